@@ -1,0 +1,30 @@
+// What the universal printer driver keeps per device context and shows its minidriver: the two
+// fields reserved for the minidriver's own record and the band it has just rendered.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gdi/gdi_types.h"
+#include "platform/win/win_types.h"
+
+// The monochrome device bitmap of one band: 1 bits are white, the most significant bit of a byte
+// is its leftmost pixel, lines are padded to whole 16-bit words with white. A large band lies in
+// several memory segments; each holds `linesPerSegment` lines and starts `segmentStep` bytes
+// after the previous one, at the same offset within its segment.
+struct BandBitmap {
+  uint8_t* bits = nullptr;
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint16_t bytesPerLine = 0;
+  uint16_t linesPerSegment = 0;
+  uint32_t segmentStep = 0;
+};
+
+struct UniDevice {
+  HGLOBAL miniDataHandle = 0;   // the minidriver's movable record
+  void* miniData = nullptr;     // its locked address
+  BandBitmap band;              // the band being dumped
+};
+
+// The size of one memory segment, which a band line never crosses.
+constexpr uint32_t kSegmentBytes = 65536;

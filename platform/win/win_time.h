@@ -1,0 +1,17 @@
+// The machine's local clock.
+#pragma once
+
+#include "platform/win/win_types.h"
+
+struct SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek;
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+};
+
+void GetLocalTime(SYSTEMTIME* time);
