@@ -1,0 +1,45 @@
+#include "platform/gdi/mono_page.h"
+
+#include <algorithm>
+#include <cstring>
+
+MonoPage::MonoPage(int width, int height)
+    : width_(width),
+      height_(height),
+      bytes_per_line_((width + 15) / 16 * 2),
+      bits_(static_cast<size_t>(bytes_per_line_) * height, 0xFF) {}
+
+bool MonoPage::IsBlack(int x, int y) const { return !((Line(y)[x / 8] >> (7 - x % 8)) & 1); }
+
+void MonoPage::SetBlack(int x, int y, bool black) {
+  uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
+  if (black) {
+    Line(y)[x / 8] &= static_cast<uint8_t>(~mask);
+  } else {
+    Line(y)[x / 8] |= mask;
+  }
+}
+
+void DumpBand(const MonoPage& page, int top, int height, UniDevice* device,
+              const std::function<void(UniDevice*)>& dump) {
+  const uint32_t bytes = static_cast<uint32_t>(page.BytesPerLine());
+  const int per_segment = static_cast<int>(kSegmentBytes / bytes);
+  const int segments = (height + per_segment - 1) / per_segment;
+  // Every segment starts at the same offset; the offset is not 0 so that a walk that forgets
+  // to step by whole segments reads the wrong lines.
+  const uint32_t offset = 16;
+  std::vector<uint8_t> memory(static_cast<size_t>(std::max(segments, 1)) * kSegmentBytes + offset, 0);
+  for (int line = 0; line < height; ++line) {
+    uint8_t* at = memory.data() + offset + static_cast<size_t>(line / per_segment) * kSegmentBytes +
+                  static_cast<size_t>(line % per_segment) * bytes;
+    std::memcpy(at, page.Line(top + line), bytes);
+  }
+  device->band.bits = memory.data() + offset;
+  device->band.width = static_cast<uint16_t>(page.Width());
+  device->band.height = static_cast<uint16_t>(height);
+  device->band.bytesPerLine = static_cast<uint16_t>(bytes);
+  device->band.linesPerSegment = static_cast<uint16_t>(per_segment);
+  device->band.segmentStep = kSegmentBytes;
+  dump(device);
+  device->band = BandBitmap{};
+}
