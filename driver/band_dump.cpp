@@ -17,7 +17,8 @@ void CodeBandLine(TFaxJob* job, const uint8_t* band_line, uint16_t bytes) {
   uint16_t n = std::min<uint16_t>(bytes, kFaxLineBytes);
   for (uint16_t i = 0; i < n; ++i) output->rawLine[i] = static_cast<uint8_t>(~band_line[i]);
   CodeLine(output, output->rawLine);
-  std::memset(output->rawLine, 0, kCodeBufferBytes);
+  // Only the bytes just copied can be non-zero: the rest of the buffer stays clear.
+  std::memset(output->rawLine, 0, n);
   job->status = WriteLine(output, output->codeBuffer, output->bytePosition);
 }
 

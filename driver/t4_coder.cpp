@@ -4,26 +4,78 @@
 
 #include "ovx/t4_codes.h"
 
-void PutBits(TOvxOutput* output, uint16_t code, uint16_t length) {
-  uint32_t bits = static_cast<uint32_t>(code) << output->bitPosition;
+namespace {
+
+// The codes are appended by the functions below with the tables at hand, so the hot loop of a
+// line neither calls out nor looks the tables up again.
+inline void Append(TOvxOutput* output, const T4Code& code) {
+  uint32_t bits = static_cast<uint32_t>(code.code) << output->bitPosition;
   uint8_t* at = output->codeBuffer + output->bytePosition;
   at[0] |= static_cast<uint8_t>(bits);
   at[1] |= static_cast<uint8_t>(bits >> 8);
   at[2] |= static_cast<uint8_t>(bits >> 16);
-  uint16_t position = output->bitPosition + length;
+  uint16_t position = output->bitPosition + code.length;
   output->bytePosition += position / 8;
   output->bitPosition = position % 8;
 }
 
-void PutRun(TOvxOutput* output, uint16_t run, bool white) {
-  const T4CodeTables& tables = ReversedCodeTables();
+inline void AppendRun(TOvxOutput* output, const T4CodeTables& tables, uint16_t run, bool white) {
   if (run >= 64) {
-    const T4Code& makeup = (white ? tables.whiteMakeup : tables.blackMakeup)[run / 64 - 1];
-    PutBits(output, makeup.code, makeup.length);
+    Append(output, (white ? tables.whiteMakeup : tables.blackMakeup)[run / 64 - 1]);
     run %= 64;
   }
-  const T4Code& terminating = (white ? tables.whiteTerminating : tables.blackTerminating)[run];
-  PutBits(output, terminating.code, terminating.length);
+  Append(output, (white ? tables.whiteTerminating : tables.blackTerminating)[run]);
+}
+
+// One scan of the line, a word at a time: blank lines are the most common lines of a page.
+bool AllZero(const uint8_t* bytes, size_t count) {
+  uint64_t any = 0;
+  for (size_t i = 0; i < count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  return any == 0;
+}
+
+// 64 pixels from `bytes`, the leftmost in the most significant bit.
+inline uint64_t LoadPixels(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return __builtin_bswap64(word);
+}
+
+constexpr int kLineWords = kFaxLineBytes / 8;  // 27 words of 64 pixels
+
+// The first pixel at or after `from` whose colour is not `black`, or 1728 when there is none.
+inline int NextChange(const uint8_t* line, int from, bool black) {
+  int word = from / 64;
+  uint64_t flip = black ? ~0ull : 0;
+  uint64_t pixels = (LoadPixels(line + word * 8) ^ flip) & (~0ull >> (from % 64));
+  while (pixels == 0) {
+    if (++word == kLineWords) return kFaxLineWidth;
+    pixels = LoadPixels(line + word * 8) ^ flip;
+  }
+  return word * 64 + __builtin_clzll(pixels);
+}
+
+// Codes the runs of a line that is not blank, left to right, starting with white; a line whose
+// first pixel is black therefore starts with a white run of 0.
+void CodeRuns(TOvxOutput* output, const T4CodeTables& tables, const uint8_t* line) {
+  bool black = false;
+  for (int position = 0; position < kFaxLineWidth; black = !black) {
+    int change = NextChange(line, position, black);
+    AppendRun(output, tables, static_cast<uint16_t>(change - position), !black);
+    position = change;
+  }
+}
+
+}  // namespace
+
+void PutBits(TOvxOutput* output, uint16_t code, uint16_t length) { Append(output, T4Code{code, length}); }
+
+void PutRun(TOvxOutput* output, uint16_t run, bool white) {
+  AppendRun(output, ReversedCodeTables(), run, white);
 }
 
 void ResetCodeBuffer(TOvxOutput* output) {
@@ -32,53 +84,17 @@ void ResetCodeBuffer(TOvxOutput* output) {
   output->bitPosition = 0;
 }
 
-namespace {
-
-bool AllZero(const uint8_t* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (bytes[i] != 0) return false;
-  }
-  return true;
-}
-
-// Codes the runs of a line that is not blank. Whole bytes of the current colour extend the run
-// at once; other bytes are taken pixel by pixel, most significant bit first.
-void CodeRuns(TOvxOutput* output, const uint8_t* line) {
-  bool black = (line[0] & 0x80) != 0;
-  if (black) PutRun(output, 0, true);
-  uint16_t count = 0;
-  for (int i = 0; i < kFaxLineBytes; ++i) {
-    uint8_t byte = line[i];
-    if (byte == (black ? 0xFF : 0x00)) {
-      count += 8;
-      continue;
-    }
-    for (int bit = 7; bit >= 0; --bit) {
-      bool pixel_black = (byte >> bit) & 1;
-      if (pixel_black == black) {
-        ++count;
-      } else {
-        PutRun(output, count, !black);
-        black = pixel_black;
-        count = 1;
-      }
-    }
-  }
-  PutRun(output, count, !black);
-}
-
-}  // namespace
-
 void CodeLine(TOvxOutput* output, const uint8_t* line) {
   std::memset(output->codeBuffer, 0, output->bytePosition + 1u);
   output->bytePosition = 0;
   output->bitPosition = 0;
   const T4CodeTables& tables = ReversedCodeTables();
-  PutBits(output, tables.fillEol.code, tables.fillEol.length);
+  Append(output, tables.fillEol);
+  static_assert(kFaxLineBytes % 8 == 0);
   if (AllZero(line, kFaxLineBytes)) {
-    PutRun(output, kFaxLineWidth, true);
+    AppendRun(output, tables, kFaxLineWidth, true);
   } else {
-    CodeRuns(output, line);
+    CodeRuns(output, tables, line);
   }
   output->bytePosition += 2;
 }

@@ -1,0 +1,106 @@
+// Coding fax pages: our band coder and writer beside netpbm's pbmtog3 on the same pages.
+// The ratio counter is our time over pbmtog3's (below 1: faster than pbmtog3).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ovx/t4_codes.h"
+#include "tests/support/temp_machine.h"
+#include "tools/page_coder.h"
+#include "tools/pbm_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPages = 10;
+constexpr int kPageLines = 2156;
+
+// Ten Letter pages of Courier text rendered by Ghostscript at fax resolution, stacked into one
+// image (pbmtog3 codes the first image of a file only).
+PbmImage TextPages(const fs::path& dir) {
+  fs::path ps = dir / "text.ps";
+  {
+    std::ofstream out(ps);
+    out << "/Courier findfont 12 scalefont setfont\n"
+        << kPages << " { /y 740 def\n"
+        << "  { 54 y moveto (Fax text: the quick brown fox jumps over the lazy dog 0123456789.) show\n"
+        << "    /y y 14 sub def y 50 lt { exit } if } loop showpage } repeat\n";
+  }
+  fs::path pbm = dir / "text.pbm";
+  std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pbmraw -r204x196 -g1728x2156 -sOutputFile=" +
+                        pbm.string() + " " + ps.string();
+  std::vector<PbmImage> pages;
+  std::string error;
+  if (std::system(command.c_str()) != 0 || !ReadPbmFile(pbm.string(), &pages, &error)) return {};
+  PbmImage image;
+  image.width = 1728;
+  for (const PbmImage& page : pages) {
+    image.height += page.height;
+    image.bits.insert(image.bits.end(), page.bits.begin(), page.bits.end());
+  }
+  return image;
+}
+
+PbmImage BlankPages() {
+  PbmImage image;
+  image.width = 1728;
+  image.height = kPages * kPageLines;
+  image.bits.assign(static_cast<size_t>(image.RowBytes()) * image.height, 0);
+  return image;
+}
+
+// Seconds that pbmtog3 takes for the image, the best of a few runs.
+double Pbmtog3Seconds(const PbmImage& image, const fs::path& dir) {
+  fs::path pbm = dir / "page.pbm";
+  WritePbmFile(pbm.string(), image);
+  std::string command = "pbmtog3 " + pbm.string() + " > /dev/null 2>&1";
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) return 0;
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+void CodePages(benchmark::State& state, const PbmImage& image, const test_support::TempMachine& machine) {
+  if (image.height == 0) {
+    state.SkipWithError("no page to code (is Ghostscript installed?)");
+    return;
+  }
+  ReversedCodeTables();
+  MonoPage page = MonoPageOf(image);
+  double pbmtog3 = Pbmtog3Seconds(image, machine.Dir());
+  double ours = 1e9;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    PageCoder coder(Resolution::kFine, Orientation::kPortrait);
+    coder.Start("C:\\BENCH.OVX");
+    coder.Page(page);
+    coder.Finish();
+    ours = std::min(ours, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.SetItemsProcessed(state.iterations() * image.height);
+  state.counters["pbmtog3_ms"] = pbmtog3 * 1000;
+  state.counters["ratio_vs_pbmtog3"] = pbmtog3 > 0 ? ours / pbmtog3 : 0;
+}
+
+void BM_CodeTextPages(benchmark::State& state) {
+  test_support::TempMachine machine;
+  CodePages(state, TextPages(machine.Dir()), machine);
+}
+void BM_CodeBlankPages(benchmark::State& state) {
+  test_support::TempMachine machine;
+  CodePages(state, BlankPages(), machine);
+}
+
+BENCHMARK(BM_CodeTextPages)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CodeBlankPages)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

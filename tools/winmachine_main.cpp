@@ -1,0 +1,69 @@
+// winmachine: makes a fresh machine folder.
+//   winmachine init DIR --windows 98|me|nt351|nt4|xp [--dist FOLDER]
+// The program folder C:\KELVOFAX\ receives the build's program files (build/dist/).
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/win/machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: winmachine init DIR --windows 98|me|nt351|nt4|xp [--dist FOLDER]\n");
+  return 2;
+}
+
+// The build's program folder: dist/ beside the folder of this program.
+fs::path DefaultDist() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return self.parent_path().parent_path() / "dist";
+}
+
+bool CopyProgramFiles(const fs::path& dist, const fs::path& program_dir, std::string* error) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dist, ec)) {
+    fs::copy(entry.path(), program_dir / entry.path().filename(),
+             fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
+    if (ec) break;
+  }
+  if (ec) *error = "cannot copy the program files from " + dist.string() + ": " + ec.message();
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || std::string(argv[1]) != "init") return Usage();
+  fs::path dir = argv[2];
+  std::string windows;
+  fs::path dist = DefaultDist();
+  for (int i = 3; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--windows" && i + 1 < argc) {
+      windows = argv[++i];
+    } else if (arg == "--dist" && i + 1 < argc) {
+      dist = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+  std::optional<win::WindowsVersion> version = win::FindWindowsVersion(windows);
+  if (!version) {
+    std::fprintf(stderr, "winmachine: unknown Windows version \"%s\" (98, me, nt351, nt4 or xp)\n",
+                 windows.c_str());
+    return 2;
+  }
+  std::string error;
+  if (!win::CreateMachine(dir, *version, &error) || !CopyProgramFiles(dist, dir / "C" / "KELVOFAX", &error)) {
+    std::fprintf(stderr, "winmachine: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("%s: a fresh Windows %s machine\n", dir.c_str(), version->name.c_str());
+  return 0;
+}
