@@ -20,11 +20,10 @@ inline void Append(TOvxOutput* output, const T4Code& code) {
 }
 
 inline void AppendRun(TOvxOutput* output, const T4CodeTables& tables, uint16_t run, bool white) {
-  if (run >= 64) {
-    Append(output, (white ? tables.whiteMakeup : tables.blackMakeup)[run / 64 - 1]);
-    run %= 64;
-  }
-  Append(output, (white ? tables.whiteTerminating : tables.blackTerminating)[run]);
+  const T4Code* makeup = white ? tables.whiteMakeup : tables.blackMakeup;
+  const T4Code* terminating = white ? tables.whiteTerminating : tables.blackTerminating;
+  if (run >= 64) Append(output, makeup[run / 64 - 1]);
+  Append(output, terminating[run % 64]);
 }
 
 // One scan of the line, a word at a time: blank lines are the most common lines of a page.
