@@ -44,7 +44,8 @@ class TComponent {
   // The owned component of that name (any case), or nullptr.
   TComponent* FindComponent(const std::string& name) const;
 
-  // Takes over a component from its previous owner.
+  // Takes over a component from its previous owner; raises Exception when a component of the
+  // same name is owned already.
   void InsertComponent(TComponent* component);
   // Gives a component up; it has no owner afterwards and the caller frees it.
   void RemoveComponent(TComponent* component);
