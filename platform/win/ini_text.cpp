@@ -86,6 +86,14 @@ std::optional<std::string> IniText::Get(const std::string& section, const std::s
   return Unquote(TrimBlanks(raw.substr(raw.find('=') + 1)));
 }
 
+std::vector<std::string> IniText::Sections() const {
+  std::vector<std::string> sections;
+  for (const Line& line : lines_) {
+    if (!line.section.empty()) sections.push_back(line.section);
+  }
+  return sections;
+}
+
 std::vector<std::string> IniText::Keys(const std::string& section) const {
   std::vector<std::string> keys;
   int header = FindSection(section);

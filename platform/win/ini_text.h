@@ -17,6 +17,9 @@ class IniText {
   // The value of a key, or nothing when the section or the key is absent.
   std::optional<std::string> Get(const std::string& section, const std::string& key) const;
 
+  // The section names in file order.
+  std::vector<std::string> Sections() const;
+
   // The key names of a section in file order (empty when the section is absent).
   std::vector<std::string> Keys(const std::string& section) const;
 
