@@ -110,8 +110,6 @@ constexpr WORD kNewHeaderMinimumLfarlc = 0x40;
 constexpr WORD NE_FFLAGS_LIBMODULE = 0x8000;
 constexpr BYTE NE_OSFLAGS_WINDOWS = 2;
 
-constexpr WORD NE_SEGFLAGS_DATA = 0x0001;
-constexpr WORD NE_SEGFLAGS_MOVEABLE = 0x0010;
 constexpr WORD NE_SEGFLAGS_PRELOAD = 0x0040;
 
 constexpr WORD NE_RSCFLAGS_MOVEABLE = 0x0010;
@@ -133,12 +131,10 @@ constexpr WORD kNeNumberedId = 0x8000;
 constexpr WORD kNeStringTable = kNeNumberedId | 6;
 constexpr WORD kNeVersionInfo = kNeNumberedId | 16;
 
-// A string table resource holds 16 counted texts; string id lives in block id / 16 + 1.
+// A string table resource holds 16 counted texts: block n holds strings (n - 1) * 16 to
+// (n - 1) * 16 + 15, so string id lives in block id / 16 + 1, at index id % 16.
 constexpr unsigned kStringsPerBlock = 16;
 constexpr WORD StringBlockId(WORD string_id) {
   return static_cast<WORD>(kNeNumberedId | (string_id / kStringsPerBlock + 1));
 }
-constexpr WORD FirstStringOfBlock(WORD block_id) {
-  return static_cast<WORD>(((block_id & ~kNeNumberedId) - 1) * kStringsPerBlock);
-}
-static_assert(StringBlockId(15000) == 0x83AA && FirstStringOfBlock(0x83AA) == 14992);
+static_assert(StringBlockId(15000) == 0x83AA);

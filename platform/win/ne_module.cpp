@@ -78,7 +78,7 @@ std::string ReadResources(const ByteView& view, uint64_t offset,
                           std::vector<NeResource>& resources) {
   if (!view.Has(offset, 2)) return "truncated in the resource table";
   const WORD shift = view.Word(offset);
-  // Positions are 16-bit unit counts; larger shifts than this address nothing a file can hold.
+  // Beyond 16 the 16-bit positions would lie past 4 GB, where no module file reaches.
   if (shift > 16) return "resource alignment shift " + std::to_string(shift) + " out of range";
   offset += 2;
   for (;;) {
