@@ -9,6 +9,7 @@
 #include "platform/gdi/driver_modules.h"
 #include "platform/gdi/unidrv.h"
 #include "platform/win/modules.h"
+#include "platform/win/win_messages.h"
 
 namespace {
 
@@ -112,6 +113,8 @@ const DriverExports kExports = {
 const DriverExports& OvxgenExportTable() { return kExports; }
 
 void OvxgenLibraryStart() {
+  // A 16-bit driver's message peeks give other programs their turn.
+  win::SetPeekMessageYield(true);
   ReversedCodeTables();
   InstalledDocHooks() = DocHooks{StartDocHook, EndDocHook};
 }
