@@ -3,11 +3,11 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <memory>
 
 #include "platform/win/machine.h"
@@ -47,7 +47,8 @@ void WatchForReading(int epoll, int fd, uint64_t key) {
 ThreadQueue& ThreadQueue::Current() {
   thread_local std::unique_ptr<ThreadQueue> queue;
   const fs::path& machine_dir = CurrentMachine().Dir();
-  if (!queue || queue->MachineDir() != machine_dir) {
+  if (queue && queue->thread_.pid != getpid()) queue->inherited_ = true;
+  if (!queue || queue->inherited_ || queue->MachineDir() != machine_dir) {
     queue.reset();
     queue = std::make_unique<ThreadQueue>(machine_dir);
   }
@@ -68,6 +69,7 @@ ThreadQueue::ThreadQueue(const fs::path& machine_dir)
 }
 
 ThreadQueue::~ThreadQueue() {
+  if (inherited_) return;
   // An ending thread's windows end without messages: the objects behind them may be gone.
   for (const auto& [hwnd, window] : windows_) records_.Remove(hwnd);
   if (listening_.Valid()) unlink((queues_dir_ / std::to_string(thread_.tid)).c_str());

@@ -32,7 +32,8 @@ struct LocalWindow {
 class ThreadQueue {
  public:
   // The calling thread's queue on the current machine, made on first use. A thread that turns
-  // to another machine gets a fresh queue there, and its windows on the old one end.
+  // to another machine gets a fresh queue there, and its windows on the old one end. The child
+  // of a fork starts with a queue of its own and leaves the parent's alone.
   static ThreadQueue& Current();
 
   explicit ThreadQueue(const std::filesystem::path& machine_dir);
@@ -114,6 +115,7 @@ class ThreadQueue {
   std::map<uint64_t, PendingSend> sends_;  // by send id
   uint64_t last_send_id_ = 0;
   std::string read_buffer_;
+  bool inherited_ = false;  // a copy made by fork: the windows and the socket are the parent's
 };
 
 }  // namespace win

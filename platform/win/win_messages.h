@@ -17,11 +17,14 @@
 // - PeekMessageA does not wait, unless the process switched on SetPeekMessageYield.
 //
 // Across threads and processes only the integers of a message travel, with one exception: the
-// text that lParam points to in a sent WM_WININICHANGE (a null lParam stays null).
+// text that lParam points to in a sent WM_WININICHANGE (a null lParam stays null; a posted one
+// arrives with lParam 0). The messages whose parameters point at the sender's data (WM_CREATE,
+// WM_NCCREATE, WM_SETTEXT, WM_GETTEXT) are not taken from other threads at all.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/win/last_error.h"
 #include "platform/win/win_types.h"
 
 using WPARAM = uintptr_t;
@@ -116,12 +119,6 @@ constexpr int GWLP_USERDATA = -21;
 
 // The shortest timer period; shorter ones are raised to it.
 constexpr UINT USER_TIMER_MINIMUM = 10;
-
-constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
-constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
-constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
-constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
-constexpr DWORD ERROR_NOT_ENOUGH_QUOTA = 1816;
 
 // Registers a window class for this process; 0 when the name is taken (ERROR_CLASS_ALREADY_EXISTS)
 // or the class has no name or no procedure.

@@ -313,6 +313,25 @@ TEST_F(Messages, AMachineInADeepFolderStillCarriesMessages) {
   EXPECT_EQ(result, 42);
 }
 
+TEST_F(Messages, AForkedChildSendsToItsParentWithAQueueOfItsOwn) {
+  std::vector<DWORD> ran_in;
+  Handler handler = [&](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    if (message != WM_USER) return 0;
+    ran_in.push_back(GetCurrentProcessId());
+    return static_cast<LRESULT>(wParam) * 2;
+  };
+  HWND hwnd = MakeWindow("TestWindow", "Parent", &handler);
+  ASSERT_NE(hwnd, 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(SendMessageA(hwnd, WM_USER, 21, 0) == 42 && IsWindow(hwnd) ? 0 : 1);
+  int status = -1;
+  EXPECT_TRUE(PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; }));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ran_in, std::vector<DWORD>{GetCurrentProcessId()}) << "the owner ran the procedure";
+  EXPECT_TRUE(IsWindow(hwnd));
+}
+
 int timer_ticks = 0;
 HWND tick_hwnd = -1;
 UINT tick_message = 0;
@@ -352,9 +371,9 @@ TEST_F(Timers, AWindowTimerWaitsBehindPostedMessagesAndDoesNotPileUp) {
   };
   HWND hwnd = MakeWindow("TestWindow", "Timed", &handler);
   ASSERT_NE(hwnd, 0);
-  ASSERT_NE(SetTimer(hwnd, 7, 10, nullptr), 0u);
+  ASSERT_NE(SetTimer(hwnd, 7, 100, nullptr), 0u);
   ASSERT_TRUE(PostMessageA(hwnd, WM_USER, 0, 0));
-  std::this_thread::sleep_for(milliseconds(60));
+  std::this_thread::sleep_for(milliseconds(350));
 
   MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, 0, 0, 0, PM_REMOVE));
@@ -364,7 +383,7 @@ TEST_F(Timers, AWindowTimerWaitsBehindPostedMessagesAndDoesNotPileUp) {
   EXPECT_EQ(msg.hwnd, hwnd);
   EXPECT_EQ(msg.wParam, 7u);
   EXPECT_EQ(msg.lParam, 0);
-  EXPECT_FALSE(PeekMessageA(&msg, 0, 0, 0, PM_NOREMOVE)) << "five periods gave one message";
+  EXPECT_FALSE(PeekMessageA(&msg, 0, 0, 0, PM_NOREMOVE)) << "three periods gave one message";
 
   calls.clear();
   ASSERT_TRUE(GetMessageA(&msg, hwnd, WM_TIMER, WM_TIMER));

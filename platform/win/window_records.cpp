@@ -79,7 +79,8 @@ std::optional<WindowRecord> ReadRecord(const fs::path& path, HWND handle) {
 
 // The handle a record file stands for, or 0 for any other file.
 HWND HandleOfName(const std::string& name) {
-  if (name.empty() || name.size() > 5 || !std::all_of(name.begin(), name.end(), ::isdigit)) return 0;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (name.empty() || name.size() > 5 || !std::all_of(name.begin(), name.end(), digit)) return 0;
   HWND handle = std::stol(name);
   return handle >= kFirstWindowHandle && handle <= kLastWindowHandle ? handle : 0;
 }
@@ -94,7 +95,7 @@ fs::path MessagesDir(const fs::path& machine_dir) { return machine_dir / "messag
 
 WindowRecords::WindowRecords(const fs::path& machine_dir)
     : folder_(MessagesDir(machine_dir) / "windows"),
-      counter_(MessagesDir(machine_dir) / "next-handle") {}
+      counter_(MessagesDir(machine_dir) / "last-handle") {}
 
 fs::path WindowRecords::RecordPath(HWND handle) const { return folder_ / std::to_string(handle); }
 
