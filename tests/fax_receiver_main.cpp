@@ -36,7 +36,7 @@ LRESULT ClientProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case kMsgDocumentEnd:
       Report(std::string("end ") + (rtl::Exists(answer) ? "file" : "nofile"));
-      done = true;
+      PostQuitMessage(0);  // the message ran inside GetMessageA: end its loop
       return 0;
     default:
       return DefWindowProcA(hwnd, message, wparam, lparam);

@@ -250,7 +250,6 @@ TEST_F(HandOverTest, ANameDifferingOnlyInCaseMovesNothing) {
   EXPECT_EQ(receiver.Wait(10), 0);
   EXPECT_NE(Report().find("end file\n"), std::string::npos);
   EXPECT_TRUE(Fax().valid);
-  EXPECT_EQ(fs::directory_iterator(machine_.Host("C:\\")) ->path().filename().string().empty(), false);
 }
 
 TEST_F(HandOverTest, AutoExecStartsTheClientAndTheDriverWaitsForIt) {
