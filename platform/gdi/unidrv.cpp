@@ -122,8 +122,12 @@ int16_t Control(LPDV device, int16_t escape, void* in, void* out) {
       uni->documentStarted = false;
       uni->nextBandTop = 0;
       return 1;
-    case NEWFRAME:
     case RESETDEVICE:
+      // The document goes on on this context.
+      if (in) uni->documentStarted = static_cast<const UniDevice*>(in)->documentStarted;
+      uni->nextBandTop = 0;
+      return 1;
+    case NEWFRAME:
       return 1;
     default:
       return 0;  // not implemented
