@@ -1,0 +1,32 @@
+// Message dialogs of the component library. Texts, captions and button labels are in the ANSI
+// code page. The headless backend prints the caption and the text on one line of standard
+// output, in UTF-8, and answers with the first button; a GUI backend shows a real dialog.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// Modal results.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+// Shows a modal dialog with the given buttons (labels); the result is mrOk + the index of the
+// button pressed, or mrCancel when it was closed otherwise.
+int ShowMessageDialog(const std::string& caption, const std::string& text, TMsgDlgType type,
+                      const std::vector<std::string>& buttons);
+
+// The plain message box: the application's title as caption, one OK button.
+void ShowMessage(const std::string& text);
+
+// The application's title (its caption for ShowMessage); ANSI code page.
+void SetApplicationTitle(const std::string& title);
+const std::string& ApplicationTitle();
+
+// What shows a dialog: replaced by the GUI backend, or by a test that answers dialogs itself.
+using MessageDialogBackend = std::function<int(const std::string& caption, const std::string& text,
+                                               TMsgDlgType type, const std::vector<std::string>& buttons)>;
+void SetMessageDialogBackend(MessageDialogBackend backend);
