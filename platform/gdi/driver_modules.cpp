@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/win/ini_text.h"
+#include "platform/win/machine.h"
+#include "platform/win/modules.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ std::vector<PrinterDriverModule>& Modules() {
 
 void RegisterPrinterDriver(const PrinterDriverModule& module) {
   std::lock_guard lock(modules_mutex);
+  win::SetModuleStart(module.name, module.libraryStart);
   for (PrinterDriverModule& known : Modules()) {
     if (win::EqualsNoCase(known.name, module.name)) {
       known = module;
@@ -40,10 +43,6 @@ const PrinterDriverModule* FindPrinterDriver(HMODULE module) {
 }
 
 HMODULE LoadPrinterDriver(const PrinterDriverModule& module) {
-  static std::mutex load_mutex;
-  std::lock_guard lock(load_mutex);
-  if (HMODULE loaded = GetModuleHandleA(module.name.c_str())) return loaded;
-  HMODULE handle = AddLoadedModule(module.name);
-  if (module.libraryStart) module.libraryStart();
-  return handle;
+  std::string file = win::CurrentMachine().SystemDir() + "\\" + module.name + ".DRV";
+  return LoadLibraryA(file.c_str());
 }

@@ -18,10 +18,9 @@
 
 namespace {
 
-constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
-
 struct DeviceContext {
   const PrinterDriverModule* driver;
+  HMODULE library;  // the driver's file, loaded for as long as the context lives
   DEVMODEA mode;
   bool information_only;
   GDIINFO info;
@@ -78,17 +77,21 @@ HDC CreateContext(const char* driver, const char* device, const char* port, cons
                   bool information_only) {
   const PrinterDriverModule* module = FindInstalledDriver(driver);
   if (!module) return 0;
-  LoadPrinterDriver(*module);
+  HMODULE library = LoadPrinterDriver(*module);
+  if (!library) return 0;
   auto context = std::make_shared<DeviceContext>();
   context->driver = module;
+  context->library = library;
   context->mode = CompleteDevMode(*module->characterisation, device, mode);
   context->information_only = information_only;
   if (module->exports->Enable(&context->info, 1, device, port, &context->mode) <= 0) {
+    FreeLibrary(library);
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   if (!information_only) {
     if (module->exports->Enable(&context->device, 0, device, port, &context->mode) <= 0) {
+      FreeLibrary(library);
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return 0;
     }
@@ -133,6 +136,7 @@ BOOL DeleteDC(HDC hdc) {
   }
   RegisterAbortProc(hdc, nullptr);
   if (!context->information_only) context->driver->exports->Disable(&context->device);
+  FreeLibrary(context->library);
   return TRUE;
 }
 

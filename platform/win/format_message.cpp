@@ -39,6 +39,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {121, "The semaphore timeout period has expired.\r\n"},
     {122, "The data area passed to a system call is too small.\r\n"},
     {123, "The filename, directory name, or volume label syntax is incorrect.\r\n"},
+    {124, "The system call level is not correct.\r\n"},
     {126, "The specified module could not be found.\r\n"},
     {145, "The directory is not empty.\r\n"},
     {183, "Cannot create a file when that file already exists.\r\n"},
@@ -64,7 +65,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {1805, "The environment specified is invalid.\r\n"},
     {1813, "The specified resource type cannot be found in the image file.\r\n"},
     {1814, "The specified resource name cannot be found in the image file.\r\n"},
-    {3004, "The specified print monitor is unknown.\r\n"},
+    {3000, "The specified print monitor is unknown.\r\n"},
     {3006, "The specified print monitor has already been installed.\r\n"},
 };
 

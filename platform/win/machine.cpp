@@ -94,8 +94,15 @@ bool CreateMachine(const fs::path& dir, const WindowsVersion& version, std::stri
     return false;
   }
   const std::string system = version.nt ? "SYSTEM32" : "SYSTEM";
-  for (const fs::path& folder : {dir / "C" / "WINDOWS" / system, dir / "C" / "KELVOFAX",
-                                 dir / "D", dir / "pipe"}) {
+  std::vector<fs::path> folders = {dir / "C" / "WINDOWS" / system, dir / "C" / "KELVOFAX", dir / "D",
+                                   dir / "pipe"};
+  if (version.nt) {
+    // The spooler's printer-driver folders of its two environments.
+    fs::path drivers = dir / "C" / "WINDOWS" / system / "spool" / "drivers";
+    folders.push_back(drivers / "w32x86");
+    folders.push_back(drivers / "win40");
+  }
+  for (const fs::path& folder : folders) {
     fs::create_directories(folder, ec);
     if (ec) {
       *error = "cannot create " + folder.string() + ": " + ec.message();

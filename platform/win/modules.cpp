@@ -1,34 +1,174 @@
 #include "platform/win/modules.h"
 
+#include <cctype>
+#include <cstring>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "platform/win/host_files.h"
 #include "platform/win/ini_text.h"
+#include "platform/win/last_error.h"
+#include "platform/win/machine.h"
+#include "platform/win/ne_module.h"
+#include "platform/win/win_path.h"
 
 namespace {
 
-std::mutex modules_mutex;
-std::vector<std::string> modules;  // handle h is modules[h / 8 - 1]
+constexpr HMODULE kFirstHandle = 0x1000;
+constexpr HMODULE kHandleStep = 8;
 
-}  // namespace
+struct LoadedModule {
+  std::string file;        // Windows path
+  int loads;
+  win::FileUseLock in_use;
+};
 
-HMODULE AddLoadedModule(const std::string& name) {
-  if (HMODULE loaded = GetModuleHandleA(name.c_str())) return loaded;
-  std::lock_guard lock(modules_mutex);
-  modules.push_back(name);
-  return static_cast<HMODULE>(modules.size() * 8);
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
-HMODULE GetModuleHandleA(const char* name) {
-  std::lock_guard lock(modules_mutex);
-  for (size_t i = 0; i < modules.size(); ++i) {
-    if (name && win::EqualsNoCase(modules[i], name)) return static_cast<HMODULE>((i + 1) * 8);
+// A module keeps its handle for the life of the process, across unloads.
+class ModuleTable {
+ public:
+  HMODULE HandleOf(const std::string& name) {
+    std::string key = Upper(name);
+    auto found = handles_.find(key);
+    if (found != handles_.end()) return found->second;
+    HMODULE handle = static_cast<HMODULE>(kFirstHandle + kHandleStep * handles_.size());
+    handles_.emplace(key, handle);
+    names_.emplace(handle, name);
+    return handle;
   }
+  std::string NameOf(HMODULE handle) const {
+    auto found = names_.find(handle);
+    return found == names_.end() ? "" : found->second;
+  }
+  std::map<HMODULE, LoadedModule> loaded;
+
+ private:
+  std::map<std::string, HMODULE> handles_;
+  std::map<HMODULE, std::string> names_;
+};
+
+std::mutex table_mutex;
+ModuleTable& Table() {
+  static ModuleTable table;
+  return table;
+}
+// Loads take turns, so that a module's start has run before another thread sees it loaded.
+std::recursive_mutex load_mutex;
+std::map<std::string, void (*)()>& Starts() {
+  static std::map<std::string, void (*)()> starts;
+  return starts;
+}
+
+std::string ProgramFile() {
+  return win::CurrentMachine().ProgramDir() + win::kProgramFileName;
+}
+
+// The file of a library name: a path as it stands, a bare name searched for.
+std::optional<std::string> FindLibraryFile(std::string name) {
+  if (name.find_first_of("\\/:") != std::string::npos) return win::FullWinPath(name);
+  if (name.find('.') == std::string::npos) name += ".DLL";
+  const win::Machine& machine = win::CurrentMachine();
+  for (const std::string& folder : {machine.ProgramDir(), win::GetCurrentWinDirectory() + "\\",
+                                    machine.SystemDir() + "\\", machine.WindowsDir() + "\\"}) {
+    win::ResolvedPath candidate = win::ResolveWinPath(folder + name);
+    if (candidate.error == 0 && candidate.exists) return win::FullWinPath(folder + name);
+  }
+  return std::nullopt;
+}
+
+HMODULE Fail(DWORD error) {
+  SetLastError(error);
   return 0;
 }
 
-std::string ModuleNameOf(HMODULE module) {
-  std::lock_guard lock(modules_mutex);
-  size_t index = module / 8;
-  return module % 8 == 0 && index >= 1 && index <= modules.size() ? modules[index - 1] : "";
+}  // namespace
+
+HMODULE LoadLibraryA(const char* lpLibFileName) {
+  if (!lpLibFileName || !*lpLibFileName) return Fail(ERROR_INVALID_PARAMETER);
+  std::optional<std::string> file = FindLibraryFile(lpLibFileName);
+  if (!file) return Fail(ERROR_MOD_NOT_FOUND);
+  win::ResolvedPath resolved = win::ResolveWinPath(*file);
+  if (resolved.error != 0 || !resolved.exists) return Fail(ERROR_MOD_NOT_FOUND);
+  std::string reason;
+  std::optional<win::NeModule> module = win::NeModule::Read(*file, &reason);
+  if (!module || module->ModuleName().empty()) return Fail(ERROR_BAD_EXE_FORMAT);
+
+  std::lock_guard load(load_mutex);
+  HMODULE handle;
+  void (*start)() = nullptr;
+  {
+    std::lock_guard lock(table_mutex);
+    handle = Table().HandleOf(module->ModuleName());
+    auto loaded = Table().loaded.find(handle);
+    if (loaded != Table().loaded.end()) {
+      ++loaded->second.loads;
+      return handle;
+    }
+    auto registered = Starts().find(Upper(module->ModuleName()));
+    if (registered != Starts().end()) start = registered->second;
+  }
+  if (start) start();
+  std::lock_guard lock(table_mutex);
+  Table().loaded.emplace(handle, LoadedModule{*file, 1, win::FileUseLock(resolved.host)});
+  return handle;
 }
+
+BOOL FreeLibrary(HMODULE hLibModule) {
+  std::lock_guard lock(table_mutex);
+  auto loaded = Table().loaded.find(hLibModule);
+  if (loaded == Table().loaded.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (--loaded->second.loads == 0) Table().loaded.erase(loaded);
+  return TRUE;
+}
+
+HMODULE GetModuleHandleA(const char* name) {
+  std::lock_guard lock(table_mutex);
+  HMODULE handle = Table().HandleOf(name ? name : win::kProgramModuleName);
+  if (!name) return handle;
+  return Table().loaded.count(handle) ? handle : 0;
+}
+
+DWORD GetModuleFileNameA(HMODULE hModule, char* lpFilename, DWORD nSize) {
+  std::string file;
+  {
+    std::lock_guard lock(table_mutex);
+    auto loaded = Table().loaded.find(hModule);
+    if (loaded != Table().loaded.end()) {
+      file = loaded->second.file;
+    } else if (hModule == 0 || hModule == Table().HandleOf(win::kProgramModuleName)) {
+      file = ProgramFile();
+    } else {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return 0;
+    }
+  }
+  if (!lpFilename || nSize == 0) return 0;
+  DWORD length = file.size() < nSize ? static_cast<DWORD>(file.size()) : nSize - 1;
+  std::memcpy(lpFilename, file.data(), length);
+  lpFilename[length] = '\0';
+  return length;
+}
+
+std::string ModuleNameOf(HMODULE module) {
+  std::lock_guard lock(table_mutex);
+  if (module == Table().HandleOf(win::kProgramModuleName)) return win::kProgramModuleName;
+  return Table().loaded.count(module) ? Table().NameOf(module) : "";
+}
+
+namespace win {
+
+void SetModuleStart(const std::string& module_name, void (*start)()) {
+  std::lock_guard lock(table_mutex);
+  Starts()[Upper(module_name)] = start;
+}
+
+}  // namespace win

@@ -1,15 +1,41 @@
-// Loaded modules by name: the handles that module-handle lookups return.
+// Modules of the process: module files loaded as libraries, found again by module name, and the
+// program's own module. A loaded module keeps its file in use (host_files.h) until its last
+// FreeLibrary, so no process of the machine replaces the file under it.
 #pragma once
 
 #include <string>
 
 #include "platform/win/win_types.h"
 
-using HMODULE = uint16_t;  // a small machine-wide-looking handle; 0 means none
+using HMODULE = uint16_t;  // 0 means none; every real handle is above 32
 
-// Registers a module as loaded (once per name; a second load keeps the first handle).
-HMODULE AddLoadedModule(const std::string& name);
-// The handle of a loaded module by its module name, without regard to case; 0 when not loaded.
+// Loads a module file (a Windows path; a bare name is looked for in the program's folder, the
+// current directory, the system folder and the Windows folder, ".DLL" added when it has no
+// extension). A module of the same module name that is loaded already is counted once more
+// instead. The start that the module's code registered (SetModuleStart) runs at its first load.
+// 0 with ERROR_MOD_NOT_FOUND for a missing file, ERROR_BAD_EXE_FORMAT for one that is no module.
+HMODULE LoadLibraryA(const char* lpLibFileName);
+// Gives back one load; the last one unloads the module. FALSE with ERROR_INVALID_HANDLE for a
+// module that is not loaded.
+BOOL FreeLibrary(HMODULE hLibModule);
+
+// The handle of a loaded module by its module name, without regard to case; a null name gives
+// the program's own module. 0 when not loaded.
 HMODULE GetModuleHandleA(const char* name);
-// The module name of a handle, empty for an unknown one.
+// The file a module was loaded from, the program's own path for 0; the length copied, cut to
+// size - 1 bytes. 0 with ERROR_INVALID_HANDLE for a module that is not loaded.
+DWORD GetModuleFileNameA(HMODULE hModule, char* lpFilename, DWORD nSize);
+// The module name of a loaded module's handle, empty for any other.
 std::string ModuleNameOf(HMODULE module);
+
+namespace win {
+
+// The module name and file of the running program.
+inline constexpr char kProgramModuleName[] = "KELVOFAX";
+inline constexpr char kProgramFileName[] = "KELVOFAX.EXE";
+
+// Registers what runs when the module of that name is loaded while not loaded before (again
+// after it was unloaded): the library start of the code behind a module file.
+void SetModuleStart(const std::string& module_name, void (*start)());
+
+}  // namespace win

@@ -1,6 +1,7 @@
 #include "platform/win/win_path.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -14,8 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A process started by CreateProcessA finds its parent's current directory here.
+std::string InitialCurrentDirectory() {
+  const char* inherited = std::getenv(kCurrentDirectoryVariable);
+  return inherited && *inherited ? inherited : "C:\\";
+}
+
 std::mutex current_dir_mutex;
-std::string current_dir = "C:\\";
+std::string current_dir = InitialCurrentDirectory();
 
 bool HasDrive(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));

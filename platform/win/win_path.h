@@ -26,7 +26,11 @@ std::string WinFolderOf(const std::string& path);
 // The part after the last backslash or colon.
 std::string WinFileNameOf(const std::string& path);
 
-// The process's current directory, a full Windows path ("C:\" at start).
+// The environment variable that hands a started process its current directory.
+inline constexpr char kCurrentDirectoryVariable[] = "KELVOFAX_CURRENT_DIR";
+
+// The process's current directory, a full Windows path: at start the one handed down in
+// kCurrentDirectoryVariable, else "C:\".
 std::string GetCurrentWinDirectory();
 // Sets it; false when the folder does not exist.
 bool SetCurrentWinDirectory(const std::string& path);
