@@ -1,6 +1,7 @@
 // winmachine: makes a fresh machine folder.
 //   winmachine init DIR --windows 98|me|nt351|nt4|xp [--dist FOLDER]
-// The program folder C:\KELVOFAX\ receives the build's program files (build/dist/).
+// The program folder C:\KELVOFAX\ receives the build's program files (build/dist/); the machine
+// gets the Windows files that the fax printer's installer expects (tools/windows_files.h).
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/win/machine.h"
+#include "tools/windows_files.h"
 
 namespace fs = std::filesystem;
 
@@ -18,12 +20,14 @@ int Usage() {
   return 2;
 }
 
-// The build's program folder: dist/ beside the folder of this program.
-fs::path DefaultDist() {
+// The folder of this program, which holds the machine's own programs too.
+fs::path ProgramsDir() {
   std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return self.parent_path().parent_path() / "dist";
+  return fs::read_symlink("/proc/self/exe", ec).parent_path();
 }
+
+// The build's program folder: dist/ beside the folder of this program.
+fs::path DefaultDist() { return ProgramsDir().parent_path() / "dist"; }
 
 bool CopyProgramFiles(const fs::path& dist, const fs::path& program_dir, std::string* error) {
   std::error_code ec;
@@ -60,7 +64,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  if (!win::CreateMachine(dir, *version, &error) || !CopyProgramFiles(dist, dir / "C" / "KELVOFAX", &error)) {
+  std::optional<win::Machine> machine;
+  bool made = win::CreateMachine(dir, *version, &error) && (machine = win::Machine::Load(dir, &error)) &&
+              CopyProgramFiles(dist, dir / "C" / "KELVOFAX", &error);
+  if (made) {
+    win::SetCurrentMachine(*machine);
+    made = tools::WriteWindowsFiles(ProgramsDir(), &error);
+  }
+  if (!made) {
     std::fprintf(stderr, "winmachine: %s\n", error.c_str());
     return 1;
   }
