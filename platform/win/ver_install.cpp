@@ -20,11 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Join(const char* folder, const char* file) {
-  std::string path = folder ? folder : "";
-  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
-  return win::FullWinPath(path + (file ? file : ""));
+// A full folder path with its closing backslash; an empty one is the current directory.
+std::string FolderPath(const char* folder) {
+  std::string path = win::FullWinPath(folder && *folder ? folder : ".");
+  return path.back() == '\\' ? path : path + '\\';
 }
+
+std::string Join(const char* folder, const char* file) { return win::FullWinPath(FolderPath(folder) + (file ? file : "")); }
 
 std::optional<win::VersionRecord> VersionOf(const std::string& bytes) {
   std::string reason;
@@ -125,10 +127,10 @@ DWORD VerInstallFileA(DWORD uFlags, const char* szSrcFileName, const char* szDes
   }
   if (!bytes) return VIF_CANNOTREADSRC;
 
-  std::string dest_folder = Join(szDestDir, "");
+  std::string dest_folder = FolderPath(szDestDir);
   win::ResolvedPath folder = win::ResolveWinPath(dest_folder);
   if (folder.error != 0 || !folder.exists || !fs::is_directory(folder.host, ec)) return VIF_CANNOTCREATE;
-  bool elsewhere = szCurDir && *szCurDir && !win::EqualsNoCase(Join(szCurDir, ""), dest_folder);
+  bool elsewhere = szCurDir && *szCurDir && !win::EqualsNoCase(FolderPath(szCurDir), dest_folder);
   win::ResolvedPath existing = win::ResolveWinPath(Join(elsewhere ? szCurDir : szDestDir, szDestFileName));
   win::ResolvedPath dest = win::ResolveWinPath(Join(szDestDir, szDestFileName));
 
