@@ -8,7 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "client/core/orv_error_codes.h"
 #include "driver/device_description.h"
@@ -34,7 +35,7 @@ struct CraftedModule {
   uint8_t relocationOffset = 0x40;
   uint16_t alignShift = 4;
   uint16_t tableId = 0x8001;
-  std::map<unsigned, std::string> strings;   // index 0..15 -> text
+  std::vector<std::pair<unsigned, std::string>> strings;   // index 0..15, text
   size_t cutAt = 0;                          // file length; 0 keeps it whole
 
   std::string Bytes() const {
@@ -58,8 +59,8 @@ struct CraftedModule {
     Put16(bytes, at + 14, tableId);
     Put16(bytes, at + 20, 0);
     for (unsigned index = 0; index < 16; ++index) {
-      auto text = strings.find(index);
-      std::string value = text == strings.end() ? "" : text->second;
+      std::string value;
+      for (const auto& [at, text] : strings) value = at == index ? text : value;
       bytes += static_cast<char>(value.size());
       bytes += value;
     }

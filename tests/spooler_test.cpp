@@ -67,7 +67,9 @@ class SpoolerTest : public ::testing::Test {
     info.pDatatype = const_cast<char*>(datatype);
     info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
     HANDLE printer = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-    if (printer) EXPECT_TRUE(ClosePrinter(printer));
+    if (printer) {
+      EXPECT_TRUE(ClosePrinter(printer));
+    }
     return ErrorOf(printer);
   }
   template <typename Info>
