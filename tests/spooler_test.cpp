@@ -156,6 +156,20 @@ TEST_F(SpoolerTest, ListsPortsOfEveryMonitorAndPrintersAtEachLevel) {
   EXPECT_STREQ(full[0].pComment, "a comment");
   EXPECT_EQ(full[0].Attributes, PRINTER_ATTRIBUTE_LOCAL);
 
+  HANDLE fax = 0;
+  ASSERT_TRUE(OpenPrinterA("FAX", &fax, nullptr));
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterDriverA(fax, nullptr, 2, nullptr, 0, &needed));
+  buffer.assign(needed / 8 + 1, 0);
+  ASSERT_TRUE(GetPrinterDriverA(fax, nullptr, 2, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed));
+  const auto& driver = *reinterpret_cast<const DRIVER_INFO_2A*>(buffer.data());
+  EXPECT_STREQ(driver.pName, "Fax Driver");
+  EXPECT_STREQ(driver.pEnvironment, "Windows NT x86");
+  EXPECT_EQ(std::string(driver.pDataFile), kDrivers + "FAXDATA.DLL");
+  EXPECT_TRUE(ClosePrinter(fax));
+  EXPECT_FALSE(OpenPrinterA("Nobody", &fax, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+
   std::vector<PRINTER_INFO_4A> names = Enumerate<PRINTER_INFO_4A>(
       [](BYTE* b, DWORD n, DWORD* needed, DWORD* got) {
         return EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, b, n, needed, got);

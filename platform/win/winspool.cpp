@@ -2,7 +2,8 @@
 
 #include <cstring>
 #include <mutex>
-#include <set>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,15 +91,22 @@ bool ValidPrinterName(const std::string& name) {
 }
 
 std::mutex handles_mutex;
-std::set<HANDLE> open_printers;
+std::map<HANDLE, std::string> open_printers;  // handle -> printer name
 HANDLE next_printer_handle = 0x5000;
 
-HANDLE OpenPrinterHandle() {
+HANDLE OpenPrinterHandle(const std::string& name) {
   std::lock_guard lock(handles_mutex);
   HANDLE handle = next_printer_handle;
   next_printer_handle += 4;
-  open_printers.insert(handle);
+  open_printers[handle] = name;
   return handle;
+}
+
+std::optional<std::string> OpenPrinterName(HANDLE handle) {
+  std::lock_guard lock(handles_mutex);
+  auto found = open_printers.find(handle);
+  if (found == open_printers.end()) return std::nullopt;
+  return found->second;
 }
 
 DWORD AddPrinterTo(IniText& state, const PRINTER_INFO_2A& info) {
@@ -215,7 +223,40 @@ HANDLE AddPrinterA(const char* pName, DWORD Level, const BYTE* pPrinter) {
   const auto& info = *reinterpret_cast<const PRINTER_INFO_2A*>(pPrinter);
   DWORD error = ChangeState([&](IniText& state) { return AddPrinterTo(state, info); });
   if (error != ERROR_SUCCESS) return Fail(error);
-  return OpenPrinterHandle();
+  return OpenPrinterHandle(Text(info.pPrinterName));
+}
+
+BOOL OpenPrinterA(const char* pPrinterName, HANDLE* phPrinter, const PRINTER_DEFAULTSA*) {
+  if (!phPrinter) return Fail(ERROR_INVALID_PARAMETER);
+  for (const win::SpoolerPrinter& printer : win::SpoolerPrinters(State())) {
+    if (win::EqualsNoCase(printer.printerName, Text(pPrinterName))) {
+      *phPrinter = OpenPrinterHandle(printer.printerName);
+      return TRUE;
+    }
+  }
+  return Fail(ERROR_INVALID_PRINTER_NAME);
+}
+
+BOOL GetPrinterDriverA(HANDLE hPrinter, const char* pEnvironment, DWORD Level, BYTE* pDriverInfo,
+                       DWORD cbBuf, DWORD* pcbNeeded) {
+  std::optional<std::string> name = OpenPrinterName(hPrinter);
+  if (!name) return Fail(ERROR_INVALID_HANDLE);
+  if (Level != 2) return Fail(ERROR_INVALID_LEVEL);
+  std::optional<win::DriverEnvironment> environment = win::FindEnvironment(pEnvironment);
+  if (!environment) return Fail(ERROR_INVALID_ENVIRONMENT);
+  IniText state = State();
+  std::optional<win::SpoolerDriver> driver;
+  for (const win::SpoolerPrinter& printer : win::SpoolerPrinters(state)) {
+    if (win::EqualsNoCase(printer.printerName, *name)) driver = win::FindDriver(state, environment->name, printer.driverName);
+  }
+  if (!driver) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+  return PackInfos<DRIVER_INFO_2A>(
+      1,
+      [&](size_t, StringArea& s) {
+        return DRIVER_INFO_2A{driver->version, s.Put(driver->name), s.Put(driver->environment),
+                              s.Put(driver->driverPath), s.Put(driver->dataFile), s.Put(driver->configFile)};
+      },
+      pDriverInfo, cbBuf, pcbNeeded, nullptr);
 }
 
 BOOL ClosePrinter(HANDLE hPrinter) {

@@ -102,6 +102,21 @@ BOOL AddPrinterDriverA(const char* pName, DWORD Level, const BYTE* pDriverInfo);
 // there already: ERROR_PRINT_MONITOR_ALREADY_INSTALLED.
 BOOL AddMonitorA(const char* pName, DWORD Level, const BYTE* pMonitors);
 
+struct PRINTER_DEFAULTSA {
+  char* pDatatype;
+  DEVMODEA* pDevMode;
+  DWORD DesiredAccess;
+};
+
+// Opens a printer of the machine by its name (without regard to case); FALSE with
+// ERROR_INVALID_PRINTER_NAME when there is none. The defaults are not used.
+BOOL OpenPrinterA(const char* pPrinterName, HANDLE* phPrinter, const PRINTER_DEFAULTSA* pDefault);
+
+// Level 2: the open printer's driver in an environment (null: the machine's own), its files
+// as full paths. ERROR_UNKNOWN_PRINTER_DRIVER when that environment has no driver of its name.
+BOOL GetPrinterDriverA(HANDLE hPrinter, const char* pEnvironment, DWORD Level, BYTE* pDriverInfo,
+                       DWORD cbBuf, DWORD* pcbNeeded);
+
 // Level 2: adds a printer and opens it. 0 with the last error set: ERROR_INVALID_PRINTER_NAME,
 // ERROR_PRINTER_ALREADY_EXISTS, ERROR_UNKNOWN_PORT (no monitor provides it),
 // ERROR_UNKNOWN_PRINTER_DRIVER (none of that name in the machine's own environment),
