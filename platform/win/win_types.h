@@ -10,7 +10,11 @@ using UINT = uint32_t;
 using LONG = int32_t;
 using BOOL = int32_t;
 using HANDLE = intptr_t;
+using ULONG_PTR = uintptr_t;
 using HGLOBAL = uint32_t;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
+
+// What the handle-returning file and pipe calls give back on failure (others give 0).
+constexpr HANDLE INVALID_HANDLE_VALUE = -1;
