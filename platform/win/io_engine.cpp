@@ -152,6 +152,7 @@ std::shared_ptr<SyncObject> IoFile::EventFor(const OVERLAPPED* overlapped) const
 }
 
 BOOL IoFile::Run(const IoAttempt& attempt, OVERLAPPED* overlapped, DWORD* bytes) {
+  if (bytes) *bytes = 0;
   std::shared_ptr<SyncObject> event;
   if (overlapped) {
     event = EventFor(overlapped);
