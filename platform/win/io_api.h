@@ -38,7 +38,9 @@ HANDLE CreateFileA(const char* lpFileName, DWORD dwDesiredAccess, DWORD dwShareM
 
 // With an OVERLAPPED on a handle opened with FILE_FLAG_OVERLAPPED the operation runs on its
 // own: TRUE when it ended at once, else FALSE with ERROR_IO_PENDING and the record and its
-// event tell the end. Otherwise the call returns when the operation has ended.
+// event tell the end (an operation that fails at once fills the record but signals nothing).
+// Otherwise the call returns when the operation has ended; closing the handle on another
+// thread ends it with ERROR_OPERATION_ABORTED.
 // A read of a message longer than the buffer gives FALSE with ERROR_MORE_DATA in message read
 // mode; the rest of the message is what the next read gets.
 BOOL ReadFile(HANDLE hFile, void* lpBuffer, DWORD nNumberOfBytesToRead,

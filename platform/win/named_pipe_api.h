@@ -2,7 +2,11 @@
 // processes of the machine reach them and other machines never do. Pipes have one instance:
 // a second server of a name that is served fails with ERROR_PIPE_BUSY, as the platform's does
 // when the instances are used up (ERROR_ACCESS_DENIED with FILE_FLAG_FIRST_PIPE_INSTANCE).
-// A zero-byte write is a message of its own, as on the platform.
+// A zero-byte write is a message of its own, as on the platform; a message can be as long as
+// the socket's buffer (about 200 KB), a longer write fails with ERROR_INVALID_PARAMETER.
+// Clients of this platform learn from the pipe's record whether the instance listens; a peer
+// that only knows the socket may connect at any time and is then served at the next
+// ConnectNamedPipe, which finds it connected already (one such peer waits at most).
 #pragma once
 
 #include "platform/win/io_api.h"

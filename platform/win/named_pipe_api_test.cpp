@@ -248,6 +248,13 @@ TEST(NamedPipes, NamesStayInsideThePipeFolder) {
   EXPECT_EQ(GetLastError(), ERROR_BAD_NETPATH);
   EXPECT_EQ(std::filesystem::directory_iterator(machine.Dir() / "pipe"),
             std::filesystem::directory_iterator());
+  // The pipe's record is open to every account; a socket it names elsewhere is never used.
+  HANDLE pipe = MakeServer();
+  std::ofstream(machine.Dir() / "kernel" / "pipe" / "dorizaru")
+      << "listening 5000 message 3 ../../elsewhere\n";
+  EXPECT_EQ(OpenClient(), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  CloseHandle(pipe);
 }
 
 TEST(NamedPipes, MessagesKeepTheirBoundaries) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/win/file_lock.h"
+#include "platform/win/ini_text.h"
 #include "platform/win/kernel_names.h"
 #include "platform/win/last_error.h"
 #include "platform/win/named_pipe_api.h"
@@ -50,6 +51,12 @@ std::shared_ptr<PipeEnd> PipeEnd::Connect(const PipeName& name, DWORD access, bo
     return nullptr;
   }
   PipeFacts facts = record->Read();
+  // Every account may write a record that every account may use: only a socket of this
+  // pipe's own name, in whatever case, is ever connected to.
+  if (!EqualsNoCase(facts.socket_name, name.name)) {
+    *error = ERROR_FILE_NOT_FOUND;
+    return nullptr;
+  }
   bool server_reads = facts.access & PIPE_ACCESS_INBOUND;
   bool server_writes = facts.access & PIPE_ACCESS_OUTBOUND;
   if (((access & GENERIC_WRITE) && !server_reads) || ((access & GENERIC_READ) && !server_writes)) {

@@ -97,7 +97,9 @@ std::shared_ptr<SyncObject> Named(const std::string& name, SyncKind family,
   const std::string record_path = (*folder / *escaped).string();
   const std::string fifo_path = record_path + ".fifo";
   mode_t mode = settings ? settings->mode : 0600;
-  UniqueFd record(::open(record_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
+  // Only a creation makes a record; an opening leaves no trace of a name that is not there.
+  int create = settings ? O_CREAT : 0;
+  UniqueFd record(::open(record_path.c_str(), O_RDWR | O_CLOEXEC | create, mode));
   if (!record.Valid()) {
     *error = ErrorFromErrno(errno);
     return nullptr;

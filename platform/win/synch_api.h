@@ -36,7 +36,9 @@ BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LONG* lpPreviousCou
 
 // WAIT_OBJECT_0 + the index of the first signalled object (all of them with bWaitAll),
 // WAIT_TIMEOUT, or WAIT_FAILED with the last error set. A wait takes one count of each
-// semaphore and auto-reset event it returns for.
+// semaphore and auto-reset event it returns for. With bWaitAll the counts are taken one after
+// the other and given back when one of them cannot be had, so another waiter may find a count
+// gone for that moment.
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll,
                              DWORD dwMilliseconds);
