@@ -339,7 +339,6 @@ TEST(NamedPipes, TransactNeedsMessageReadMode) {
   ConnectNamedPipe(pipe, nullptr);
   OVERLAPPED overlapped{};
   ASSERT_TRUE(WriteFile(pipe, "stale", 5, &written, &overlapped));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(TransactNamedPipe(client, request.data(), kMessage, reply, kMessage, &got, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_PIPE_BUSY);
   CloseHandle(client);
