@@ -1,15 +1,16 @@
 #include "platform/gdi/driver_modules.h"
 
+#include <list>
 #include <mutex>
-#include <vector>
 
 #include "platform/win/ini_text.h"
 
 namespace {
 
 std::mutex modules_mutex;
-std::vector<PrinterDriverModule>& Modules() {
-  static std::vector<PrinterDriverModule> modules;
+// A list: the contexts of a driver keep its record's address.
+std::list<PrinterDriverModule>& Modules() {
+  static std::list<PrinterDriverModule> modules;
   return modules;
 }
 
@@ -40,7 +41,8 @@ const PrinterDriverModule* FindPrinterDriver(HMODULE module) {
 }
 
 HMODULE LoadPrinterDriver(const PrinterDriverModule& module) {
-  static std::mutex load_mutex;
+  // A driver's library start may load the driver it builds on.
+  static std::recursive_mutex load_mutex;
   std::lock_guard lock(load_mutex);
   if (HMODULE loaded = GetModuleHandleA(module.name.c_str())) return loaded;
   HMODULE handle = AddLoadedModule(module.name);

@@ -40,10 +40,18 @@ std::shared_ptr<DeviceContext> ContextOf(HDC hdc) {
   return found == contexts.end() ? nullptr : found->second;
 }
 
+// Where a printer driver's file lies: the system folder (16-bit drivers), or the printer-driver
+// folder of the NT family.
+bool DriverFileInstalled(const std::string& name) {
+  const std::string system = win::CurrentMachine().SystemDir() + "\\";
+  return rtl::Exists(system + name + ".DRV") || rtl::Exists(system + name + ".DLL") ||
+         rtl::Exists(system + "spool\\drivers\\w32x86\\" + name + ".DLL") ||
+         rtl::Exists(system + "spool\\drivers\\w32x86\\2\\" + name + ".DLL");
+}
+
 const PrinterDriverModule* FindInstalledDriver(const char* driver) {
   std::string name = driver ? driver : "";
-  if (name.empty() || name.find_first_of("\\/:") != std::string::npos ||
-      !rtl::Exists(win::CurrentMachine().SystemDir() + "\\" + name + ".DRV")) {
+  if (name.empty() || name.find_first_of("\\/:") != std::string::npos || !DriverFileInstalled(name)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
