@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/core/notification_protocol.h"
+#include "driver/client_link.h"
 #include "platform/win/handle_api.h"
 #include "platform/win/ini_text.h"
 #include "platform/win/io_api.h"
@@ -60,24 +61,13 @@ void TellDocumentEnd() {
   CloseHandle(pipe);
 }
 
-bool CopyFax(const std::string& from, const std::string& to) {
-  rtl::File source, target;
-  if (rtl::Open(source, from, rtl::FileMode::kRead) != 0 || rtl::Create(target, to) != 0) return false;
-  char block[4096];
-  bool complete = true;
-  for (uint32_t got = 0; complete && rtl::Read(source, block, sizeof block, &got) == 0 && got > 0;) {
-    complete = rtl::Write(target, block, got) == 0;
-  }
-  return rtl::Close(target) == 0 && complete;
-}
-
 // Moves the fax to the client's name, replacing a file there; the fax stays where it is when
 // it cannot be written there.
 void MoveFax(const std::string& destination, const std::string& file_name) {
   if (destination.empty() || win::EqualsNoCase(destination, file_name)) return;
   rtl::Erase(destination);
   if (rtl::Rename(file_name, destination) == 0) return;
-  if (CopyFax(file_name, destination)) rtl::Erase(file_name);
+  if (CopyFaxFile(file_name, destination)) rtl::Erase(file_name);
 }
 
 }  // namespace
