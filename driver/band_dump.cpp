@@ -52,7 +52,8 @@ void DumpLine(TFaxJob* job, const uint8_t* line) {
 
 }  // namespace
 
-int16_t FNDUMP(UniDevice* device, POINT* /*cursor*/, uint16_t /*mode*/) {
+int16_t FNDUMP(LPDV dv, POINT* /*cursor*/, uint16_t /*mode*/) {
+  auto* device = static_cast<UniDevice*>(dv);
   TFaxJob* job = JobOf(device);
   const BandBitmap& band = device->band;
   job->lineBytes = band.bytesPerLine;

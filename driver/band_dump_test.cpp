@@ -29,7 +29,7 @@ class BandDumpTest : public ::testing::Test {
     ++job_.output->pageNumber;
   }
   ~BandDumpTest() override {
-    SetAbortProc(7, nullptr);
+    RegisterAbortProc(7, nullptr);
     FreeStoredLines(&job_);
     FreeOvxOutput(job_.output);
   }
@@ -71,7 +71,7 @@ BOOL CancelAfterSomeQueries(HDC, int) { return abort_queries_left-- > 0; }
 
 TEST_F(BandDumpTest, ACancelledJobStopsTakingLinesInTheMiddleOfABand) {
   abort_queries_left = 6;  // the query before the segment, then one before each line
-  SetAbortProc(7, CancelAfterSomeQueries);
+  RegisterAbortProc(7, CancelAfterSomeQueries);
   Dump(MonoPage(1728, 100));
   EXPECT_EQ(job_.dumped, 1);
   EXPECT_EQ(PageRecords(), Repeated(kWhiteRecord, 5));

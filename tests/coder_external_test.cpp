@@ -9,6 +9,7 @@
 
 #include "ovx/ovx_format.h"
 #include "ovx/t4_codes.h"
+#include "tests/support/ovx_pages.h"
 #include "tests/support/temp_machine.h"
 #include "tools/page_coder.h"
 #include "tools/pbm_image.h"
@@ -16,47 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::ReadFileBytes;
-using test_support::RunCommand;
-using test_support::TempMachine;
-
-PbmImage BlankImage(int width, int height) {
-  PbmImage image;
-  image.width = width;
-  image.height = height;
-  image.bits.assign(static_cast<size_t>(image.RowBytes()) * height, 0);
-  return image;
-}
-
-// Lines of words: glyph-sized blocks with holes, gaps between words and lines.
-PbmImage TextLikeImage(int width, int height, unsigned seed) {
-  PbmImage image = BlankImage(width, height);
-  std::mt19937 random(seed);
-  for (int top = 40; top + 24 < height; top += 48) {
-    for (int x = 60; x + 16 < width - 60;) {
-      int letters = 2 + static_cast<int>(random() % 8);
-      for (int l = 0; l < letters && x + 16 < width - 60; ++l, x += 18) {
-        for (int y = 0; y < 24; ++y) {
-          for (int dx = 0; dx < 14; ++dx) {
-            if (random() % 3 != 0) image.SetBlack(x + dx, top + y, true);
-          }
-        }
-      }
-      x += 30;
-    }
-  }
-  return image;
-}
-
-PbmImage RandomImage(int width, int height, unsigned seed) {
-  PbmImage image = BlankImage(width, height);
-  std::mt19937 random(seed);
-  for (uint8_t& byte : image.bits) byte = static_cast<uint8_t>(random());
-  for (int y = 0; y < height; ++y) {
-    for (int x = width; x < image.RowBytes() * 8; ++x) image.SetBlack(x, y, false);
-  }
-  return image;
-}
+using namespace test_support;
 
 // All-black, alternating single pixels, alternating pairs, and white lines in turn.
 PbmImage StripesImage() {
@@ -74,28 +35,6 @@ PbmImage StripesImage() {
   return image;
 }
 
-// What a fax page of `image` must look like: 1728 pixels, cut or padded with white.
-PbmImage AsFaxPage(const PbmImage& image) {
-  PbmImage page = BlankImage(kFaxLineWidth, image.height);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < std::min(image.width, kFaxLineWidth); ++x) page.SetBlack(x, y, image.IsBlack(x, y));
-  }
-  return page;
-}
-
-// The landscape page turned counter-clockwise: the right edge on top, the top edge on the left.
-PbmImage TurnedCounterClockwise(const PbmImage& landscape) {
-  int columns = (landscape.width + 7) / 8 * 8;
-  PbmImage page = BlankImage(kFaxLineWidth, columns);
-  for (int r = 0; r < columns; ++r) {
-    int x = columns - 1 - r;
-    for (int p = 0; p < std::min(landscape.height, kFaxLineWidth); ++p) {
-      if (x < landscape.width) page.SetBlack(p, r, landscape.IsBlack(x, p));
-    }
-  }
-  return page;
-}
-
 class CoderExternalTest : public ::testing::Test {
  protected:
   CoderExternalTest() { ReversedCodeTables(); }
@@ -108,59 +47,19 @@ class CoderExternalTest : public ::testing::Test {
     for (const PbmImage& image : images) coder.Page(MonoPageOf(image), band_lines);
     EXPECT_EQ(coder.Job().status, 0);
     EXPECT_EQ(coder.Finish(), 0);
-    return DecodePages(ReadFileBytes(machine_.Host("C:\\TEST.OVX")));
-  }
-
-  // The line data of every page, without the length fields, as a raw G3 stream for g3topbm.
-  std::vector<PbmImage> DecodePages(const std::string& file) {
+    OvxFile file = ParseOvx(ReadFileBytes(machine_.Host("C:\\TEST.OVX")));
+    EXPECT_TRUE(file.valid);
     std::vector<PbmImage> pages;
-    uint16_t count = 0;
-    std::memcpy(&count, file.data() + 32, 2);
-    size_t at = kOvxFirstPageOffset;
-    for (int page = 0; page < count; ++page) {
-      uint32_t length = 0;
-      std::memcpy(&length, file.data() + at, 4);
-      std::string g3;
-      size_t record = at + 16;
-      for (size_t end = record + length; record < end;) {
-        uint16_t n = static_cast<uint8_t>(file[record]) | static_cast<uint8_t>(file[record + 1]) << 8;
-        g3 += file.substr(record + 2, n);
-        record += 2 + n;
-      }
-      at = record;
-      pages.push_back(DecodeG3(g3));
-    }
-    EXPECT_EQ(at, file.size());
+    for (const OvxPage& page : file.pages) pages.push_back(DecodeWithG3topbm(page, machine_.Dir()));
     return pages;
-  }
-
-  PbmImage DecodeG3(const std::string& g3) {
-    fs::path g3_file = machine_.Dir() / "page.g3";
-    fs::path pbm_file = machine_.Dir() / "page.pbm";
-    {
-      std::ofstream out(g3_file, std::ios::binary);
-      out << g3;
-    }
-    std::string command = "g3topbm -reversebits " + g3_file.string() + " > " + pbm_file.string() +
-                          " 2> " + (machine_.Dir() / "g3topbm.log").string();
-    EXPECT_EQ(RunCommand(command), 0) << ReadFileBytes(machine_.Dir() / "g3topbm.log");
-    std::vector<PbmImage> images;
-    std::string error;
-    EXPECT_TRUE(ReadPbmFile(pbm_file.string(), &images, &error)) << error;
-    return images.empty() ? PbmImage{} : images[0];
   }
 
   TempMachine machine_;
 };
 
 void ExpectSamePixels(const PbmImage& decoded, const PbmImage& expected, const std::string& what) {
-  ASSERT_EQ(decoded.width, expected.width) << what;
-  ASSERT_EQ(decoded.height, expected.height) << what;
-  for (int y = 0; y < expected.height; ++y) {
-    for (int x = 0; x < expected.width; ++x) {
-      ASSERT_EQ(decoded.IsBlack(x, y), expected.IsBlack(x, y)) << what << " at " << x << "," << y;
-    }
-  }
+  std::string where;
+  EXPECT_TRUE(SamePixels(decoded, expected, &where)) << what << ": " << where;
 }
 
 TEST_F(CoderExternalTest, PortraitPagesDecodeToThePixelsPrinted) {

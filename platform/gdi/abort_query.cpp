@@ -10,7 +10,7 @@ std::map<HDC, ABORTPROC> procs;
 
 }  // namespace
 
-void SetAbortProc(HDC hdc, ABORTPROC proc) {
+void RegisterAbortProc(HDC hdc, ABORTPROC proc) {
   std::lock_guard lock(procs_mutex);
   if (proc) {
     procs[hdc] = proc;

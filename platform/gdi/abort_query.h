@@ -7,6 +7,6 @@
 using ABORTPROC = BOOL (*)(HDC hdc, int error);
 
 // Registers the abort procedure of a device context (nullptr: none).
-void SetAbortProc(HDC hdc, ABORTPROC proc);
+void RegisterAbortProc(HDC hdc, ABORTPROC proc);
 // Asks the device context's abort procedure; true (go on) when it has none.
 BOOL QueryAbort(HDC hdc, int reserved);

@@ -15,3 +15,6 @@ struct SYSTEMTIME {
 };
 
 void GetLocalTime(SYSTEMTIME* time);
+
+// Milliseconds since the host started, wrapping after about 49.7 days.
+DWORD GetTickCount();

@@ -14,3 +14,6 @@ using HGLOBAL = uint32_t;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
+
+// A wait without time-out.
+constexpr DWORD INFINITE = 0xFFFFFFFF;

@@ -1,0 +1,166 @@
+#include "driver/client_link.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "client/core/notification_protocol.h"
+#include "driver/driver_settings.h"
+#include "platform/win/ini_text.h"
+#include "platform/win/rtl_file.h"
+#include "platform/win/shell.h"
+#include "platform/win/version.h"
+#include "platform/win/win_messages.h"
+#include "platform/win/win_path.h"
+
+namespace {
+
+// One long-name transfer at a time in the process.
+bool transfer_busy = false;
+
+void CopyText(char* to, const std::string& text, size_t size) {
+  std::snprintf(to, size, "%s", text.c_str());
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Takes one pending message of the printing application; false when it was the quit message,
+// which is posted again for the application's own loop.
+bool HandleOnePendingMessage() {
+  MSG message{};
+  if (!PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) return true;
+  if (message.message == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(message.wParam));
+    return false;
+  }
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+  return true;
+}
+
+HWND FindClientWindow() { return FindWindowA(kClientWindowClass, kClientIdleCaption); }
+
+// Starts AutoExec and polls for the client window for Timeout passes; a pass does not wait.
+HWND StartClientAndWait() {
+  std::string program = ReadAutoExec();
+  if (program.empty()) return 0;
+  ShellExecuteA(0, "open", program.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  for (int passes = ReadTimeout();; ) {
+    if (HWND window = FindClientWindow()) return window;
+    if (!HandleOnePendingMessage()) return 0;
+    if (--passes <= 0) return 0;
+  }
+}
+
+// The caption handshake: the document name goes into the client's caption, the client answers
+// with its file name there, the fax moves to that name, and the caption becomes idle again.
+void HandOverToClient(HWND window, const TDocNames& names) {
+  SetWindowTextA(window, names.documentName);
+  SendMessageA(window, kMsgDocumentStart, 0, 0);
+  char destination[kCaptionFileNameLimit + 1] = {};
+  GetWindowTextA(window, destination, sizeof destination);
+  MoveToDestination(destination, names.fileName);
+  SendMessageA(window, kMsgDocumentEnd, 0, 0);
+  SetWindowTextA(window, kClientIdleCaption);
+}
+
+// Copies in blocks of 4096 bytes; true when every block was written in full.
+bool CopyFile(const std::string& from, const std::string& to) {
+  rtl::File source, target;
+  if (rtl::Open(source, from, rtl::FileMode::kRead) != 0) return false;
+  if (rtl::Create(target, to) != 0) return false;
+  char block[4096];
+  bool complete = true;
+  for (uint32_t got = 0; rtl::Read(source, block, sizeof block, &got) == 0 && got > 0;) {
+    if (rtl::Write(target, block, got) != 0) {
+      complete = false;
+      break;
+    }
+  }
+  rtl::Close(source);
+  return rtl::Close(target) == 0 && complete;
+}
+
+// Rename, or when that fails, replace the destination by a copy.
+void RenameOrCopy(const std::string& destination, const std::string& own_file) {
+  if (rtl::Rename(own_file, destination) == 0) return;
+  rtl::Erase(destination);
+  if (CopyFile(own_file, destination)) rtl::Erase(own_file);
+}
+
+// Reaches a long destination name through a short temporary name in its folder.
+void LongNameTransfer(const std::string& destination, const std::string& own_file) {
+  while (transfer_busy) {
+    if (!HandleOnePendingMessage()) break;
+  }
+  transfer_busy = true;
+  rtl::Erase(destination);
+  std::string folder = win::WinFolderOf(destination);
+  char short_folder[256] = {}, long_folder[256] = {};
+  GetShortPathNameA(folder.c_str(), short_folder, sizeof short_folder);
+  GetLongPathNameA(folder.c_str(), long_folder, sizeof long_folder);
+  std::string temporary;
+  for (int n = 1;; ++n) {
+    char name[300];
+    std::snprintf(name, sizeof name, "%s$$%d.$$$", short_folder, n);
+    if (!rtl::Exists(name)) {
+      temporary = name;
+      break;
+    }
+  }
+  CopyFile(own_file, temporary);
+  if (rtl::Rename(temporary, long_folder + win::WinFileNameOf(destination)) != 0) {
+    rtl::Erase(temporary);
+    RenameOrCopy(destination, own_file);
+  }
+  transfer_busy = false;
+}
+
+}  // namespace
+
+bool StartDocHook(TDocNames** names, const char* document_name, char* file_name) {
+  file_name[0] = '\0';
+  *names = new (std::nothrow) TDocNames{};
+  if (!*names) return false;
+  CopyText((*names)->documentName, document_name, sizeof (*names)->documentName);
+  std::string name = UpperCase(win::FullWinPath("c:\\default.ovx"));
+  rtl::Erase(name);
+  name = name.substr(0, name.rfind('.')) + ".OVX";
+  CopyText(file_name, name, 256);
+  CopyText((*names)->fileName, name, sizeof (*names)->fileName);
+  return file_name[0] != '\0';
+}
+
+bool EndDocHook(TDocNames** names, bool success) {
+  const TDocNames& doc = **names;
+  if (!success) {
+    rtl::Erase(doc.fileName);
+  } else if (ReadShellHandle() == kNoShellWindow) {
+    HWND window = FindClientWindow();
+    if (!window) window = StartClientAndWait();
+    if (window) HandOverToClient(window, doc);
+  } else {
+    std::string destination = ReadShellName();
+    ClearShellRegistration();
+    MoveToDestination(destination, doc.fileName);
+  }
+  delete *names;
+  *names = nullptr;
+  return true;
+}
+
+void MoveToDestination(const std::string& destination, const std::string& own_file) {
+  if (win::EqualsNoCase(destination, own_file)) return;
+  WORD version = LOWORD(GetVersion());
+  bool long_names = LOBYTE(version) > 3 || HIBYTE(version) >= 95;
+  if (!long_names) {
+    RenameOrCopy(destination, own_file);
+    return;
+  }
+  LongNameTransfer(destination, own_file);
+  if (rtl::Exists(destination) && rtl::Exists(own_file)) rtl::Erase(own_file);
+}

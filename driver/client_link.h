@@ -1,0 +1,18 @@
+// Handing the finished fax to whoever wants it: the client program's hidden window (names
+// exchanged through its caption) or a registered shell (names in the driver's profile file).
+#pragma once
+
+#include <string>
+
+#include "driver/fax_job.h"
+
+// Names the OVX file of a new document "C:\DEFAULT.OVX" (deleting an old one).
+bool StartDocHook(TDocNames** names, const char* document_name, char* file_name);
+
+// After the file is closed: a failed document's file is deleted; a finished one goes to the
+// registered shell's ShellName, or to the file name the client window gives back. Always true.
+bool EndDocHook(TDocNames** names, bool success);
+
+// Puts the file under the destination name, replacing a file there; nothing when the two names
+// differ only in letter case. The own file goes only once the destination has been written.
+void MoveToDestination(const std::string& destination, const std::string& own_file);

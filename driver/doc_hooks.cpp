@@ -1,0 +1,6 @@
+#include "driver/doc_hooks.h"
+
+DocHooks& InstalledDocHooks() {
+  static DocHooks hooks;
+  return hooks;
+}

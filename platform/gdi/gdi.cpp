@@ -1,0 +1,248 @@
+#include "platform/gdi/gdi.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/driver_modules.h"
+#include "platform/gdi/mono_page.h"
+#include "platform/gdi/uni_device.h"
+#include "platform/gdi/unidrv.h"
+#include "platform/win/last_error.h"
+#include "platform/win/machine.h"
+#include "platform/win/rtl_file.h"
+
+namespace {
+
+constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
+
+struct DeviceContext {
+  const PrinterDriverModule* driver;
+  DEVMODEA mode;
+  bool information_only;
+  GDIINFO info;
+  UniDevice device;
+  std::unique_ptr<MonoPage> surface;
+  bool in_document = false;
+};
+
+std::mutex contexts_mutex;
+std::map<HDC, std::shared_ptr<DeviceContext>> contexts;
+HDC next_hdc = 0x100;
+
+std::shared_ptr<DeviceContext> ContextOf(HDC hdc) {
+  std::lock_guard lock(contexts_mutex);
+  auto found = contexts.find(hdc);
+  return found == contexts.end() ? nullptr : found->second;
+}
+
+const PrinterDriverModule* FindInstalledDriver(const char* driver) {
+  std::string name = driver ? driver : "";
+  if (name.empty() || name.find_first_of("\\/:") != std::string::npos ||
+      !rtl::Exists(win::CurrentMachine().SystemDir() + "\\" + name + ".DRV")) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  const PrinterDriverModule* module = FindPrinterDriver(name);
+  if (!module) SetLastError(ERROR_MOD_NOT_FOUND);
+  return module;
+}
+
+// The driver's default device mode with what the application set in its own.
+DEVMODEA CompleteDevMode(const MinidriverData& data, const char* device, const DEVMODEA* asked) {
+  DEVMODEA mode{};
+  std::snprintf(mode.dmDeviceName, sizeof mode.dmDeviceName, "%s", device ? device : data.model.c_str());
+  mode.dmSize = sizeof mode;
+  mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
+  mode.dmOrientation = DMORIENT_PORTRAIT;
+  mode.dmPaperSize = data.papers.front().number;
+  mode.dmPrintQuality = data.resolutions.front().xDpi;
+  mode.dmYResolution = data.resolutions.front().yDpi;
+  mode.dmCopies = 1;
+  if (!asked) return mode;
+  if (asked->dmFields & DM_ORIENTATION) mode.dmOrientation = asked->dmOrientation;
+  if (asked->dmFields & DM_PAPERSIZE) mode.dmPaperSize = asked->dmPaperSize;
+  if (asked->dmFields & DM_PAPERLENGTH) mode.dmPaperLength = asked->dmPaperLength;
+  if (asked->dmFields & DM_PAPERWIDTH) mode.dmPaperWidth = asked->dmPaperWidth;
+  if (asked->dmFields & DM_PRINTQUALITY) mode.dmPrintQuality = asked->dmPrintQuality;
+  if (asked->dmFields & DM_YRESOLUTION) mode.dmYResolution = asked->dmYResolution;
+  mode.dmFields |= asked->dmFields;
+  return mode;
+}
+
+HDC CreateContext(const char* driver, const char* device, const char* port, const DEVMODEA* mode,
+                  bool information_only) {
+  const PrinterDriverModule* module = FindInstalledDriver(driver);
+  if (!module) return 0;
+  LoadPrinterDriver(*module);
+  auto context = std::make_shared<DeviceContext>();
+  context->driver = module;
+  context->mode = CompleteDevMode(*module->characterisation, device, mode);
+  context->information_only = information_only;
+  if (module->exports->Enable(&context->info, 1, device, port, &context->mode) <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (!information_only) {
+    if (module->exports->Enable(&context->device, 0, device, port, &context->mode) <= 0) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return 0;
+    }
+    context->surface = std::make_unique<MonoPage>(context->info.dpHorzRes, context->info.dpVertRes);
+    context->device.surface = context->surface.get();
+  }
+  std::lock_guard lock(contexts_mutex);
+  HDC hdc = next_hdc++;
+  contexts[hdc] = context;
+  return hdc;
+}
+
+int Control(DeviceContext& context, int escape, const void* in, void* out) {
+  if (context.information_only) return SP_ERROR;
+  return context.driver->exports->Control(&context.device, static_cast<int16_t>(escape),
+                                          const_cast<void*>(in), out);
+}
+
+bool BlackIndexIsZero(const BITMAPINFO* info) {
+  const RGBQUAD& zero = info->bmiColors[0];
+  return zero.rgbRed + zero.rgbGreen + zero.rgbBlue < 3 * 128;
+}
+
+}  // namespace
+
+HDC CreateDCA(const char* driver, const char* device, const char* port, const DEVMODEA* mode) {
+  return CreateContext(driver, device, port, mode, false);
+}
+
+HDC CreateICA(const char* driver, const char* device, const char* port, const DEVMODEA* mode) {
+  return CreateContext(driver, device, port, mode, true);
+}
+
+BOOL DeleteDC(HDC hdc) {
+  std::shared_ptr<DeviceContext> context;
+  {
+    std::lock_guard lock(contexts_mutex);
+    auto found = contexts.find(hdc);
+    if (found == contexts.end()) return FALSE;
+    context = found->second;
+    contexts.erase(found);
+  }
+  RegisterAbortProc(hdc, nullptr);
+  if (!context->information_only) context->driver->exports->Disable(&context->device);
+  return TRUE;
+}
+
+int Escape(HDC hdc, int escape, int, const void* in, void* out) {
+  std::shared_ptr<DeviceContext> context = ContextOf(hdc);
+  return context ? Control(*context, escape, in, out) : SP_ERROR;
+}
+
+int SetAbortProc(HDC hdc, ABORTPROC proc) {
+  std::shared_ptr<DeviceContext> context = ContextOf(hdc);
+  if (!context) return SP_ERROR;
+  RegisterAbortProc(hdc, proc);
+  return Control(*context, SETABORTPROC, &hdc, nullptr);
+}
+
+int StartDocA(HDC hdc, const DOCINFOA* info) {
+  std::shared_ptr<DeviceContext> context = ContextOf(hdc);
+  if (!context || !info) return SP_ERROR;
+  DOCINFO16 passed{kDocInfoSize, info->lpszDocName, info->lpszOutput};
+  int result = Control(*context, STARTDOC, info->lpszDocName ? info->lpszDocName : "", &passed);
+  if (result <= 0) return SP_ERROR;
+  context->in_document = true;
+  return result;
+}
+
+int StartPage(HDC hdc) {
+  std::shared_ptr<DeviceContext> context = ContextOf(hdc);
+  if (!context || !context->in_document) return SP_ERROR;
+  *context->surface = MonoPage(context->surface->Width(), context->surface->Height());
+  return 1;
+}
+
+int EndPage(HDC hdc) {
+  std::shared_ptr<DeviceContext> context = ContextOf(hdc);
+  if (!context || !context->in_document) return SP_ERROR;
+  for (;;) {
+    if (!QueryAbort(hdc, 0)) return SP_APPABORT;
+    RECT band{};
+    int result = Control(*context, NEXTBAND, nullptr, &band);
+    if (result <= 0) return SP_ERROR;
+    if (IsRectEmpty(band)) return 1;
+  }
+}
+
+int EndDoc(HDC hdc) {
+  std::shared_ptr<DeviceContext> context = ContextOf(hdc);
+  if (!context || !context->in_document) return SP_ERROR;
+  context->in_document = false;
+  return Control(*context, ENDDOC, nullptr, nullptr) > 0 ? 1 : SP_ERROR;
+}
+
+int AbortDoc(HDC hdc) {
+  std::shared_ptr<DeviceContext> context = ContextOf(hdc);
+  if (!context) return SP_ERROR;
+  context->in_document = false;
+  return Control(*context, ABORTDOC, nullptr, nullptr) > 0 ? 1 : SP_ERROR;
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+  std::shared_ptr<DeviceContext> context = ContextOf(hdc);
+  if (!context) return 0;
+  const GDIINFO& info = context->info;
+  switch (index) {
+    case HORZRES: return info.dpHorzRes;
+    case VERTRES: return info.dpVertRes;
+    case LOGPIXELSX: return info.dpLogPixelsX;
+    case LOGPIXELSY: return info.dpLogPixelsY;
+    case PHYSICALWIDTH: return info.dpPhysWidth;
+    case PHYSICALHEIGHT: return info.dpPhysHeight;
+    default: return 0;
+  }
+}
+
+int StretchDIBits(HDC hdc, int x_dest, int y_dest, int dest_width, int dest_height, int x_src,
+                  int y_src, int src_width, int src_height, const void* bits,
+                  const BITMAPINFO* info, UINT, uint32_t rop) {
+  std::shared_ptr<DeviceContext> context = ContextOf(hdc);
+  if (!context || !context->surface || !info || info->bmiHeader.biBitCount != 1 || rop != SRCCOPY ||
+      dest_width <= 0 || dest_height <= 0 || src_width <= 0 || src_height <= 0) {
+    return 0;
+  }
+  const int width = info->bmiHeader.biWidth;
+  const int height = std::abs(info->bmiHeader.biHeight);
+  const bool top_down = info->bmiHeader.biHeight < 0;
+  const size_t row_bytes = static_cast<size_t>((width + 31) / 32 * 4);
+  const uint8_t* rows = static_cast<const uint8_t*>(bits);
+  const bool zero_is_black = BlackIndexIsZero(info);
+  auto source_black = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    const uint8_t* row = rows + row_bytes * static_cast<size_t>(top_down ? y : height - 1 - y);
+    bool set = (row[x / 8] >> (7 - x % 8)) & 1;
+    return set != zero_is_black;
+  };
+  MonoPage& page = *context->surface;
+  for (int dy = 0; dy < dest_height; ++dy) {
+    int py = y_dest + dy;
+    if (py < 0 || py >= page.Height()) continue;
+    int sy0 = y_src + static_cast<int>(static_cast<int64_t>(dy) * src_height / dest_height);
+    int sy1 = std::max(sy0 + 1, y_src + static_cast<int>(static_cast<int64_t>(dy + 1) * src_height / dest_height));
+    for (int dx = 0; dx < dest_width; ++dx) {
+      int px = x_dest + dx;
+      if (px < 0 || px >= page.Width()) continue;
+      int sx0 = x_src + static_cast<int>(static_cast<int64_t>(dx) * src_width / dest_width);
+      int sx1 = std::max(sx0 + 1, x_src + static_cast<int>(static_cast<int64_t>(dx + 1) * src_width / dest_width));
+      bool black = false;
+      for (int sy = sy0; sy < sy1 && !black; ++sy) {
+        for (int sx = sx0; sx < sx1 && !black; ++sx) black = source_black(sx, sy);
+      }
+      page.SetBlack(px, py, black);
+    }
+  }
+  return dest_height;
+}

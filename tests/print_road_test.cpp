@@ -1,0 +1,285 @@
+// Printing to the fax printer as a user does: ovxprint in a process of its own on a machine with
+// OVXGEN.DRV in its system folder, and receivers of the fax in further processes.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/ovx_pages.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_machine.h"
+#include "tools/pbm_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+const std::string kWhiteLine("\x00\x80\xB2\x59\x01\x00", 6);
+const std::string kEndOfPage("\x00\x80\x00\x08\x80\x00\x08\x80\x00\x08\x80\x00", 12);
+
+class PrintRoadTest : public ::testing::Test {
+ protected:
+  PrintRoadTest() {
+    fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV"));
+  }
+
+  // A PBM file of these images in the machine's folder.
+  std::string Pbm(const std::string& name, const std::vector<PbmImage>& images) {
+    fs::path path = machine_.Dir() / name;
+    std::ofstream out(path, std::ios::binary);
+    for (const PbmImage& image : images) {
+      out << "P4\n" << image.width << " " << image.height << "\n";
+      out.write(reinterpret_cast<const char*>(image.bits.data()), static_cast<long>(image.bits.size()));
+    }
+    return path.string();
+  }
+
+  std::vector<std::string> Print(std::vector<std::string> args) {
+    args.insert(args.begin(), {ProgramPath("ovxprint"), "--machine", machine_.Dir().string()});
+    return args;
+  }
+
+  OvxFile Fax(const std::string& win_path = "C:\\DEFAULT.OVX") {
+    return ParseOvx(ReadFileBytes(machine_.Host(win_path)));
+  }
+
+  void WriteDriverSettings(const std::string& text) {
+    std::ofstream(machine_.Host("C:\\WINDOWS\\OVXPDENG.INI")) << text;
+  }
+
+  TempMachine machine_;
+};
+
+TEST_F(PrintRoadTest, AWhitePageGivesOneWhiteRecordPerLine) {
+  struct Case {
+    std::vector<std::string> options;
+    size_t lines;
+    uint16_t flags;
+  };
+  const Case cases[] = {{{}, 2156, 5}, {{"--standard"}, 1078, 4}};
+  std::string page = Pbm("white.pbm", {BlankImage(1728, 100)});
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.push_back(page);
+    ProgramResult result = RunProgram(Print(args));
+    ASSERT_EQ(result.status, 0) << result.err;
+    OvxFile fax = Fax();
+    ASSERT_TRUE(fax.valid);
+    EXPECT_EQ(fax.pageCount, 1);
+    EXPECT_NE(fax.dateTime, 0u);
+    EXPECT_EQ(fax.stationField, std::string(1, '\0') + std::string(20, ' '));
+    ASSERT_EQ(fax.pages.size(), 1u);
+    EXPECT_EQ(fax.pages[0].flags, c.flags);
+    std::vector<std::string> expected(c.lines, kWhiteLine);
+    expected.push_back(kEndOfPage);
+    EXPECT_EQ(fax.pages[0].records, expected) << c.lines;
+    EXPECT_EQ(fax.pages[0].imageLength, c.lines * 8 + 14);
+  }
+}
+
+TEST_F(PrintRoadTest, PaperAndOrientationSetTheNumberOfFaxLines) {
+  struct Case {
+    std::vector<std::string> options;
+    size_t lines;
+  };
+  const Case cases[] = {
+      {{"--paper", "Statement"}, 1666}, {{"--paper", "ledger"}, 2156},   {{"--paper", "Legal"}, 2744},
+      {{"--paper", "A4"}, 2291},        {{"--landscape"}, 2160},         {{"--landscape", "--standard"}, 1080},
+      {{"--landscape", "--paper", "Statement"}, 1672},
+  };
+  std::string page = Pbm("text.pbm", {TextLikeImage(1728, 300, 1)});
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.push_back(page);
+    ProgramResult result = RunProgram(Print(args));
+    ASSERT_EQ(result.status, 0) << result.err;
+    OvxFile fax = Fax();
+    ASSERT_TRUE(fax.valid);
+    ASSERT_EQ(fax.pages.size(), 1u);
+    EXPECT_EQ(fax.pages[0].records.size(), c.lines + 1) << c.options.back();
+  }
+}
+
+TEST_F(PrintRoadTest, TheFaxDecodesToThePagesTheApplicationDrew) {
+  const PbmImage text = TextLikeImage(1728, 1000, 2);
+  const PbmImage wide = RandomImage(1900, 200, 3);
+  ProgramResult result = RunProgram(Print({Pbm("a.pbm", {text, wide}), Pbm("b.pbm", {RandomImage(1000, 500, 4)})}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  OvxFile fax = Fax();
+  ASSERT_TRUE(fax.valid);
+  ASSERT_EQ(fax.pageCount, 3);
+  // A Letter page is 1734 x 2156: the image at its top-left corner, cut to 1728, white below.
+  auto on_letter_page = [](const PbmImage& image) {
+    PbmImage page = BlankImage(1728, 2156);
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < std::min(image.width, 1728); ++x) page.SetBlack(x, y, image.IsBlack(x, y));
+    }
+    return page;
+  };
+  std::string where;
+  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[0], machine_.Dir()), on_letter_page(text), &where)) << where;
+  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[1], machine_.Dir()), on_letter_page(wide), &where)) << where;
+}
+
+TEST_F(PrintRoadTest, AStandardPageCombinesEachPairOfLinesBlackWinning) {
+  PbmImage image = BlankImage(1728, 8);
+  image.SetBlack(10, 0, true);  // line pair 0: black in the first line
+  image.SetBlack(20, 3, true);  // line pair 1: black in the second line
+  ProgramResult result = RunProgram(Print({"--standard", Pbm("pairs.pbm", {image})}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  PbmImage page = DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir());
+  ASSERT_EQ(page.height, 1078);
+  EXPECT_TRUE(page.IsBlack(10, 0));
+  EXPECT_TRUE(page.IsBlack(20, 1));
+  EXPECT_FALSE(page.IsBlack(20, 0));
+  EXPECT_FALSE(page.IsBlack(10, 1));
+}
+
+TEST_F(PrintRoadTest, LandscapePagesReachTheFaxTurned) {
+  PbmImage image = BlankImage(300, 200);
+  for (int y = 20; y < 120; ++y) image.SetBlack(10, y, true);  // the stem of an F
+  for (int x = 10; x < 70; ++x) image.SetBlack(x, 20, true);
+  ProgramResult result = RunProgram(Print({"--landscape", Pbm("f.pbm", {image})}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  PbmImage page = DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir());
+  PbmImage landscape = BlankImage(2156, 1734);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) landscape.SetBlack(x, y, image.IsBlack(x, y));
+  }
+  std::string where;
+  EXPECT_TRUE(SamePixels(page, TurnedCounterClockwise(landscape), &where)) << where;
+  EXPECT_TRUE(page.IsBlack(20, 2159 - 10));  // the F's top-left corner at the fax's bottom-left
+}
+
+TEST_F(PrintRoadTest, TextAndPostScriptArePrintedThroughGhostscript) {
+  std::string text = (machine_.Dir() / "letter.txt").string();
+  std::ofstream(text) << "Dear reader,\n\nthis letter goes by fax.\n\fPage two.\n";
+  ProgramResult result = RunProgram(Print({"--title", "Letter to the reader", text, KF_SOURCE_DIR "/samples/cover.ps"}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "ovxprint: 3 pages of \"Letter to the reader\" printed to the fax printer\n");
+  OvxFile fax = Fax();
+  ASSERT_TRUE(fax.valid);
+  ASSERT_EQ(fax.pageCount, 3);
+  PbmImage first = DecodeWithG3topbm(fax.pages[0], machine_.Dir());
+  int black = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 600; ++x) black += first.IsBlack(x, y);
+  }
+  EXPECT_GT(black, 100);  // the first line of text, top left
+}
+
+TEST_F(PrintRoadTest, BadInputIsRefusedBeforeAnythingIsPrinted) {
+  std::string binary = (machine_.Dir() / "binary.dat").string();
+  std::ofstream(binary) << std::string("\x7F" "ELF\x01\x00\x00", 7);
+  std::string good = Pbm("good.pbm", {BlankImage(100, 100)});
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{good, binary}, "ovxprint: " + binary + " is not a PBM, text, PDF or PostScript file\n"},
+      {{good, "/no/such/file.pdf"}, "ovxprint: cannot read /no/such/file.pdf\n"},
+      {{"--paper", "Tabloid", good}, "ovxprint: unknown paper \"Tabloid\" (Letter, Letter Small, Ledger, "
+                                     "Legal, Statement, A4, A4 Small)\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = RunProgram(Print(c.args));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX")));
+  }
+  fs::remove(machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV"));
+  ProgramResult result = RunProgram(Print({good}));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "ovxprint: the fax printer is not installed (no OVXGEN.DRV in C:\\WINDOWS\\SYSTEM)\n");
+}
+
+TEST_F(PrintRoadTest, ACancelledJobLeavesNoFile) {
+  std::vector<std::string> args;
+  std::string page = Pbm("noise.pbm", {RandomImage(1728, 2156, 5)});
+  for (int i = 0; i < 100; ++i) args.push_back(page);
+  BackgroundProgram print(Print(args));
+  fs::path fax = machine_.Host("C:\\DEFAULT.OVX");
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!(fs::exists(fax) && fs::file_size(fax) > 100000) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  print.Signal(SIGINT);
+  EXPECT_EQ(print.Wait(30), 1);
+  EXPECT_FALSE(fs::exists(fax));
+}
+
+// The client's side of the caption handshake, in another process.
+class HandOverTest : public PrintRoadTest {
+ protected:
+  std::vector<std::string> Receiver(const std::string& answer) {
+    return {ProgramPath("fax_receiver"), "caption", answer, report_.string()};
+  }
+  std::vector<std::pair<std::string, std::string>> Env() {
+    return {{"KELVOFAX_MACHINE", machine_.Dir().string()}};
+  }
+  std::string Report() { return ReadFileBytes(report_); }
+
+  fs::path report_ = machine_.Dir() / "report.txt";
+};
+
+TEST_F(HandOverTest, TheClientNamesTheFileAndFindsTheFaxThere) {
+  fs::create_directory(machine_.Host("D:\\") / "Fax");
+  BackgroundProgram receiver(Receiver("D:\\FAX\\Received Fax.ovx"), Env());
+  ASSERT_NE(receiver.ReadLine(), "");
+  ProgramResult result = RunProgram(Print({"--title", "Quarterly report", Pbm("p.pbm", {TextLikeImage(1728, 200, 6)})}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(receiver.Wait(10), 0);
+  EXPECT_EQ(Report(), "ready " + Report().substr(6, Report().find('\n') - 6) +
+                          "\nstart Quarterly report\nend file\n");
+  EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX")));
+  OvxFile fax = Fax("D:\\Fax\\Received Fax.ovx");
+  EXPECT_TRUE(fax.valid);
+  EXPECT_EQ(fax.pageCount, 1);
+  EXPECT_FALSE(fs::exists(machine_.Host("D:\\Fax\\$$1.$$$")));
+}
+
+TEST_F(HandOverTest, ANameDifferingOnlyInCaseMovesNothing) {
+  BackgroundProgram receiver(Receiver("c:\\default.ovx"), Env());
+  ASSERT_NE(receiver.ReadLine(), "");
+  ASSERT_EQ(RunProgram(Print({Pbm("p.pbm", {BlankImage(8, 8)})})).status, 0);
+  EXPECT_EQ(receiver.Wait(10), 0);
+  EXPECT_NE(Report().find("end file\n"), std::string::npos);
+  EXPECT_TRUE(Fax().valid);
+  EXPECT_EQ(fs::directory_iterator(machine_.Host("C:\\")) ->path().filename().string().empty(), false);
+}
+
+TEST_F(HandOverTest, AutoExecStartsTheClientAndTheDriverWaitsForIt) {
+  WriteDriverSettings("[Settings]\r\nAutoExec=" + ProgramPath("fax_receiver") + "\r\n");
+  ProgramResult result = RunProgram(
+      Print({"--title", "Started on demand", Pbm("p.pbm", {BlankImage(8, 8)})}),
+      {{"FAX_RECEIVER", "caption D:\\AUTO.OVX " + report_.string()}});
+  ASSERT_EQ(result.status, 0) << result.err;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Report().find("end ") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(Report().find("start Started on demand\nend file\n"), std::string::npos) << Report();
+  EXPECT_TRUE(Fax("D:\\AUTO.OVX").valid);
+}
+
+TEST_F(HandOverTest, ARegisteredShellGetsItsMessagesAndTheFileUnderItsName) {
+  BackgroundProgram shell({ProgramPath("fax_receiver"), "shell", report_.string()}, Env());
+  std::string handle = shell.ReadLine();
+  ASSERT_NE(handle, "");
+  WriteDriverSettings("[Settings]\r\nShellHandle=" + handle + "\r\nShellName=D:\\SHELL.OVX\r\n");
+  ASSERT_EQ(RunProgram(Print({Pbm("p.pbm", {BlankImage(8, 8), BlankImage(8, 8)})})).status, 0);
+  EXPECT_EQ(shell.Wait(10), 0);
+  EXPECT_EQ(Report().substr(Report().find('\n') + 1), "posted 32397\nposted 32400\nposted 32400\nposted 32398\n");
+  EXPECT_TRUE(Fax("D:\\SHELL.OVX").valid);
+  EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX")));
+  std::string settings = ReadFileBytes(machine_.Host("C:\\WINDOWS\\OVXPDENG.INI"));
+  EXPECT_NE(settings.find("ShellHandle=\r\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("ShellName=\r\n"), std::string::npos) << settings;
+}
+
+}  // namespace

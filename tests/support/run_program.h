@@ -1,0 +1,45 @@
+// Running the project's programs from tests as real processes.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace test_support {
+
+struct ProgramResult {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// The path of a program of the build (build/bin/NAME).
+std::string ProgramPath(const std::string& name);
+
+// Runs a program with extra environment variables and waits for it.
+ProgramResult RunProgram(const std::vector<std::string>& argv,
+                         const std::vector<std::pair<std::string, std::string>>& env = {});
+
+// A program running in the background; its first output line is read back by ReadLine.
+class BackgroundProgram {
+ public:
+  BackgroundProgram(const std::vector<std::string>& argv,
+                    const std::vector<std::pair<std::string, std::string>>& env = {});
+  ~BackgroundProgram();
+  BackgroundProgram(const BackgroundProgram&) = delete;
+  BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // One line of its standard output (without the line break); empty at its end.
+  std::string ReadLine();
+  // Waits for it to end, at most `seconds`; its exit status, or -1 (then it is killed).
+  int Wait(double seconds);
+  void Signal(int signal);
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
+
+}  // namespace test_support
