@@ -57,6 +57,19 @@ T4Bits& T4Bits::Runs(std::initializer_list<unsigned> runs) {
   return *this;
 }
 
+T4Bits& T4Bits::Row(const PbmImage& image, int y) {
+  bool black = false;
+  int run = 0;
+  for (int x = 0; x < image.width; ++x, ++run) {
+    if (image.IsBlack(x, y) != black) {
+      Run(!black, static_cast<unsigned>(run));
+      black = !black;
+      run = 0;
+    }
+  }
+  return Run(!black, static_cast<unsigned>(run));
+}
+
 T4Bits& T4Bits::Align() {
   while (bits_.size() % 8 != 0) bits_.push_back(false);
   return *this;
@@ -75,7 +88,14 @@ std::string LineRecord(const std::string& data) {
   return std::string(reinterpret_cast<const char*>(&length), 2) + data;
 }
 
-std::string OvxFile(const std::vector<OvxTestPage>& pages, int pageCount) {
+OvxTestPage RecordPageOf(const PbmImage& image, uint16_t flags) {
+  std::string data;
+  for (int y = 0; y < image.height; ++y) data += LineRecord(T4Bits().Eol(4).Row(image, y).Align().Bytes() + '\0');
+  data += LineRecord(std::string(reinterpret_cast<const char*>(kEndOfPageRecord), sizeof kEndOfPageRecord));
+  return {static_cast<uint16_t>(flags | pfLineLengths), data};
+}
+
+std::string OvxFileBytes(const std::vector<OvxTestPage>& pages, int pageCount) {
   TOvxFileHeader header{};
   std::memcpy(header.signature, kOvxSignature, sizeof kOvxSignature);
   std::memset(header.stationId, ' ', sizeof header.stationId);

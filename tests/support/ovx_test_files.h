@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/pbm_image.h"
+
 namespace test_support {
 
 // A bit stream packed first bit in bit 0 of each byte, as OVX pages hold it.
@@ -23,6 +25,8 @@ class T4Bits {
   T4Bits& Makeup(bool white, unsigned run);
   // Alternating runs of one line, starting white, each coded as Run codes it.
   T4Bits& Runs(std::initializer_list<unsigned> runs);
+  // The runs of image row y (1 = black), starting white.
+  T4Bits& Row(const PbmImage& image, int y);
   // 0 bits up to the next byte boundary.
   T4Bits& Align();
 
@@ -42,9 +46,13 @@ struct OvxTestPage {
   uint32_t imageLength = UINT32_MAX;  // UINT32_MAX: the size of `data`
 };
 
+// A page of line records as the driver writes them: per row an EOL and the row's runs, then
+// the end-of-page record.
+OvxTestPage RecordPageOf(const PbmImage& image, uint16_t flags);
+
 // A whole OVX file: the 64-byte header (page count = the number of pages unless given) and
 // the pages, each after its page header.
-std::string OvxFile(const std::vector<OvxTestPage>& pages, int pageCount = -1);
+std::string OvxFileBytes(const std::vector<OvxTestPage>& pages, int pageCount = -1);
 
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 
