@@ -7,6 +7,7 @@
 #include "unpacker/line_output.h"
 #include "unpacker/message_yield.h"
 #include "unpacker/ovx_file_reader.h"
+#include "unpacker/read_ahead_file.h"
 #include "unpacker/unpack_engine.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr int32_t kPageDataEnded = 1;  // continuous mode: the image length has 
 constexpr uint32_t kLinesPerYield = 16;
 
 struct PageInput {
-  rtl::File& file;
+  ReadAheadFile file;
   bool lineRecords;       // pfLineLengths: every record starts with its length
   uint32_t imageLength;
   uint32_t consumed = 0;  // page bytes taken from the file
@@ -28,9 +29,9 @@ struct PageInput {
 int32_t ReadLineRecord(UnpackState& state, PageInput& input) {
   uint16_t length = 0;
   do {
-    if (int32_t result = ReadExact(input.file, &length, sizeof length); result < 0) return result;
+    if (int32_t result = input.file.Read(&length, sizeof length); result < 0) return result;
     length = std::min<uint16_t>(length, kInputBufferBytes);
-    if (int32_t result = ReadExact(input.file, state.inputBuffer, length); result < 0) return result;
+    if (int32_t result = input.file.Read(state.inputBuffer, length); result < 0) return result;
     input.consumed += length + 2u;
     state.bytesRead += length + 2;
   } while (length == 0);
@@ -45,7 +46,7 @@ int32_t ReadStreamBlock(UnpackState& state, PageInput& input) {
   uint32_t wanted = kInputBufferBytes;
   if (input.imageLength > input.consumed) wanted = std::min(wanted, input.imageLength - input.consumed);
   uint32_t got = 0;
-  if (int32_t result = -rtl::Read(input.file, state.inputBuffer, wanted, &got); result < 0) return result;
+  if (int32_t result = input.file.Read(state.inputBuffer, wanted, &got); result < 0) return result;
   if (got == 0) return ecFaxBadFormat;
   input.consumed += got;
   state.bytesRead += static_cast<int32_t>(got);
@@ -81,8 +82,11 @@ int32_t SeekPageData(UnpackState& state, rtl::File& file, int32_t page) {
 int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName) {
   LineDecoder decoder;
   ResetLineDecoder(state, decoder);
-  PageInput input{file, (state.pageHeader.flags & pfLineLengths) != 0, state.pageHeader.imageLength};
+  PageInput input{ReadAheadFile(file), (state.pageHeader.flags & pfLineLengths) != 0, state.pageHeader.imageLength};
   int32_t result = 0;
+  // An empty queue is not asked again on the same line: asking costs a system call, and a
+  // line is decoded in microseconds.
+  uint32_t empty_queue_line = UINT32_MAX;
   while (decoder.consecutiveEols < kEolsEndingPage) {
     if (input.next == input.count) {
       result = Refill(state, input);
@@ -95,9 +99,12 @@ int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName
     result = DecodeByte(state, decoder, state.inputBuffer[input.next++]);
     if (result < 0) break;
     if (state.flags & ufAbort) break;
-    if ((state.flags & ufYield) && state.finishedLines % kLinesPerYield == 0) {
+    if ((state.flags & ufYield) && state.finishedLines % kLinesPerYield == 0 &&
+        state.finishedLines != empty_queue_line) {
       result = YieldToMessages();
       if (result < 0) break;
+      if (result == kNoMessage) empty_queue_line = state.finishedLines;
+      result = 0;
     }
     ReportStatus(state, fileName);
   }

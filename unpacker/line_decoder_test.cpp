@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,6 +197,59 @@ TEST_F(LineDecoderTest, WhitespaceCompressionShortensRunsOfBlankLines) {
     EXPECT_EQ(Decode(page.Bytes()), 0);
     EXPECT_EQ(FlushPendingBlankLines(*state_), 0);
     EXPECT_EQ(Shapes(), c.shapes);
+  }
+}
+
+int32_t RecordInto(UnpackState* state, uint16_t, uint8_t* line, int32_t, uint32_t length) {
+  static_cast<std::vector<Line>*>(state->owner)->emplace_back(line, line + length);
+  return 0;
+}
+
+// The byte-at-a-time steps against the bit-by-bit walk of the trees, on coded lines, on data
+// before the first EOL, on runs past the line buffer and on noise.
+TEST(LineDecoder, ByteStepsDecodeAsTheTreesDoBitByBit) {
+  std::mt19937 random(7);
+  std::string noise(20000, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random());
+  T4Bits text;
+  for (int line = 0; line < 200; ++line) {
+    text.Eol(static_cast<int>(random() % 5));
+    unsigned left = line % 2 ? 1728 : 2048;
+    for (bool white = true; left > 0; white = !white) {
+      unsigned run = std::min<unsigned>(left, random() % (white ? 300 : 12));
+      text.Run(white, run);
+      left -= run;
+    }
+  }
+  const std::pair<std::string, size_t> streams[] = {
+      {text.Bytes(), 199},  // at least: every line but the last, which no EOL ends
+      {noise, 0},
+      {noise.substr(0, 100) + text.Bytes(), 199},
+      // 504 bytes and 63 pixels white, then a black run that would pass the buffer's end.
+      {T4Bits().Eol().Makeup(true, 2560).Makeup(true, 1472).Run(true, 63).Run(false, 63).Run(false, 5)
+           .Eol().Runs({0, 1728}).Eol().Bytes(), 1},
+  };
+  for (const auto& [stream, accepted_lines] : streams) {
+    std::vector<Line> stepped, walked;
+    UnpackState *by_steps = nullptr, *by_bits = nullptr;
+    InitUnpackState(by_steps, &stepped, RecordInto);
+    InitUnpackState(by_bits, &walked, RecordInto);
+    LineDecoder steps_decoder{}, bits_decoder{};
+    ResetLineDecoder(*by_steps, steps_decoder);
+    ResetLineDecoder(*by_bits, bits_decoder);
+    for (size_t i = 0; i < stream.size(); ++i) {
+      uint8_t byte = static_cast<uint8_t>(stream[i]);
+      ASSERT_EQ(DecodeByte(*by_steps, steps_decoder, byte), 0);
+      ASSERT_EQ(DecodeBits(*by_bits, bits_decoder, byte, 8), 0);
+      ASSERT_EQ(steps_decoder.walk, bits_decoder.walk) << "byte " << i;
+      ASSERT_EQ(steps_decoder.consecutiveEols, bits_decoder.consecutiveEols) << "byte " << i;
+      ASSERT_EQ(by_steps->lineBytePosition, by_bits->lineBytePosition) << "byte " << i;
+      ASSERT_EQ(by_steps->lineBitPosition, by_bits->lineBitPosition) << "byte " << i;
+    }
+    EXPECT_EQ(stepped, walked);
+    EXPECT_GE(stepped.size(), accepted_lines);
+    DoneUnpackState(by_steps);
+    DoneUnpackState(by_bits);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "unpacker/line_output.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +26,18 @@ void HalveLine(uint8_t* line, uint32_t length) {
   for (uint32_t i = 0; i < length / 2; ++i) {
     line[i] = static_cast<uint8_t>((kPairOr[line[2 * i]] << 4) | kPairOr[line[2 * i + 1]]);
   }
+}
+
+// Eight bytes at a time: every pixel of every bitmap page passes through here.
+void InvertLine(uint8_t* line, uint32_t length) {
+  uint32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, line + i, sizeof word);
+    word = ~word;
+    std::memcpy(line + i, &word, sizeof word);
+  }
+  for (; i < length; ++i) line[i] = static_cast<uint8_t>(~line[i]);
 }
 
 bool IsBlank(const uint8_t* line, uint32_t length) {
@@ -54,9 +67,7 @@ int32_t OutputBlankLines(UnpackState& state, uint32_t count) {
 }  // namespace
 
 int32_t OutputLine(UnpackState& state, uint8_t* line, uint32_t length) {
-  if (state.invert) {
-    for (uint32_t i = 0; i < length; ++i) line[i] = static_cast<uint8_t>(~line[i]);
-  }
+  if (state.invert) InvertLine(line, length);
   if (!(state.pageHeader.flags & pfFine)) {
     if (state.flags & ufDoubleHeight) {
       int32_t result = state.lineCallback(&state, 0, line, state.pageNumber, length);

@@ -41,8 +41,16 @@ int32_t GrowBlock(UnpackState& state) {
   return 0;
 }
 
-// Bytes up to and including the last one that is not white.
+// Bytes up to and including the last one that is not white; the white margin at the right is
+// passed over eight bytes at a time.
 uint32_t SignificantWidth(const uint8_t* line, uint32_t length, uint8_t white) {
+  const uint64_t white_word = white * 0x0101010101010101u;
+  while (length >= 8) {
+    uint64_t word;
+    std::memcpy(&word, line + length - 8, sizeof word);
+    if (word != white_word) break;
+    length -= 8;
+  }
   while (length > 0 && line[length - 1] == white) --length;
   return length;
 }

@@ -5,12 +5,12 @@
 
 int32_t YieldToMessages() {
   MSG message;
-  if (!PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) return 0;
+  if (!PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) return kNoMessage;
   if (message.message == WM_QUIT) {
     PostQuitMessage(static_cast<int>(message.wParam));
     return ecGotQuitMsg;
   }
   TranslateMessage(&message);
   DispatchMessageA(&message);
-  return 0;
+  return kMessageHandled;
 }
