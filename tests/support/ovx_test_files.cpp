@@ -36,7 +36,8 @@ T4Bits& T4Bits::Eol(int fill) {
 T4Bits& T4Bits::Makeup(bool white, unsigned run) {
   if (run < 64 || run > 2560 || run % 64 != 0) throw std::invalid_argument("no make-up code");
   const T4CodeTables& tables = StandardCodeTables();
-  Append(bits_, (white ? tables.whiteMakeup : tables.blackMakeup)[run / 64 - 1]);
+  const T4Code* makeup = white ? tables.whiteMakeup : tables.blackMakeup;
+  Append(bits_, makeup[run / 64 - 1]);
   return *this;
 }
 
@@ -44,7 +45,8 @@ T4Bits& T4Bits::Run(bool white, unsigned run) {
   for (; run >= 2560 + 64; run -= 2560) Makeup(white, 2560);
   if (run >= 64) Makeup(white, run - run % 64);
   const T4CodeTables& tables = StandardCodeTables();
-  Append(bits_, (white ? tables.whiteTerminating : tables.blackTerminating)[run % 64]);
+  const T4Code* terminating = white ? tables.whiteTerminating : tables.blackTerminating;
+  Append(bits_, terminating[run % 64]);
   return *this;
 }
 
