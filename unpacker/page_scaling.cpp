@@ -38,7 +38,7 @@ bool MergedPixel(const uint8_t* row, SourceRange columns) {
 
 }  // namespace
 
-uint32_t ScaledSize(uint32_t size, uint32_t mult, uint32_t div) { return (size * mult) / div; }
+uint32_t ScaledSize(uint32_t size, uint32_t mult, uint32_t div) { return div == 0 ? 0 : (size * mult) / div; }
 
 PageBitmap* ScalePageBitmap(const PageBitmap& source, const ScaleFactors& factors) {
   uint32_t width = ScaledSize(source.width, factors.horizMult, factors.horizDiv);

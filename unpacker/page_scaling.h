@@ -16,7 +16,8 @@ struct ScaleFactors {
   bool IsIdentity() const { return horizMult == horizDiv && vertMult == vertDiv; }
 };
 
-// The scaled size of `size` pixels: (size * mult) div div in unsigned 32-bit arithmetic.
+// The scaled size of `size` pixels: (size * mult) div div in unsigned 32-bit arithmetic; 0 for
+// a divisor of 0, which makes no bitmap rather than a crash.
 uint32_t ScaledSize(uint32_t size, uint32_t mult, uint32_t div);
 
 // A new bitmap of the scaled size holding the stretched image, or nullptr when it cannot be

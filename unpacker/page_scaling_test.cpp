@@ -61,6 +61,7 @@ TEST(PageScaling, SizesAreTakenModulo2To32AndRoundedDown) {
 TEST(PageScaling, ABitmapThatCannotBeMadeFailsTheScaling) {
   std::unique_ptr<PageBitmap> source = Bitmap({"1111"});
   EXPECT_EQ(ScalePageBitmap(*source, {1, 8, 1, 1}), nullptr);            // no pixel left
+  EXPECT_EQ(ScalePageBitmap(*source, {1, 1, 1, 0}), nullptr);            // a divisor of 0
   EXPECT_EQ(ScalePageBitmap(*source, {1u << 20, 1, 1u << 12, 1}), nullptr);  // far too large
 }
 
