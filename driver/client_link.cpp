@@ -68,28 +68,11 @@ void HandOverToClient(HWND window, const TDocNames& names) {
   SetWindowTextA(window, kClientIdleCaption);
 }
 
-// Copies in blocks of 4096 bytes; true when every block was written in full.
-bool CopyFile(const std::string& from, const std::string& to) {
-  rtl::File source, target;
-  if (rtl::Open(source, from, rtl::FileMode::kRead) != 0) return false;
-  if (rtl::Create(target, to) != 0) return false;
-  char block[4096];
-  bool complete = true;
-  for (uint32_t got = 0; rtl::Read(source, block, sizeof block, &got) == 0 && got > 0;) {
-    if (rtl::Write(target, block, got) != 0) {
-      complete = false;
-      break;
-    }
-  }
-  rtl::Close(source);
-  return rtl::Close(target) == 0 && complete;
-}
-
 // Rename, or when that fails, replace the destination by a copy.
 void RenameOrCopy(const std::string& destination, const std::string& own_file) {
   if (rtl::Rename(own_file, destination) == 0) return;
   rtl::Erase(destination);
-  if (CopyFile(own_file, destination)) rtl::Erase(own_file);
+  if (CopyFaxFile(own_file, destination)) rtl::Erase(own_file);
 }
 
 // Reaches a long destination name through a short temporary name in its folder.
@@ -112,7 +95,7 @@ void LongNameTransfer(const std::string& destination, const std::string& own_fil
       break;
     }
   }
-  CopyFile(own_file, temporary);
+  CopyFaxFile(own_file, temporary);
   if (rtl::Rename(temporary, long_folder + win::WinFileNameOf(destination)) != 0) {
     rtl::Erase(temporary);
     RenameOrCopy(destination, own_file);
@@ -151,6 +134,22 @@ bool EndDocHook(TDocNames** names, bool success) {
   delete *names;
   *names = nullptr;
   return true;
+}
+
+bool CopyFaxFile(const std::string& from, const std::string& to) {
+  rtl::File source, target;
+  if (rtl::Open(source, from, rtl::FileMode::kRead) != 0) return false;
+  if (rtl::Create(target, to) != 0) return false;
+  char block[4096];
+  bool complete = true;
+  for (uint32_t got = 0; rtl::Read(source, block, sizeof block, &got) == 0 && got > 0;) {
+    if (rtl::Write(target, block, got) != 0) {
+      complete = false;
+      break;
+    }
+  }
+  rtl::Close(source);
+  return rtl::Close(target) == 0 && complete;
 }
 
 void MoveToDestination(const std::string& destination, const std::string& own_file) {

@@ -13,6 +13,9 @@ bool StartDocHook(TDocNames** names, const char* document_name, char* file_name)
 // registered shell's ShellName, or to the file name the client window gives back. Always true.
 bool EndDocHook(TDocNames** names, bool success);
 
+// Copies in blocks of 4096 bytes; true when every block was written in full.
+bool CopyFaxFile(const std::string& from, const std::string& to);
+
 // Puts the file under the destination name, replacing a file there; nothing when the two names
 // differ only in letter case. The own file goes only once the destination has been written.
 void MoveToDestination(const std::string& destination, const std::string& own_file);

@@ -15,10 +15,12 @@
 #include "platform/win/ini_text.h"
 #include "platform/win/message_box.h"
 #include "platform/win/modules.h"
+#include "platform/win/handle_api.h"
 #include "platform/win/process.h"
 #include "platform/win/profile.h"
 #include "platform/win/rtl_file.h"
 #include "platform/win/shell.h"
+#include "platform/win/synch_api.h"
 #include "platform/win/system_folders.h"
 #include "platform/win/version.h"
 #include "platform/win/win_path.h"
@@ -223,8 +225,9 @@ int RunHiddenAndWait(const std::string& program, const std::string& arguments, W
     return -1;
   }
   DWORD exit_code = 0;
-  WaitForProcessExit(process.hProcess);
+  WaitForSingleObject(process.hProcess, INFINITE);
   GetExitCodeProcess(process.hProcess, &exit_code);
-  CloseProcessHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
   return static_cast<int>(exit_code);
 }

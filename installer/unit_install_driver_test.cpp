@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "client/core/orv_error_codes.h"
@@ -23,6 +24,8 @@
 #include "platform/win/win_path.h"
 #include "platform/win/winspool.h"
 #include "tests/support/installer_machine.h"
+#include "tests/support/ovx_pages.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
 
 namespace {
@@ -68,6 +71,16 @@ std::string ModuleNameOfFile(const std::string& win_path) {
   std::string error;
   std::optional<win::NeModule> module = win::NeModule::Read(win_path, &error);
   return module ? module->ModuleName() : error;
+}
+
+// The fax printer is in place: ovxprint, another process, prints a page to it.
+void PrintsAPage(const InstallerMachine& machine) {
+  fs::path page = machine.Dir() / "page.pbm";
+  std::ofstream(page) << "P1\n8 2\n11110000\n00001111\n";
+  test_support::ProgramResult printed =
+      test_support::RunProgram({test_support::ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(test_support::ParseOvx(test_support::ReadFileBytes(machine.Host("C:\\DEFAULT.OVX"))).pageCount, 1);
 }
 
 // The shipped driver file with some of its texts changed (an empty text drops it).
@@ -126,6 +139,7 @@ TEST(InstallFaxPrinter, FreshNineXMachinesGetTheSupportFilesDriverPortAndPrinter
     EXPECT_EQ(machine.dialogs, (std::vector<std::string>{kSuccess, kSuccess}));
     EXPECT_EQ(machine.prompts.size(), 1u);
     EXPECT_EQ(Printers().size(), 1u);
+    PrintsAPage(machine);
   }
 }
 
@@ -168,6 +182,7 @@ TEST(InstallFaxPrinter, FreshNtMachinesGetTheRasterDriverDataFileMonitorAndPrint
     InstallFaxPrinter();
     EXPECT_EQ(machine.dialogs, (std::vector<std::string>{kSuccess, kSuccess}));
     EXPECT_EQ(Printers().size(), 1u);
+    PrintsAPage(machine);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/core/notification_protocol.h"
+#include "driver/client_link.h"
 #include "driver/fax_job.h"
 #include "driver/job_control.h"
 #include "driver/ovxgen_exports.h"
@@ -187,6 +188,23 @@ TEST_F(DriverEscapesTest, AResetContextContinuesTheOldOnesDocument) {
   ASSERT_TRUE(fax.valid);
   EXPECT_EQ(fax.pageCount, 2);
   DeleteDC(loaded);
+}
+
+TEST(MoveToDestination, ReplacesTheDestinationByRenameOrThroughATemporaryName) {
+  for (const char* windows : {"98", "nt351"}) {  // long names from Windows 95 on, else a rename
+    TempMachine machine(windows);
+    fs::create_directory(machine.Host("D:\\") / "Faxes");
+    std::ofstream(machine.Host("C:\\DEFAULT.OVX")) << "the fax";
+    std::ofstream(machine.Host("D:\\Faxes\\A Long Name.ovx")) << "an older fax, longer than the new one";
+    MoveToDestination("D:\\FAXES\\a long name.OVX", "C:\\DEFAULT.OVX");
+    EXPECT_EQ(ReadFileBytes(machine.Host("D:\\Faxes\\A Long Name.ovx")), "the fax") << windows;
+    EXPECT_FALSE(fs::exists(machine.Host("C:\\DEFAULT.OVX"))) << windows;
+    EXPECT_EQ(std::distance(fs::directory_iterator(machine.Host("D:\\Faxes")), fs::directory_iterator()), 1);
+    // The same name in other letters moves nothing.
+    std::ofstream(machine.Host("C:\\DEFAULT.OVX")) << "next fax";
+    MoveToDestination("c:\\default.ovx", "C:\\DEFAULT.OVX");
+    EXPECT_EQ(ReadFileBytes(machine.Host("C:\\DEFAULT.OVX")), "next fax");
+  }
 }
 
 // The client's hidden window, owned by this test's own thread: the driver's sends call it

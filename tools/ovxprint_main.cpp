@@ -8,6 +8,7 @@
 
 #include "driver/device_description.h"
 #include "driver/ovxgen_exports.h"
+#include "ntside/nt_printer_driver.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/machine.h"
 #include "platform/win/win_path.h"
@@ -108,16 +109,21 @@ int main(int argc, char** argv) {
   }
   if (!win::OpenMachine(options.machine, &error)) return Fail(error);
   RegisterOvxgenDriver();
+  RegisterNtPrinterDriver();
+  // The 9x family prints through the 16-bit driver, the NT family through its own.
+  const bool nt = win::CurrentMachine().Version().nt;
+  const std::string driver = nt ? "OVXPDENT" : kDriverModuleName;
 
   DEVMODEA mode{};
   mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_YRESOLUTION;
   mode.dmOrientation = options.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   mode.dmPaperSize = static_cast<int16_t>(paper->number);
   mode.dmYResolution = options.standard ? 98 : 196;
-  HDC hdc = CreateDCA(kDriverModuleName, FindDriverText(kModelNameText), "PRINTFAX:", &mode);
+  HDC hdc = CreateDCA(driver.c_str(), FindDriverText(kModelNameText), "PRINTFAX:", &mode);
   if (!hdc) {
-    return Fail("the fax printer is not installed (no " + std::string(kDriverFileName) + " in " +
-                win::CurrentMachine().SystemDir() + ")");
+    return Fail(nt ? "the fax printer is not installed (no OVXPDENT.DLL among the printer drivers)"
+                   : "the fax printer is not installed (no " + std::string(kDriverFileName) + " in " +
+                         win::CurrentMachine().SystemDir() + ")");
   }
   PageGeometry geometry{GetDeviceCaps(hdc, HORZRES), GetDeviceCaps(hdc, VERTRES),
                         GetDeviceCaps(hdc, LOGPIXELSX), GetDeviceCaps(hdc, LOGPIXELSY)};

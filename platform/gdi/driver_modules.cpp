@@ -1,17 +1,17 @@
 #include "platform/gdi/driver_modules.h"
 
+#include <list>
 #include <mutex>
-#include <vector>
 
 #include "platform/win/ini_text.h"
-#include "platform/win/machine.h"
 #include "platform/win/modules.h"
 
 namespace {
 
 std::mutex modules_mutex;
-std::vector<PrinterDriverModule>& Modules() {
-  static std::vector<PrinterDriverModule> modules;
+// A list: the contexts of a driver keep its record's address.
+std::list<PrinterDriverModule>& Modules() {
+  static std::list<PrinterDriverModule> modules;
   return modules;
 }
 
@@ -43,6 +43,5 @@ const PrinterDriverModule* FindPrinterDriver(HMODULE module) {
 }
 
 HMODULE LoadPrinterDriver(const PrinterDriverModule& module) {
-  std::string file = win::CurrentMachine().SystemDir() + "\\" + module.name + ".DRV";
-  return LoadLibraryA(file.c_str());
+  return AddLoadedModule(module.name);
 }

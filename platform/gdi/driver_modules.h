@@ -10,7 +10,7 @@
 struct PrinterDriverModule {
   std::string name;                       // module name, also the file's base name
   const DriverExports* exports;
-  void (*libraryStart)();                 // run when the module is loaded while not loaded
+  void (*libraryStart)();                 // run once, when the module is first loaded
   const MinidriverData* characterisation;
 };
 
@@ -19,6 +19,6 @@ void RegisterPrinterDriver(const PrinterDriverModule& module);
 const PrinterDriverModule* FindPrinterDriver(const std::string& name);
 // The registered driver of a loaded module's handle, or nullptr.
 const PrinterDriverModule* FindPrinterDriver(HMODULE module);
-// Loads the driver's file <name>.DRV from the system folder as a library (its library start
-// runs at its first load); 0 with the last error set when that fails. FreeLibrary gives it back.
+// Loads the module: its handle, with the library start run at its first load. GDI keeps the
+// drivers it loads for the life of the process.
 HMODULE LoadPrinterDriver(const PrinterDriverModule& module);

@@ -20,7 +20,6 @@ namespace {
 
 struct DeviceContext {
   const PrinterDriverModule* driver;
-  HMODULE library;  // the driver's file, loaded for as long as the context lives
   DEVMODEA mode;
   bool information_only;
   GDIINFO info;
@@ -39,10 +38,18 @@ std::shared_ptr<DeviceContext> ContextOf(HDC hdc) {
   return found == contexts.end() ? nullptr : found->second;
 }
 
+// Where a printer driver's file lies: the system folder (16-bit drivers), or the printer-driver
+// folder of the NT family.
+bool DriverFileInstalled(const std::string& name) {
+  const std::string system = win::CurrentMachine().SystemDir() + "\\";
+  return rtl::Exists(system + name + ".DRV") || rtl::Exists(system + name + ".DLL") ||
+         rtl::Exists(system + "spool\\drivers\\w32x86\\" + name + ".DLL") ||
+         rtl::Exists(system + "spool\\drivers\\w32x86\\2\\" + name + ".DLL");
+}
+
 const PrinterDriverModule* FindInstalledDriver(const char* driver) {
   std::string name = driver ? driver : "";
-  if (name.empty() || name.find_first_of("\\/:") != std::string::npos ||
-      !rtl::Exists(win::CurrentMachine().SystemDir() + "\\" + name + ".DRV")) {
+  if (name.empty() || name.find_first_of("\\/:") != std::string::npos || !DriverFileInstalled(name)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
@@ -77,21 +84,17 @@ HDC CreateContext(const char* driver, const char* device, const char* port, cons
                   bool information_only) {
   const PrinterDriverModule* module = FindInstalledDriver(driver);
   if (!module) return 0;
-  HMODULE library = LoadPrinterDriver(*module);
-  if (!library) return 0;
+  LoadPrinterDriver(*module);
   auto context = std::make_shared<DeviceContext>();
   context->driver = module;
-  context->library = library;
   context->mode = CompleteDevMode(*module->characterisation, device, mode);
   context->information_only = information_only;
   if (module->exports->Enable(&context->info, 1, device, port, &context->mode) <= 0) {
-    FreeLibrary(library);
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   if (!information_only) {
     if (module->exports->Enable(&context->device, 0, device, port, &context->mode) <= 0) {
-      FreeLibrary(library);
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return 0;
     }
@@ -136,7 +139,6 @@ BOOL DeleteDC(HDC hdc) {
   }
   RegisterAbortProc(hdc, nullptr);
   if (!context->information_only) context->driver->exports->Disable(&context->device);
-  FreeLibrary(context->library);
   return TRUE;
 }
 

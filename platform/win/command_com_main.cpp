@@ -8,7 +8,9 @@
 
 #include "platform/win/ini_text.h"
 #include "platform/win/machine.h"
+#include "platform/win/handle_api.h"
 #include "platform/win/process.h"
+#include "platform/win/synch_api.h"
 #include "platform/win/win_path.h"
 
 namespace {
@@ -70,8 +72,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   DWORD exit_code = 1;
-  WaitForProcessExit(process.hProcess);
+  WaitForSingleObject(process.hProcess, INFINITE);
   GetExitCodeProcess(process.hProcess, &exit_code);
-  CloseProcessHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
   return static_cast<int>(exit_code);
 }

@@ -1,6 +1,7 @@
 #include "platform/win/global_memory.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -26,6 +27,20 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
   HGLOBAL handle = next_handle;
   next_handle += 4;
   blocks[handle] = {address, bytes, 0};
+  return handle;
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL handle, size_t bytes, UINT flags) {
+  std::lock_guard lock(blocks_mutex);
+  auto block = blocks.find(handle);
+  if (block == blocks.end()) return 0;
+  void* address = std::realloc(block->second.address, bytes ? bytes : 1);
+  if (!address) return 0;
+  if ((flags & GMEM_ZEROINIT) && bytes > block->second.size) {
+    std::memset(static_cast<char*>(address) + block->second.size, 0, bytes - block->second.size);
+  }
+  block->second.address = address;
+  block->second.size = bytes;
   return handle;
 }
 

@@ -12,6 +12,9 @@ constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 
 // A new block of `bytes` (zeroed with GMEM_ZEROINIT), or 0 when no memory is left.
 HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
+// Resizes the block, keeping its bytes; with GMEM_ZEROINIT the growth is zeroed. The block may
+// move. The handle, or 0 when no memory is left (the block is then unchanged).
+HGLOBAL GlobalReAlloc(HGLOBAL handle, size_t bytes, UINT flags);
 // The block's address while locked; nullptr for an unknown handle.
 void* GlobalLock(HGLOBAL handle);
 BOOL GlobalUnlock(HGLOBAL handle);

@@ -87,8 +87,11 @@ FileUseLock::FileUseLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDON
   if (fd_ >= 0) LockRetrying(fd_, LOCK_SH);
 }
 
-FileUseLock::~FileUseLock() {
+FileUseLock::~FileUseLock() { Release(); }
+
+void FileUseLock::Release() {
   if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 FileUseLock::FileUseLock(FileUseLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }

@@ -41,6 +41,7 @@ class FileUseLock {
   FileUseLock(const FileUseLock&) = delete;
   FileUseLock& operator=(const FileUseLock&) = delete;
   bool Held() const { return fd_ >= 0; }
+  void Release();
 
  private:
   int fd_;

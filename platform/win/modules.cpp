@@ -20,8 +20,9 @@ constexpr HMODULE kFirstHandle = 0x1000;
 constexpr HMODULE kHandleStep = 8;
 
 struct LoadedModule {
-  std::string file;        // Windows path
-  int loads;
+  std::string file;        // Windows path, empty for a module loaded by name
+  int loads;               // by LoadLibraryA
+  bool byName;             // by AddLoadedModule: never unloaded
   win::FileUseLock in_use;
 };
 
@@ -87,6 +88,32 @@ HMODULE Fail(DWORD error) {
   return 0;
 }
 
+// Loads a module by its module name, from its file when it has one; the start runs outside the
+// table's lock, once the module is in the table, as a library's start runs once it is loaded.
+HMODULE Load(const std::string& name, const std::string& file, const std::filesystem::path& host, bool by_name) {
+  std::lock_guard load(load_mutex);
+  HMODULE handle;
+  void (*start)() = nullptr;
+  {
+    std::lock_guard lock(table_mutex);
+    handle = Table().HandleOf(name);
+    auto loaded = Table().loaded.find(handle);
+    if (loaded != Table().loaded.end()) {
+      if (by_name) {
+        loaded->second.byName = true;
+      } else {
+        ++loaded->second.loads;
+      }
+      return handle;
+    }
+    Table().loaded.emplace(handle, LoadedModule{file, by_name ? 0 : 1, by_name, win::FileUseLock(host)});
+    auto registered = Starts().find(Upper(name));
+    if (registered != Starts().end()) start = registered->second;
+  }
+  if (start) start();
+  return handle;
+}
+
 }  // namespace
 
 HMODULE LoadLibraryA(const char* lpLibFileName) {
@@ -98,35 +125,24 @@ HMODULE LoadLibraryA(const char* lpLibFileName) {
   std::string reason;
   std::optional<win::NeModule> module = win::NeModule::Read(*file, &reason);
   if (!module || module->ModuleName().empty()) return Fail(ERROR_BAD_EXE_FORMAT);
-
-  std::lock_guard load(load_mutex);
-  HMODULE handle;
-  void (*start)() = nullptr;
-  {
-    std::lock_guard lock(table_mutex);
-    handle = Table().HandleOf(module->ModuleName());
-    auto loaded = Table().loaded.find(handle);
-    if (loaded != Table().loaded.end()) {
-      ++loaded->second.loads;
-      return handle;
-    }
-    auto registered = Starts().find(Upper(module->ModuleName()));
-    if (registered != Starts().end()) start = registered->second;
-  }
-  if (start) start();
-  std::lock_guard lock(table_mutex);
-  Table().loaded.emplace(handle, LoadedModule{*file, 1, win::FileUseLock(resolved.host)});
-  return handle;
+  return Load(module->ModuleName(), *file, resolved.host, false);
 }
+
+HMODULE AddLoadedModule(const std::string& name) { return Load(name, "", {}, true); }
 
 BOOL FreeLibrary(HMODULE hLibModule) {
   std::lock_guard lock(table_mutex);
   auto loaded = Table().loaded.find(hLibModule);
-  if (loaded == Table().loaded.end()) {
+  if (loaded == Table().loaded.end() || loaded->second.loads == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (--loaded->second.loads == 0) Table().loaded.erase(loaded);
+  if (--loaded->second.loads > 0) return TRUE;
+  if (loaded->second.byName) {
+    loaded->second.in_use.Release();
+  } else {
+    Table().loaded.erase(loaded);
+  }
   return TRUE;
 }
 

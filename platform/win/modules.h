@@ -1,5 +1,6 @@
-// Modules of the process: module files loaded as libraries, found again by module name, and the
-// program's own module. A loaded module keeps its file in use (host_files.h) until its last
+// Modules of the process: module files loaded as libraries, modules whose code the process
+// holds loaded by name (GDI's drivers), found again by module name, and the program's own
+// module. A module file loaded as a library is in use (host_files.h) until its last
 // FreeLibrary, so no process of the machine replaces the file under it.
 #pragma once
 
@@ -15,15 +16,19 @@ using HMODULE = uint16_t;  // 0 means none; every real handle is above 32
 // instead. The start that the module's code registered (SetModuleStart) runs at its first load.
 // 0 with ERROR_MOD_NOT_FOUND for a missing file, ERROR_BAD_EXE_FORMAT for one that is no module.
 HMODULE LoadLibraryA(const char* lpLibFileName);
-// Gives back one load; the last one unloads the module. FALSE with ERROR_INVALID_HANDLE for a
+// Loads a module whose code the process holds, by its module name; it stays loaded for the life
+// of the process. The registered start runs when it was not loaded. A second load keeps the
+// first handle.
+HMODULE AddLoadedModule(const std::string& name);
+// Gives back one LoadLibraryA; the last one unloads the module unless it was loaded by name. FALSE with ERROR_INVALID_HANDLE for a
 // module that is not loaded.
 BOOL FreeLibrary(HMODULE hLibModule);
 
 // The handle of a loaded module by its module name, without regard to case; a null name gives
 // the program's own module. 0 when not loaded.
 HMODULE GetModuleHandleA(const char* name);
-// The file a module was loaded from, the program's own path for 0; the length copied, cut to
-// size - 1 bytes. 0 with ERROR_INVALID_HANDLE for a module that is not loaded.
+// The file a module was loaded from (empty for one loaded by name), the program's own path for
+// 0; the length copied, cut to size - 1 bytes. 0 with ERROR_INVALID_HANDLE for a module that is not loaded.
 DWORD GetModuleFileNameA(HMODULE hModule, char* lpFilename, DWORD nSize);
 // The module name of a loaded module's handle, empty for any other.
 std::string ModuleNameOf(HMODULE module);

@@ -1,33 +1,62 @@
 #include "platform/win/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
+#include "platform/win/kernel_object.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine.h"
+#include "platform/win/unique_fd.h"
 #include "platform/win/win_path.h"
 
 extern char** environ;
 
 namespace {
 
-struct ProcessRecord {
-  pid_t pid;
-  bool ended;
-  DWORD exit_code;
-};
+DWORD ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return static_cast<DWORD>(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return 128 + static_cast<DWORD>(WTERMSIG(status));
+  return 1;
+}
 
-std::mutex processes_mutex;
-std::map<HANDLE, ProcessRecord> processes;
-HANDLE next_process_handle = 0x7000;
+// A started process; signalled once it has ended. It is reaped by the first look that finds it
+// ended, which keeps its exit code.
+class ProcessObject : public win::WaitableObject {
+ public:
+  ProcessObject(pid_t pid, win::UniqueFd pidfd) : pid_(pid), pidfd_(std::move(pidfd)) {}
+  int WaitFd() const override { return pidfd_.Get(); }
+  bool TryAcquire() override { return Ended(); }
+  void GiveBack() override {}
+  void Closed() override { Ended(); }
+  DWORD ExitCode() { return Ended() ? exit_code_ : STILL_ACTIVE; }
+
+ private:
+  bool Ended() {
+    std::lock_guard lock(mutex_);
+    int status = 0;
+    if (!ended_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+      ended_ = true;
+      exit_code_ = ExitCodeOf(status);
+    }
+    return ended_;
+  }
+
+  pid_t pid_;
+  win::UniqueFd pidfd_;  // readable once the process has ended
+  std::mutex mutex_;
+  bool ended_ = false;
+  DWORD exit_code_ = STILL_ACTIVE;
+};
 
 constexpr char kMachineVariable[] = "KELVOFAX_MACHINE";
 
@@ -126,12 +155,6 @@ pid_t Launch(const std::string& program, std::vector<std::string> argv, std::vec
   return child;
 }
 
-DWORD ExitCodeOf(int status) {
-  if (WIFEXITED(status)) return static_cast<DWORD>(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return 128 + static_cast<DWORD>(WTERMSIG(status));
-  return 1;
-}
-
 BOOL Fail(DWORD error) {
   SetLastError(error);
   return FALSE;
@@ -163,58 +186,23 @@ BOOL CreateProcessA(const char* lpApplicationName, char* lpCommandLine, SECURITY
   pid_t child = Launch(host.host.string(), argv, ChildEnvironment(directory), host_directory.host.string(),
                        (dwCreationFlags & CREATE_NEW_CONSOLE) != 0);
   if (child < 0) return Fail(errno == ENOEXEC ? ERROR_BAD_EXE_FORMAT : Win32ErrorFromErrno(errno));
-
-  std::lock_guard lock(processes_mutex);
-  HANDLE handle = next_process_handle;
-  next_process_handle += 4;
-  processes[handle] = ProcessRecord{child, false, STILL_ACTIVE};
-  *lpProcessInformation = PROCESS_INFORMATION{handle, 0, static_cast<DWORD>(child), 0};
+  win::UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
+  if (!pidfd.Valid()) {
+    DWORD error = Win32ErrorFromErrno(errno);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return Fail(error);
+  }
+  auto process = std::make_shared<ProcessObject>(child, std::move(pidfd));
+  *lpProcessInformation = PROCESS_INFORMATION{win::NewHandle(process), win::NewHandle(process),
+                                              static_cast<DWORD>(child), static_cast<DWORD>(child)};
   return TRUE;
 }
 
 BOOL GetExitCodeProcess(HANDLE hProcess, DWORD* lpExitCode) {
-  std::lock_guard lock(processes_mutex);
-  auto found = processes.find(hProcess);
-  if (found == processes.end() || !lpExitCode) return Fail(ERROR_INVALID_HANDLE);
-  ProcessRecord& record = found->second;
-  int status = 0;
-  if (!record.ended && ::waitpid(record.pid, &status, WNOHANG) == record.pid) {
-    record.ended = true;
-    record.exit_code = ExitCodeOf(status);
-  }
-  *lpExitCode = record.exit_code;
-  return TRUE;
-}
-
-BOOL WaitForProcessExit(HANDLE hProcess) {
-  pid_t pid;
-  {
-    std::lock_guard lock(processes_mutex);
-    auto found = processes.find(hProcess);
-    if (found == processes.end()) return Fail(ERROR_INVALID_HANDLE);
-    if (found->second.ended) return TRUE;
-    pid = found->second.pid;
-  }
-  int status = 0;
-  pid_t done;
-  while ((done = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-  }
-  std::lock_guard lock(processes_mutex);
-  auto found = processes.find(hProcess);
-  if (done == pid && found != processes.end()) {
-    found->second.ended = true;
-    found->second.exit_code = ExitCodeOf(status);
-  }
-  return TRUE;
-}
-
-BOOL CloseProcessHandle(HANDLE hProcess) {
-  std::lock_guard lock(processes_mutex);
-  auto found = processes.find(hProcess);
-  if (found == processes.end()) return Fail(ERROR_INVALID_HANDLE);
-  // A process that has ended leaves nothing behind; one that still runs is not waited for.
-  if (!found->second.ended) ::waitpid(found->second.pid, nullptr, WNOHANG);
-  processes.erase(found);
+  std::shared_ptr<ProcessObject> process = win::ObjectAs<ProcessObject>(hProcess);
+  if (!process || !lpExitCode) return Fail(ERROR_INVALID_HANDLE);
+  *lpExitCode = process->ExitCode();
   return TRUE;
 }
 

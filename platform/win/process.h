@@ -37,9 +37,11 @@ struct STARTUPINFOA {
 // What callers put in cb: the record's size on the 32-bit platform.
 constexpr DWORD kStartupInfoSize = 68;
 
+// Both handles are kernel objects (kernel_object.h) that WaitForSingleObject waits on until the
+// process has ended and CloseHandle closes; the thread handle stands for the process's one thread.
 struct PROCESS_INFORMATION {
   HANDLE hProcess;
-  HANDLE hThread;  // there are no thread handles here: always 0
+  HANDLE hThread;
   DWORD dwProcessId;
   DWORD dwThreadId;
 };
@@ -65,12 +67,6 @@ BOOL CreateProcessA(const char* lpApplicationName, char* lpCommandLine,
 // STILL_ACTIVE while the process runs, then its exit code (128 + the signal number for a
 // process that a signal ended).
 BOOL GetExitCodeProcess(HANDLE hProcess, DWORD* lpExitCode);
-
-// Waits without a time limit until the process has ended. Stands for WaitForSingleObject on a
-// process handle until processes join the machine's kernel objects.
-BOOL WaitForProcessExit(HANDLE hProcess);
-// Closes a process handle (CloseHandle of a process handle, likewise).
-BOOL CloseProcessHandle(HANDLE hProcess);
 
 namespace win {
 

@@ -8,7 +8,9 @@
 
 #include <fstream>
 
+#include "platform/win/handle_api.h"
 #include "platform/win/last_error.h"
+#include "platform/win/synch_api.h"
 #include "platform/win/win_path.h"
 #include "tests/support/temp_machine.h"
 
@@ -38,11 +40,13 @@ class CreateProcessTest : public ::testing::Test {
                         &process)) {
       return std::nullopt;
     }
-    EXPECT_TRUE(WaitForProcessExit(process.hProcess));
+    EXPECT_EQ(WaitForSingleObject(process.hThread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), WAIT_OBJECT_0);
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(process.hProcess, &code));
-    EXPECT_TRUE(CloseProcessHandle(process.hProcess));
-    EXPECT_FALSE(CloseProcessHandle(process.hProcess));
+    EXPECT_TRUE(CloseHandle(process.hThread));
+    EXPECT_TRUE(CloseHandle(process.hProcess));
+    EXPECT_FALSE(GetExitCodeProcess(process.hProcess, &code));
     return code;
   }
 

@@ -10,6 +10,7 @@ using UINT = uint32_t;
 using LONG = int32_t;
 using BOOL = int32_t;
 using HANDLE = intptr_t;
+using ULONG_PTR = uintptr_t;
 using HGLOBAL = uint32_t;
 
 constexpr BOOL TRUE = 1;
@@ -17,3 +18,5 @@ constexpr BOOL FALSE = 0;
 
 // A wait without time-out.
 constexpr DWORD INFINITE = 0xFFFFFFFF;
+// What the handle-returning file and pipe calls give back on failure (others give 0).
+constexpr HANDLE INVALID_HANDLE_VALUE = -1;

@@ -100,11 +100,12 @@ PbmImage RandomImage(int width, int height, unsigned seed) {
   return image;
 }
 
-// What a fax page of `image` must look like: 1728 pixels, cut or padded with white.
-PbmImage AsFaxPage(const PbmImage& image) {
-  PbmImage page = BlankImage(kFaxLineWidth, image.height);
+PbmImage AsFaxPage(const PbmImage& image) { return WithWidth(image, kFaxLineWidth); }
+
+PbmImage WithWidth(const PbmImage& image, int width) {
+  PbmImage page = BlankImage(width, image.height);
   for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < std::min(image.width, kFaxLineWidth); ++x) page.SetBlack(x, y, image.IsBlack(x, y));
+    for (int x = 0; x < std::min(image.width, width); ++x) page.SetBlack(x, y, image.IsBlack(x, y));
   }
   return page;
 }

@@ -36,6 +36,8 @@ PbmImage RandomImage(int width, int height, unsigned seed);
 
 // What a fax page of `image` must look like: 1728 pixels wide, cut or padded with white.
 PbmImage AsFaxPage(const PbmImage& image);
+// The image cut or padded with white to `width` pixels.
+PbmImage WithWidth(const PbmImage& image, int width);
 // The landscape page turned counter-clockwise: the right edge on top, the top edge on the left.
 PbmImage TurnedCounterClockwise(const PbmImage& landscape);
 

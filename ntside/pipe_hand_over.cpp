@@ -1,0 +1,80 @@
+#include "ntside/pipe_hand_over.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "client/core/notification_protocol.h"
+#include "driver/client_link.h"
+#include "platform/win/handle_api.h"
+#include "platform/win/ini_text.h"
+#include "platform/win/io_api.h"
+#include "platform/win/last_error.h"
+#include "platform/win/named_pipe_api.h"
+#include "platform/win/rtl_file.h"
+
+namespace {
+
+// What a peer waits at most for a busy pipe.
+constexpr DWORD kBusyWait = 5000;
+
+// Connects to the client's pipe in message read mode, waiting while it is busy.
+HANDLE ConnectToClient() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    HANDLE pipe = CreateFileA(kClientPipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
+    if (pipe != INVALID_HANDLE_VALUE) {
+      DWORD mode = PIPE_READMODE_MESSAGE;
+      SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr);
+      return pipe;
+    }
+    if (GetLastError() != ERROR_PIPE_BUSY || !WaitNamedPipeA(kClientPipeName, kBusyWait)) break;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+PipeMessage Message(PipeEvent code, const std::string& text) {
+  PipeMessage message{};
+  message.code = code;
+  message.length = static_cast<uint8_t>(std::min<size_t>(text.size(), kPipeTextLimit));
+  std::memcpy(message.text, text.data(), message.length);
+  return message;
+}
+
+// The client's answer to a document start: the file name it wants, or empty.
+std::string AskForFileName(const std::string& document_name) {
+  HANDLE pipe = ConnectToClient();
+  if (pipe == INVALID_HANDLE_VALUE) return "";
+  PipeMessage request = Message(kPipeDocumentStart, document_name);
+  PipeMessage reply{};
+  DWORD read = 0;
+  BOOL done = TransactNamedPipe(pipe, &request, sizeof request, &reply, sizeof reply, &read, nullptr);
+  CloseHandle(pipe);
+  if (!done || read < 2 || reply.code != kPipeOutputFile) return "";
+  return std::string(reply.text, std::min<DWORD>(reply.length, read - 2));
+}
+
+void TellDocumentEnd() {
+  HANDLE pipe = ConnectToClient();
+  if (pipe == INVALID_HANDLE_VALUE) return;
+  PipeMessage message = Message(kPipeDocumentEnd, "");
+  DWORD written = 0;
+  WriteFile(pipe, &message, sizeof message, &written, nullptr);
+  CloseHandle(pipe);
+}
+
+// Moves the fax to the client's name, replacing a file there; the fax stays where it is when
+// it cannot be written there.
+void MoveFax(const std::string& destination, const std::string& file_name) {
+  if (destination.empty() || win::EqualsNoCase(destination, file_name)) return;
+  rtl::Erase(destination);
+  if (rtl::Rename(file_name, destination) == 0) return;
+  if (CopyFaxFile(file_name, destination)) rtl::Erase(file_name);
+}
+
+}  // namespace
+
+void HandOverThroughPipe(const std::string& document_name, const std::string& file_name) {
+  std::string destination = AskForFileName(document_name);
+  if (destination.empty()) return;
+  MoveFax(destination, file_name);
+  TellDocumentEnd();
+}

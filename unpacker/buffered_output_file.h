@@ -1,0 +1,30 @@
+// A file written through a 4096-byte buffer: small writes gather in the buffer, whole multiples
+// of 4096 bytes go straight to the file. Every call returns 0 or a negated I/O error number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/win/rtl_file.h"
+
+class BufferedOutputFile {
+ public:
+  // Creates the file for writing, replacing any file of that name.
+  int32_t Create(const std::string& name);
+  int32_t Write(const void* bytes, uint32_t n);
+  // Writes the buffer first.
+  int32_t Seek(uint32_t offset);
+  // Writes the buffer and closes the file.
+  int32_t Close();
+  // Closes the file and deletes it: what a failed write leaves is of no use.
+  void Discard();
+
+ private:
+  static constexpr uint32_t kBufferBytes = 4096;
+
+  int32_t WriteBuffer();
+
+  rtl::File file_;
+  uint32_t count_ = 0;
+  uint8_t buffer_[kBufferBytes];
+};

@@ -1,0 +1,149 @@
+// Reading a page's coded data, byte by byte into the line decoder, in either of the two page
+// layouts: line records with their 2-byte length, or one continuous bit stream.
+#include <algorithm>
+
+#include "client/core/orv_error_codes.h"
+#include "unpacker/line_decoder.h"
+#include "unpacker/line_output.h"
+#include "unpacker/message_yield.h"
+#include "unpacker/ovx_file_reader.h"
+#include "unpacker/read_ahead_file.h"
+#include "unpacker/unpack_engine.h"
+
+namespace {
+
+constexpr uint32_t kEolsEndingPage = 3;
+constexpr int32_t kPageDataEnded = 1;  // continuous mode: the image length has been read
+constexpr uint32_t kLinesPerYield = 16;
+
+struct PageInput {
+  ReadAheadFile file;
+  bool lineRecords;       // pfLineLengths: every record starts with its length
+  uint32_t imageLength;
+  uint32_t consumed = 0;  // page bytes taken from the file
+  uint32_t count = 0;     // bytes in the input buffer
+  uint32_t next = 0;      // next of them to decode
+};
+
+// Reads the next line record with data into the input buffer.
+int32_t ReadLineRecord(UnpackState& state, PageInput& input) {
+  uint16_t length = 0;
+  do {
+    if (int32_t result = input.file.Read(&length, sizeof length); result < 0) return result;
+    length = std::min<uint16_t>(length, kInputBufferBytes);
+    if (int32_t result = input.file.Read(state.inputBuffer, length); result < 0) return result;
+    input.consumed += length + 2u;
+    state.bytesRead += length + 2;
+  } while (length == 0);
+  input.count = length;
+  return 0;
+}
+
+// Reads the next block of the page's bit stream; never beyond the page's image length, so
+// that a page without its closing EOLs does not run into the next page.
+int32_t ReadStreamBlock(UnpackState& state, PageInput& input) {
+  if (input.consumed >= input.imageLength && input.consumed > 0) return kPageDataEnded;
+  uint32_t wanted = kInputBufferBytes;
+  if (input.imageLength > input.consumed) wanted = std::min(wanted, input.imageLength - input.consumed);
+  uint32_t got = 0;
+  if (int32_t result = input.file.Read(state.inputBuffer, wanted, &got); result < 0) return result;
+  if (got == 0) return ecFaxBadFormat;
+  input.consumed += got;
+  state.bytesRead += static_cast<int32_t>(got);
+  input.count = got;
+  return 0;
+}
+
+int32_t Refill(UnpackState& state, PageInput& input) {
+  input.next = 0;
+  input.count = 0;
+  return input.lineRecords ? ReadLineRecord(state, input) : ReadStreamBlock(state, input);
+}
+
+void ReportStatus(UnpackState& state, const char* fileName) {
+  if (!state.statusCallback) return;
+  int32_t unpacked = std::min(state.bytesRead, state.bytesToUnpack);
+  state.statusCallback(&state, fileName, state.pageNumber, unpacked, state.bytesToUnpack);
+}
+
+// Leaves the file at the first data byte of page `page` with its header in the state.
+int32_t SeekPageData(UnpackState& state, rtl::File& file, int32_t page) {
+  if (int32_t result = -rtl::Seek(file, state.fileHeader.firstPageOffset); result < 0) return result;
+  if (int32_t result = ReadExact(file, &state.pageHeader, sizeof state.pageHeader); result < 0) return result;
+  for (int32_t hop = 1; hop < page; ++hop) {
+    uint32_t data_start = 0;
+    if (int32_t result = -rtl::Position(file, &data_start); result < 0) return result;
+    if (int32_t result = -rtl::Seek(file, data_start + state.pageHeader.imageLength); result < 0) return result;
+    if (int32_t result = ReadExact(file, &state.pageHeader, sizeof state.pageHeader); result < 0) return result;
+  }
+  return 0;
+}
+
+int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName) {
+  LineDecoder decoder;
+  ResetLineDecoder(state, decoder);
+  PageInput input{ReadAheadFile(file), (state.pageHeader.flags & pfLineLengths) != 0, state.pageHeader.imageLength};
+  int32_t result = 0;
+  // An empty queue is not asked again on the same line: asking costs a system call, and a
+  // line is decoded in microseconds.
+  uint32_t empty_queue_line = UINT32_MAX;
+  while (decoder.consecutiveEols < kEolsEndingPage) {
+    if (input.next == input.count) {
+      result = Refill(state, input);
+      if (result == kPageDataEnded) {
+        result = 0;
+        break;
+      }
+      if (result < 0) break;
+    }
+    result = DecodeByte(state, decoder, state.inputBuffer[input.next++]);
+    if (result < 0) break;
+    if (state.flags & ufAbort) break;
+    if ((state.flags & ufYield) && state.finishedLines % kLinesPerYield == 0 &&
+        state.finishedLines != empty_queue_line) {
+      result = YieldToMessages();
+      if (result < 0) break;
+      if (result == kNoMessage) empty_queue_line = state.finishedLines;
+      result = 0;
+    }
+    ReportStatus(state, fileName);
+  }
+  return result;
+}
+
+}  // namespace
+
+int32_t ReadFileHeader(UnpackState*, const char* fileName, TOvxFileHeader* header) {
+  rtl::File file;
+  if (int32_t result = OpenOvxFile(file, fileName); result < 0) return result;
+  return ReadCheckedFileHeader(file, header);
+}
+
+int32_t FindPageHeader(UnpackState*, const char* fileName, int32_t page, TOvxPageHeader* header) {
+  rtl::File file;
+  if (int32_t result = OpenOvxFile(file, fileName); result < 0) return result;
+  TOvxFileHeader file_header;
+  if (int32_t result = ReadCheckedFileHeader(file, &file_header); result < 0) return result;
+  if (int32_t result = CheckPageNumber(file_header, page); result < 0) return result;
+  uint32_t position = file_header.firstPageOffset;
+  for (int32_t i = 0; i < page; ++i) {
+    if (int32_t result = -rtl::Seek(file, position); result < 0) return result;
+    if (int32_t result = ReadExact(file, header, sizeof *header); result < 0) return result;
+    position += sizeof *header + header->imageLength;
+  }
+  return 0;
+}
+
+int32_t DecodePage(UnpackState* state, const char* fileName, int32_t page) {
+  state->pendingBlankLines = 0;
+  state->finishedLines = 0;
+  rtl::File file;
+  if (int32_t result = OpenOvxFile(file, fileName); result < 0) return result;
+  if (int32_t result = ReadCheckedFileHeader(file, &state->fileHeader); result < 0) return result;
+  if (int32_t result = CheckPageNumber(state->fileHeader, page); result < 0) return result;
+  int32_t result = SeekPageData(*state, file, page);
+  if (result == 0) result = DecodePageData(*state, file, fileName);
+  if (result == 0) result = FlushPendingBlankLines(*state);
+  ReportStatus(*state, fileName);
+  return result;
+}

@@ -1,0 +1,17 @@
+// Reading an OVX file's headers: the file opened read-only, every header read exact.
+#pragma once
+
+#include <cstdint>
+
+#include "ovx/ovx_format.h"
+#include "platform/win/rtl_file.h"
+
+// Opens the file for reading: -2 for an absent or empty name, else the negated I/O error.
+int32_t OpenOvxFile(rtl::File& file, const char* fileName);
+// Reads exactly `n` bytes; the negated I/O error (-100 at the end of the file).
+int32_t ReadExact(rtl::File& file, void* bytes, uint32_t n);
+// Reads the 64-byte file header at the start and checks its signature (-8001).
+int32_t ReadCheckedFileHeader(rtl::File& file, TOvxFileHeader* header);
+// -8001 for a page beyond the page count (compared unsigned, so negative pages too); page 0,
+// which names no page, is an invalid page number.
+int32_t CheckPageNumber(const TOvxFileHeader& header, int32_t page);

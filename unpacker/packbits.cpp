@@ -1,0 +1,47 @@
+#include "unpacker/packbits.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kMaxPacketBytes = 128;
+
+// How many bytes from `at` on equal the byte at `at`, at most `limit`; eight at a time, since
+// pages are mostly long stretches of white.
+uint32_t EqualBytes(const uint8_t* at, uint32_t limit) {
+  const uint64_t pattern = at[0] * 0x0101010101010101u;
+  uint32_t n = 1;
+  for (; n + 8 <= limit; n += 8) {
+    uint64_t word;
+    std::memcpy(&word, at + n, sizeof word);
+    if (uint64_t differs = word ^ pattern) return n + static_cast<uint32_t>(__builtin_ctzll(differs)) / 8;
+  }
+  while (n < limit && at[n] == at[0]) ++n;
+  return n;
+}
+
+}  // namespace
+
+uint32_t PackBitsRow(const uint8_t* row, uint32_t length, uint8_t* packed) {
+  uint32_t out = 0;
+  uint8_t* literal = nullptr;  // header of the row's last packet while it is a literal one
+  for (uint32_t i = 0; i < length;) {
+    if (i + 1 < length && row[i] == row[i + 1]) {
+      uint32_t run = EqualBytes(row + i, std::min(kMaxPacketBytes, length - i));
+      packed[out++] = static_cast<uint8_t>(1 - static_cast<int>(run));
+      packed[out++] = row[i];
+      literal = nullptr;
+      i += run;
+      continue;
+    }
+    if (literal && *literal < kMaxPacketBytes - 1) {
+      ++*literal;
+    } else {
+      literal = packed + out;
+      packed[out++] = 0;
+    }
+    packed[out++] = row[i++];
+  }
+  return out;
+}

@@ -1,0 +1,9 @@
+// PackBits (TIFF compression 32773) of one row, packed the way the TIFF pages are written.
+#pragma once
+
+#include <cstdint>
+
+// Packs the `length` bytes of `row` into `packed` (room for 2 * length bytes); returns the
+// packed length. Two equal bytes in a row always start a repeat packet (at most 128 bytes);
+// other bytes join the row's last packet while it is a literal one of fewer than 128 bytes.
+uint32_t PackBitsRow(const uint8_t* row, uint32_t length, uint8_t* packed);

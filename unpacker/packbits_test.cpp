@@ -1,0 +1,48 @@
+#include "unpacker/packbits.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Pack(const Bytes& row) {
+  Bytes packed(2 * row.size());
+  packed.resize(PackBitsRow(row.data(), static_cast<uint32_t>(row.size()), packed.data()));
+  return packed;
+}
+
+Bytes Counting(int from, int count) {
+  Bytes bytes;
+  for (int i = 0; i < count; ++i) bytes.push_back(static_cast<uint8_t>(from + i));
+  return bytes;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes joined;
+  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+TEST(PackBits, PacksRowsPacketByPacket) {
+  struct Case {
+    const char* name;
+    Bytes row;
+    Bytes packed;
+  } cases[] = {
+      {"216 zero bytes", Bytes(216, 0), {0x81, 0x00, 0xA9, 0x00}},
+      {"216 different bytes", Counting(0, 216),
+       Join({{0x7F}, Counting(0, 128), {0x57}, Counting(128, 88)})},
+      {"a repeat, then literals", {0x00, 0x00, 0x01, 0x02}, {0xFF, 0x00, 0x01, 0x01, 0x02}},
+      {"a literal after a repeat starts a new packet", {0x01, 0x05, 0x05, 0x02}, {0x00, 0x01, 0xFF, 0x05, 0x00, 0x02}},
+      {"129 equal bytes leave one literal", Bytes(129, 0xFF), {0x81, 0xFF, 0x00, 0xFF}},
+      {"a row of one byte", {0x42}, {0x00, 0x42}},
+      {"a word of white", {0x00, 0x00}, {0xFF, 0x00}},
+      {"alternating pairs double in size", {1, 1, 2, 3, 3, 4}, {0xFF, 1, 0x00, 2, 0xFF, 3, 0x00, 4}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pack(c.row), c.packed) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// A one-plane, one-bit-per-pixel page image: what the line store ends a page with and the
+// scaling works on. Rows run top first, pixels most significant bit first, each row padded to
+// whole 16-pixel words as a monochrome device bitmap's rows are.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct PageBitmap {
+  uint32_t width;
+  uint32_t height;
+  uint32_t rowBytes;  // 2 * ((width + 15) / 16)
+  std::vector<uint8_t> bits;
+
+  uint8_t* Row(uint32_t y) { return bits.data() + static_cast<size_t>(y) * rowBytes; }
+  const uint8_t* Row(uint32_t y) const { return bits.data() + static_cast<size_t>(y) * rowBytes; }
+};
+
+// A zero-filled bitmap, or nullptr when one of that size cannot be made (a zero or too large
+// size, or no memory).
+PageBitmap* CreatePageBitmap(uint32_t width, uint32_t height);
+// A bitmap holding `height` rows of `rowBytes` bytes each from `rows` (rowBytes even).
+PageBitmap* CreatePageBitmapFromRows(uint32_t width, uint32_t height, const uint8_t* rows);
+// Frees the bitmap and empties the reference.
+void DeletePageBitmap(PageBitmap*& bitmap);

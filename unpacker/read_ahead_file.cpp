@@ -1,0 +1,27 @@
+#include "unpacker/read_ahead_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "client/core/orv_error_codes.h"
+
+int32_t ReadAheadFile::Read(void* bytes, uint32_t n, uint32_t* got) {
+  uint8_t* out = static_cast<uint8_t*>(bytes);
+  uint32_t done = 0;
+  while (done < n) {
+    if (next_ == end_) {
+      next_ = end_ = 0;
+      if (int32_t result = -rtl::Read(file_, buffer_.data(), kBufferBytes, &end_); result < 0) return result;
+      if (end_ == 0) break;
+    }
+    uint32_t take = std::min(n - done, end_ - next_);
+    std::memcpy(out + done, buffer_.data() + next_, take);
+    next_ += take;
+    done += take;
+  }
+  if (got) {
+    *got = done;
+    return 0;
+  }
+  return done == n ? 0 : ecDiskRead;
+}

@@ -1,0 +1,26 @@
+// Reading a file through a 64 KB read-ahead buffer: a page's many small line records cost a
+// system call per buffer instead of two per record.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/win/rtl_file.h"
+
+class ReadAheadFile {
+ public:
+  // Reads from the file's current position on.
+  explicit ReadAheadFile(rtl::File& file) : file_(file), buffer_(kBufferBytes) {}
+
+  // Reads `n` bytes, all of them (-100 when the file ends first) or, with `got`, as many as
+  // there are. 0 or the negated I/O error.
+  int32_t Read(void* bytes, uint32_t n, uint32_t* got = nullptr);
+
+ private:
+  static constexpr uint32_t kBufferBytes = 64 * 1024;
+
+  rtl::File& file_;
+  std::vector<uint8_t> buffer_;
+  uint32_t next_ = 0;
+  uint32_t end_ = 0;
+};
