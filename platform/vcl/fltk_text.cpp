@@ -33,7 +33,7 @@ std::vector<FcChar32> CodePoints(const std::string& utf8) {
 
 // The installed faces in fontconfig's order of preference for the font; kept for the process.
 FcFontSet* Candidates(const TFont& font) {
-  static std::map<std::string, FcFontSet*> sorted;
+  static auto& sorted = *new std::map<std::string, FcFontSet*>;
   std::string family = win::AnsiToUtf8(font.Name);
   std::string key = family + "/" + std::to_string(font.Charset) + "/" + std::to_string(font.Style.Contains(fsBold)) +
                     std::to_string(font.Style.Contains(fsItalic));
@@ -86,8 +86,9 @@ std::string FltkLabel(const std::string& ansi) {
 Fl_Font FltkFont(const TFont& font, const std::string& utf8) {
   std::string family = BestFamily(Candidates(font), CodePoints(utf8));
   if (family.empty()) return FL_HELVETICA;
-  // FLTK keeps the name's pointer: the map's keys stay put. Its first letter is FLTK's style.
-  static std::map<std::string, Fl_Font> fonts;
+  // FLTK keeps the name's pointer: the map's keys stay put, to the end. The first letter is
+  // FLTK's style.
+  static auto& fonts = *new std::map<std::string, Fl_Font>;
   std::string name = (font.Style.Contains(fsBold) ? (font.Style.Contains(fsItalic) ? "P" : "B")
                                                   : (font.Style.Contains(fsItalic) ? "I" : " ")) +
                      family;
