@@ -85,19 +85,26 @@ void TApplication::ProcessMessages() {
 
 void TApplication::DispatchPlatformMessages() {
   if (!win::HasCurrentMachine()) return;
-  MSG message{};
-  while (!terminated_ && PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      terminated_ = true;
-      break;
-    }
-    TranslateMessage(&message);
+  for (bool more = true; more && !terminated_;) {
     try {
-      DispatchMessageA(&message);
+      more = DispatchOneMessage();
     } catch (...) {
       HandleException(this);
     }
   }
+}
+
+// Sent messages run inside PeekMessageA; a posted one is dispatched here. False when none is left.
+bool TApplication::DispatchOneMessage() {
+  MSG message{};
+  if (!PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) return false;
+  if (message.message == WM_QUIT) {
+    terminated_ = true;
+    return false;
+  }
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+  return true;
 }
 
 void TApplication::HandleException(TObject*) {

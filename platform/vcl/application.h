@@ -10,6 +10,7 @@
 //   }
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <string>
 #include <vector>
@@ -68,11 +69,12 @@ class TApplication : public TComponent {
 
  private:
   void DispatchPlatformMessages();
+  bool DispatchOneMessage();
   void FreeReleasedForms();
   void DestroyForms();
 
   TForm* main_form_ = nullptr;
-  bool terminated_ = false;
+  std::atomic<bool> terminated_{false};
   HWND handle_ = 0;
   std::vector<TForm*> released_;
 };

@@ -77,6 +77,7 @@ int RunFltkMessageBox(const std::string& caption, const std::string& text, TMsgD
     x += kButtonWidth + kMargin;
   }
   window->end();
+  window->position((Fl::w() - width) / 2, (Fl::h() - height) / 2);
   window->set_modal();
   window->show();
   while (window->shown()) Fl::wait();

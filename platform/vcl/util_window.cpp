@@ -1,5 +1,7 @@
 #include "platform/vcl/util_window.h"
 
+#include "platform/vcl/application.h"
+
 namespace {
 
 TWndMethod* MethodOf(HWND window) { return reinterpret_cast<TWndMethod*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
@@ -8,7 +10,13 @@ LRESULT UtilWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
   TWndMethod* method = MethodOf(window);
   if (!method) return DefWindowProcA(window, message, wparam, lparam);
   TMessage m{message, wparam, lparam, 0};
-  (*method)(m);
+  // A message sent by another program must be answered whatever happens: an error goes to the
+  // standard error display.
+  try {
+    (*method)(m);
+  } catch (...) {
+    Application->HandleException(Application);
+  }
   return m.Result;
 }
 

@@ -14,7 +14,8 @@ struct TMessage {
 };
 
 // Handles every message of the window; what it does not handle it hands to DefWindowProcA
-// itself, storing the result in Message.Result.
+// itself, storing the result in Message.Result. An error it raises goes to the application's
+// standard error display, and the message's result is what Message.Result holds then.
 using TWndMethod = std::function<void(TMessage& Message)>;
 
 // The class of those windows.
