@@ -7,7 +7,6 @@
 #include "platform/vcl/fltk_backend.h"
 #include "platform/vcl/headless_backend.h"
 #include "platform/vcl/synchronize.h"
-#include "platform/win/code_page.h"
 #include "platform/win/machine.h"
 
 namespace {
