@@ -13,6 +13,7 @@
 #include "driver/ovxgen_module.h"
 #include "installer/install_state.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/printers.h"
 #include "platform/win/code_page.h"
 #include "platform/win/ini_text.h"
 #include "platform/win/machine.h"
@@ -35,21 +36,21 @@ using test_support::InstallerMachine;
 
 const std::string kSuccess = "信息: 虚拟传真机安装成功！";
 
-struct Printer {
+struct PrinterInfo {
   std::string name, share, port, driver, comment, processor, datatype;
   DWORD attributes;
-  friend bool operator==(const Printer&, const Printer&) = default;
+  friend bool operator==(const PrinterInfo&, const PrinterInfo&) = default;
 };
 
 std::string Text(const char* text) { return text ? text : ""; }
 
-std::vector<Printer> Printers() {
+std::vector<PrinterInfo> Printers() {
   DWORD needed = 0, returned = 0;
   EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &returned);
   std::vector<uint64_t> buffer(needed / 8 + 1);
   EXPECT_TRUE(EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, reinterpret_cast<BYTE*>(buffer.data()), needed,
                             &needed, &returned));
-  std::vector<Printer> printers;
+  std::vector<PrinterInfo> printers;
   const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
   for (DWORD i = 0; i < returned; ++i) {
     printers.push_back({Text(info[i].pPrinterName), Text(info[i].pShareName), Text(info[i].pPortName),
@@ -71,6 +72,14 @@ std::string ModuleNameOfFile(const std::string& win_path) {
   std::string error;
   std::optional<win::NeModule> module = win::NeModule::Read(win_path, &error);
   return module ? module->ModuleName() : error;
+}
+
+// The component library's printer list, as the install button reads it afterwards.
+std::vector<std::string> PrinterList() {
+  Printer()->Refresh();
+  std::vector<std::string> names;
+  for (int i = 0; i < Printer()->Printers->Count(); ++i) names.push_back((*Printer()->Printers)[i]);
+  return names;
 }
 
 // The fax printer is in place: ovxprint, another process, prints a page to it.
@@ -121,7 +130,7 @@ TEST(InstallFaxPrinter, FreshNineXMachinesGetTheSupportFilesDriverPortAndPrinter
     EXPECT_EQ(test_support::ReadFileBytes(machine.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV")),
               test_support::ReadFileBytes(fs::path(KF_DIST_DIR) / "OVXGEN.DRV"));
     EXPECT_EQ(UserProfilePort(), "");
-    EXPECT_EQ(Printers(), (std::vector<Printer>{{"Print to Fax", "", "PRINTFAX:", "Print to Fax",
+    EXPECT_EQ(Printers(), (std::vector<PrinterInfo>{{"Print to Fax", "", "PRINTFAX:", "Print to Fax",
                                                  "Print to this device to generate an OVX file", "WinPrint",
                                                  "RAW", 0}}));
     std::optional<win::SpoolerDriver> driver = win::FindDriver(SpoolerState(), "Windows 4.0", "Print to Fax");
@@ -138,7 +147,7 @@ TEST(InstallFaxPrinter, FreshNineXMachinesGetTheSupportFilesDriverPortAndPrinter
     InstallFaxPrinter();
     EXPECT_EQ(machine.dialogs, (std::vector<std::string>{kSuccess, kSuccess}));
     EXPECT_EQ(machine.prompts.size(), 1u);
-    EXPECT_EQ(Printers().size(), 1u);
+    EXPECT_EQ(PrinterList(), std::vector<std::string>{"Print to Fax on PRINTFAX:"});
     PrintsAPage(machine);
   }
 }
@@ -173,7 +182,7 @@ TEST(InstallFaxPrinter, FreshNtMachinesGetTheRasterDriverDataFileMonitorAndPrint
     EXPECT_EQ(driver->driverPath, drivers + "RASDD.DLL");
     EXPECT_EQ(driver->dataFile, drivers + "OVXPDENT.DLL");
     EXPECT_EQ(driver->configFile, drivers + "RASDDUI.DLL");
-    EXPECT_EQ(Printers(), (std::vector<Printer>{{"OVX Fax Printer", "shared printer", "PRINTFAX:",
+    EXPECT_EQ(Printers(), (std::vector<PrinterInfo>{{"OVX Fax Printer", "shared printer", "PRINTFAX:",
                                                  "QNR ZLW Fax Printer", "", "WinPrint", "RAW",
                                                  PRINTER_ATTRIBUTE_LOCAL}}));
     // The port is the monitor's, not the user profile's.
@@ -181,7 +190,7 @@ TEST(InstallFaxPrinter, FreshNtMachinesGetTheRasterDriverDataFileMonitorAndPrint
 
     InstallFaxPrinter();
     EXPECT_EQ(machine.dialogs, (std::vector<std::string>{kSuccess, kSuccess}));
-    EXPECT_EQ(Printers().size(), 1u);
+    EXPECT_EQ(PrinterList(), std::vector<std::string>{"OVX Fax Printer"});
     PrintsAPage(machine);
   }
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/form_reader.h"
 #include "platform/win/ini_text.h"
 
 namespace {
@@ -65,6 +66,7 @@ void TComponent::InsertComponent(TComponent* component) {
   if (component->owner_) component->owner_->RemoveComponent(component);
   components_.push_back(component);
   component->owner_ = this;
+  if (state_.Contains(csDesigning)) component->SetDesigning(true);
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
@@ -82,4 +84,10 @@ void TComponent::SetDesigning(bool designing, bool include_owned) {
   }
   if (!include_owned) return;
   for (TComponent* component : components_) component->SetDesigning(designing, true);
+}
+
+bool TComponent::ReadProperty(const TReader& reader, const std::string& name, const TFormValue& value) {
+  if (!SameText(name, "Left") && !SameText(name, "Top")) return false;
+  reader.Integer(value);
+  return true;
 }

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/object.h"
+
+class TReader;
+struct TFormValue;
+
 enum TComponentStateItem { csLoading, csDesigning, csStateCount };
 
 class TComponentState {
@@ -20,13 +25,13 @@ class TComponentState {
   std::bitset<csStateCount> items_;
 };
 
-class TComponent {
+class TComponent : public TObject {
  public:
   // A component with an owner must be made with new: the owner deletes it.
   explicit TComponent(TComponent* owner);
   // Frees the owned components, the last one added first, then leaves the owner. A derived
   // class's destructor runs before that, while its components still exist.
-  virtual ~TComponent();
+  ~TComponent() override;
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
 
@@ -45,7 +50,8 @@ class TComponent {
   TComponent* FindComponent(const std::string& name) const;
 
   // Takes over a component from its previous owner; raises Exception when a component of the
-  // same name is owned already.
+  // same name is owned already. A component put into a designing owner is designing too, so a
+  // component made by a designer knows it from its own constructor on.
   void InsertComponent(TComponent* component);
   // Gives a component up; it has no owner afterwards and the caller frees it.
   void RemoveComponent(TComponent* component);
@@ -61,6 +67,12 @@ class TComponent {
   // Puts the component (and with `include_owned` every component it owns) into or out of the
   // designer's state.
   void SetDesigning(bool designing, bool include_owned = true);
+
+  // Sets a published property from a form description; false when the class has no property of
+  // that name. Raises EReadError for a value that does not fit. A derived class handles its own
+  // properties and hands the rest to its base. Here: Left and Top, a non-visual component's
+  // place in the designer, which nothing shows.
+  virtual bool ReadProperty(const TReader& reader, const std::string& name, const TFormValue& value);
 
  private:
   TComponent* owner_ = nullptr;

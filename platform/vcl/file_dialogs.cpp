@@ -1,0 +1,62 @@
+#include "platform/vcl/file_dialogs.h"
+
+#include <optional>
+
+#include "platform/vcl/backend.h"
+#include "platform/vcl/form_reader.h"
+#include "platform/vcl/host_paths.h"
+#include "platform/win/win_path.h"
+
+namespace fs = std::filesystem;
+
+bool TOpenDialog::Execute() {
+  std::string folder = InitialDir.empty() ? win::GetCurrentWinDirectory() : win::FullWinPath(InitialDir);
+  TFileDialogRequest request;
+  request.save = save_;
+  request.title = Title;
+  request.filter = Filter;
+  request.filter_index = FilterIndex;
+  request.folder = folder;
+  request.file_name = FileName;
+  request.overwrite_prompt = Options.Contains(ofOverwritePrompt);
+  std::optional<std::string> answer = CurrentBackend().ChooseFile(request);
+  if (!answer || answer->empty()) return false;
+  std::string path = DialogAnswerPath(*answer, folder);
+  if (!DefaultExt.empty() && win::WinFileNameOf(path).find('.') == std::string::npos) path += "." + DefaultExt;
+  FileName = path;
+  if (!Options.Contains(ofNoChangeDir)) win::SetCurrentWinDirectory(win::WinFolderOf(path));
+  return true;
+}
+
+bool TOpenDialog::ReadProperty(const TReader& reader, const std::string& name, const TFormValue& value) {
+  if (SameText(name, "FileName")) {
+    FileName = reader.String(value);
+  } else if (SameText(name, "Filter")) {
+    Filter = reader.String(value);
+  } else if (SameText(name, "FilterIndex")) {
+    FilterIndex = reader.Integer(value);
+  } else if (SameText(name, "DefaultExt")) {
+    DefaultExt = reader.String(value);
+  } else if (SameText(name, "InitialDir")) {
+    InitialDir = reader.String(value);
+  } else if (SameText(name, "Title")) {
+    Title = reader.String(value);
+  } else if (SameText(name, "Options")) {
+    Options = reader.Set<TOpenOption, kOpenOptionCount>(
+        value, {{"ofOverwritePrompt", ofOverwritePrompt}, {"ofHideReadOnly", ofHideReadOnly},
+                {"ofNoChangeDir", ofNoChangeDir}, {"ofEnableSizing", ofEnableSizing}});
+  } else {
+    return TComponent::ReadProperty(reader, name, value);
+  }
+  return true;
+}
+
+bool SelectDirectory(const std::string& prompt, std::string& directory) {
+  std::optional<std::string> answer = CurrentBackend().ChooseFolder(prompt);
+  if (!answer || answer->empty()) return false;
+  fs::path host = WinToHostPath(DialogAnswerPath(*answer, win::GetCurrentWinDirectory()));
+  std::error_code ec;
+  if (host.empty() || !fs::is_directory(host, ec)) return false;
+  directory = HostToWinPath(host);
+  return true;
+}

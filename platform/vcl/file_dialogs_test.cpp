@@ -1,0 +1,111 @@
+#include "platform/vcl/file_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/vcl/dialog_script.h"
+#include "platform/win/win_path.h"
+#include "tests/support/temp_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempMachine;
+
+class FileDialogs : public testing::Test {
+ protected:
+  FileDialogs() {
+    ClearDialogAnswers();
+    fs::create_directories(machine_.Dir() / "D" / "Fax" / "In");
+    std::ofstream(machine_.Dir() / "D" / "Fax" / "scan.ovx") << "OVX";
+  }
+  ~FileDialogs() override { ClearDialogAnswers(); }
+
+  TempMachine machine_;
+};
+
+TEST_F(FileDialogs, TheAnswerBecomesAFullNameWithTheDefaultExtension) {
+  struct Case {
+    const char* initial_dir;
+    const char* answer;
+    const char* file_name;
+  };
+  const Case cases[] = {
+      {"D:\\Fax", "scan", "D:\\Fax\\scan.ovx"},        // relative to the folder it opened in
+      {"", "scan", "C:\\scan.ovx"},                    // the current directory
+      {"D:\\Fax", "a.b.c", "D:\\Fax\\a.b.c"},          // a name with an extension keeps it
+      {"D:\\Fax", ".bmp", "D:\\Fax\\.bmp"},
+      {"D:\\Fax", "C:\\Other\\x", "C:\\Other\\x.ovx"},
+      {"D:\\Fax", "..\\up.ovx", "D:\\up.ovx"},
+  };
+  for (const Case& c : cases) {
+    win::SetCurrentWinDirectory("C:\\");
+    TOpenDialog dialog(nullptr);
+    dialog.DefaultExt = "ovx";
+    dialog.InitialDir = c.initial_dir;
+    PushDialogAnswer(c.answer);
+    EXPECT_TRUE(dialog.Execute()) << c.answer;
+    EXPECT_EQ(dialog.FileName, c.file_name) << c.answer;
+  }
+}
+
+TEST_F(FileDialogs, TheCurrentDirectoryFollowsTheChosenFileUnlessAskedNotTo) {
+  win::SetCurrentWinDirectory("C:\\");
+  TSaveDialog save(nullptr);
+  save.DefaultExt = "bmp";
+  PushDialogAnswer("D:\\Fax\\In\\page");
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName, "D:\\Fax\\In\\page.bmp");
+  EXPECT_EQ(win::GetCurrentWinDirectory(), "D:\\Fax\\In");
+
+  TOpenDialog open(nullptr);
+  open.Options << ofNoChangeDir;
+  PushDialogAnswer((machine_.Dir() / "D" / "Fax" / "scan.ovx").string());  // a host path
+  ASSERT_TRUE(open.Execute());
+  EXPECT_EQ(win::GetCurrentWinDirectory(), "D:\\Fax\\In");
+  EXPECT_EQ(win::ResolveWinPath(open.FileName).host, machine_.Dir() / "D" / "Fax" / "scan.ovx");
+}
+
+TEST_F(FileDialogs, ACancelOrNoAnswerLeavesEverythingAsItWas) {
+  win::SetCurrentWinDirectory("D:\\Fax");
+  TOpenDialog dialog(nullptr);
+  dialog.FileName = "C:\\old.ovx";
+  PushDialogCancel();
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_FALSE(dialog.Execute());  // nothing scripted: cancelled
+  EXPECT_EQ(dialog.FileName, "C:\\old.ovx");
+  EXPECT_EQ(win::GetCurrentWinDirectory(), "D:\\Fax");
+}
+
+TEST_F(FileDialogs, TheFolderBrowserGivesExistingFoldersWithoutClosingBackslash) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"D:\\Fax\\", "D:\\Fax"},
+      {"d:\\fax\\in", "D:\\Fax\\In"},  // as the folder is named
+      {"d:", "D:\\"},                  // a drive's root keeps it
+      {"D:\\", "D:\\"},
+      {"Fax", "D:\\Fax"},              // relative to the current directory
+      {(machine_.Dir() / "D" / "Fax").string(), "D:\\Fax"},
+  };
+  win::SetCurrentWinDirectory("D:\\");
+  for (const auto& [answer, expected] : cases) {
+    std::string directory = "unchanged";
+    PushDialogAnswer(answer);
+    EXPECT_TRUE(SelectDirectory("prompt", directory)) << answer;
+    EXPECT_EQ(directory, expected) << answer;
+  }
+  const char* refused[] = {"D:\\Nothing", "D:\\Fax\\scan.ovx", "Q:\\"};
+  for (const char* answer : refused) {
+    std::string directory = "unchanged";
+    PushDialogAnswer(answer);
+    EXPECT_FALSE(SelectDirectory("prompt", directory)) << answer;
+    EXPECT_EQ(directory, "unchanged");
+  }
+  std::string directory = "unchanged";
+  PushDialogCancel();
+  EXPECT_FALSE(SelectDirectory("prompt", directory));
+  EXPECT_EQ(directory, "unchanged");
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// Texts and looks between the component library and FLTK.
+#pragma once
+
+#include <FL/Enumerations.H>
+
+#include <string>
+
+#include "platform/vcl/graphics.h"
+
+// An ANSI caption as an FLTK label in UTF-8; '@' would start one of FLTK's symbols.
+std::string FltkLabel(const std::string& ansi);
+
+// The FLTK font that draws `utf8` in a component font: FLTK draws a text in one face, so this is
+// the face nearest to the font's name, style and character set that has all of the text's
+// characters (or the most of them).
+Fl_Font FltkFont(const TFont& font, const std::string& utf8);
+
+Fl_Color FltkColor(TColor color);
