@@ -1,6 +1,7 @@
 // ovxprint: prints PBM, text, PDF and PostScript files as one document on the fax printer.
 //   ovxprint [--machine DIR] [--landscape] [--standard] [--paper NAME] [--title NAME] FILE...
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/machine.h"
 #include "platform/win/win_path.h"
+#include "tools/fax_printer.h"
 #include "tools/print_input.h"
 
 namespace {
@@ -110,16 +112,20 @@ int main(int argc, char** argv) {
   if (!win::OpenMachine(options.machine, &error)) return Fail(error);
   RegisterOvxgenDriver();
   RegisterNtPrinterDriver();
-  // The 9x family prints through the 16-bit driver, the NT family through its own.
+  // The fax printer the spooler holds; before it is installed, the driver as it lies: the 9x
+  // family prints through the 16-bit driver, the NT family through its own.
   const bool nt = win::CurrentMachine().Version().nt;
-  const std::string driver = nt ? "OVXPDENT" : kDriverModuleName;
+  std::optional<FaxPrinter> printer = FindFaxPrinter();
+  if (!printer || printer->module.empty()) {
+    printer = FaxPrinter{FindDriverText(kModelNameText), "PRINTFAX:", nt ? "OVXPDENT" : kDriverModuleName};
+  }
 
   DEVMODEA mode{};
   mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_YRESOLUTION;
   mode.dmOrientation = options.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   mode.dmPaperSize = static_cast<int16_t>(paper->number);
   mode.dmYResolution = options.standard ? 98 : 196;
-  HDC hdc = CreateDCA(driver.c_str(), FindDriverText(kModelNameText), "PRINTFAX:", &mode);
+  HDC hdc = CreateDCA(printer->module.c_str(), printer->name.c_str(), printer->port.c_str(), &mode);
   if (!hdc) {
     return Fail(nt ? "the fax printer is not installed (no OVXPDENT.DLL among the printer drivers)"
                    : "the fax printer is not installed (no " + std::string(kDriverFileName) + " in " +
