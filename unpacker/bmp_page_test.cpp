@@ -19,18 +19,8 @@ using test_support::ReadFileBytes;
 using test_support::RecordPageOf;
 using test_support::TempMachine;
 using test_support::SamePixelsAs;
+using test_support::DoubleHeight;
 using test_support::WithWidth;
-
-// Doubles every row: what a standard-resolution page turns into by default.
-PbmImage DoubleHeight(const PbmImage& image) {
-  PbmImage doubled = test_support::BlankImage(image.width, 2 * image.height);
-  for (int y = 0; y < doubled.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      if (image.IsBlack(x, y / 2)) doubled.SetBlack(x, y, true);
-    }
-  }
-  return doubled;
-}
 
 // A half-width standard-resolution page in the bitmap output, which ORs the pixel pairs with
 // 1 = white: a pair is black only when both pixels are.

@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::OvxTestPage;
 using test_support::SamePixelsAs;
+using test_support::DoubleHeight;
 using test_support::WithWidth;
 
 // Text-like lines, and rows that code to extremes: a pixel at either edge, a black row, a row
@@ -30,15 +31,6 @@ PbmImage TextLikePage(int width, int height, unsigned seed) {
   for (int x = 0; x < width; ++x) page.SetBlack(x, 1, true);
   for (int x = 0; x < width; x += 2) page.SetBlack(x, 2, true);
   return page;
-}
-
-PbmImage DoubleHeight(const PbmImage& image) {
-  PbmImage doubled = test_support::BlankImage(image.width, 2 * image.height);
-  for (int y = 0; y < doubled.height; ++y) {
-    std::copy_n(image.bits.begin() + (y / 2) * image.RowBytes(), image.RowBytes(),
-                doubled.bits.begin() + y * doubled.RowBytes());
-  }
-  return doubled;
 }
 
 // Splits a stream whose EOLs end on byte boundaries after every byte that ends an EOL.
