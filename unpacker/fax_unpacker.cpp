@@ -54,6 +54,9 @@ void TOrvCustomFaxUnpacker::PrepareEngine() {
   if (in_file_name_.size() > kMaxFileNameLength || out_file_name_.size() > kMaxFileNameLength) {
     RaiseForCode(this, ecBadArgument);
   }
+  // Handlers may assign the names while a page is decoded; the engine keeps to these copies.
+  engine_in_name_ = in_file_name_;
+  engine_out_name_ = out_file_name_;
   DoneUnpackState(state_);
   RaiseForCode(this, InitUnpackState(state_, this, LineDispatcher));
   SetStatusCallback(state_, StatusDispatcher);
@@ -83,26 +86,24 @@ int32_t TOrvCustomFaxUnpacker::Decoding(Call call) {
 int TOrvCustomFaxUnpacker::NumPages() {
   PrepareEngine();
   TOvxFileHeader header{};
-  if (RaiseForCode(this, ReadFileHeader(state_, in_file_name_.c_str(), &header)) < 0) return 0;
+  if (RaiseForCode(this, ReadFileHeader(state_, engine_in_name_.c_str(), &header)) < 0) return 0;
   return header.pageCount;
 }
 
 bool TOrvCustomFaxUnpacker::FirstPageIsWide() {
   PrepareEngine();
   TOvxPageHeader header{};
-  if (RaiseForCode(this, FindPageHeader(state_, in_file_name_.c_str(), 1, &header)) < 0) return false;
+  if (RaiseForCode(this, FindPageHeader(state_, engine_in_name_.c_str(), 1, &header)) < 0) return false;
   return (header.flags & pfWide2048) != 0;
 }
 
 std::unique_ptr<TBitmap> TOrvCustomFaxUnpacker::UnpackPageToBitmap(int Page) {
   PrepareEngine();
-  // Handlers may assign the names while the page is decoded; the engine keeps its own copy.
-  const std::string in_file_name = in_file_name_;
   int32_t width = 0;
   int32_t height = 0;
   PageBitmap* handle = nullptr;
   int32_t result = Decoding([&] {
-    return UnpackPageToBitmapHandle(state_, in_file_name.c_str(), Page, true, &width, &height, &handle);
+    return UnpackPageToBitmapHandle(state_, engine_in_name_.c_str(), Page, true, &width, &height, &handle);
   });
   std::unique_ptr<PageBitmap, PageBitmapDeleter> page(handle);
   if (RaiseForCode(this, result) < 0) return nullptr;
@@ -118,16 +119,15 @@ std::unique_ptr<TBitmap> TOrvCustomFaxUnpacker::UnpackPageToBitmap(int Page) {
 }
 
 void TOrvCustomFaxUnpacker::UnpackPageToBmp(int Page) {
+  const std::string out_file_name = out_file_name_;
   std::unique_ptr<TBitmap> bitmap = UnpackPageToBitmap(Page);
-  if (bitmap) bitmap->SaveToFile(out_file_name_);
+  if (bitmap) bitmap->SaveToFile(out_file_name);
 }
 
 void TOrvCustomFaxUnpacker::UnpackPageToTiff(int Page) {
   PrepareEngine();
-  const std::string in_file_name = in_file_name_;
-  const std::string out_file_name = out_file_name_;
   RaiseForCode(this, Decoding([&] {
-                 return UnpackPageToTiffFile(state_, in_file_name.c_str(), out_file_name.c_str(), Page);
+                 return UnpackPageToTiffFile(state_, engine_in_name_.c_str(), engine_out_name_.c_str(), Page);
                }));
 }
 
@@ -159,6 +159,11 @@ int32_t TOrvCustomFaxUnpacker::LineDispatcher(UnpackState* state, uint16_t lineF
 
 void TOrvCustomFaxUnpacker::StatusDispatcher(UnpackState* state, const char* fileName, int32_t pageNumber,
                                              int32_t bytesUnpacked, int32_t bytesToUnpack) {
-  static_cast<TOrvCustomFaxUnpacker*>(state->owner)
-      ->DoStatus(fileName ? fileName : "", pageNumber, bytesUnpacked, bytesToUnpack);
+  auto* unpacker = static_cast<TOrvCustomFaxUnpacker*>(state->owner);
+  // Once per input byte: the component's own name is handed on without making a new text.
+  if (fileName == unpacker->engine_in_name_.c_str()) {
+    unpacker->DoStatus(unpacker->engine_in_name_, pageNumber, bytesUnpacked, bytesToUnpack);
+  } else {
+    unpacker->DoStatus(fileName ? fileName : "", pageNumber, bytesUnpacked, bytesToUnpack);
+  }
 }

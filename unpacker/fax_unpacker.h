@@ -73,7 +73,8 @@ class TOrvCustomFaxUnpacker : public TOrvBaseComponent {
   virtual void DoOutputLine(bool Starting, bool Ending, uint8_t* Data, int Len, int PageNum);
   virtual void DoStatus(const std::string& FName, int PageNum, int BytesUnpacked, int BytesToUnpack);
 
-  // Replaces the engine state by a fresh one with this component's settings. Raises
+  // Replaces the engine state by a fresh one with this component's settings and takes the
+  // names for the engine. Raises
   // EBadArgument for a whitespace range whose end is above its start, and for a file name of
   // more than 255 characters.
   void PrepareEngine();
@@ -141,6 +142,9 @@ class TOrvCustomFaxUnpacker : public TOrvBaseComponent {
   std::string out_file_name_;
   TUnpackOutputLineEvent on_output_line_;
   TUnpackStatusEvent on_status_;
+  // The names as the engine gets them, taken when an operation starts.
+  std::string engine_in_name_;
+  std::string engine_out_name_;
   UnpackState* state_ = nullptr;
   bool decoding_ = false;
 };

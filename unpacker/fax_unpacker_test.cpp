@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -340,20 +341,26 @@ TEST_F(FaxUnpackerTest, AStatusHandlersExceptionLeavesTheOperationAndNoTiff) {
 }
 
 // A handler that runs inside a page may not start another operation: that would free the state
-// the engine works with. The page itself goes on.
+// the engine works with. It may assign the names: the page goes on with the ones it started with.
 TEST_F(FaxUnpackerTest, AnOperationStartedInsideAPageIsRefused) {
   PbmImage image = TextPage(1728, 30, 15);
   Input({RecordPageOf(image, pfFine)});
-  unpacker_.SetOutFileName("C:\\P1.BMP");
+  unpacker_.SetOutFileName("C:\\P1.TIF");
   std::vector<Raised> nested;
-  unpacker_.SetOnStatus([&](TComponent*, const std::string&, int, int, int) {
-    if (nested.empty()) nested.push_back(RaisedBy([&] { unpacker_.NumPages(); }));
+  std::vector<std::string> names;
+  unpacker_.SetOnStatus([&](TComponent*, const std::string& file, int, int, int) {
+    names.push_back(file);
+    if (!nested.empty()) return;
+    nested.push_back(RaisedBy([&] { unpacker_.NumPages(); }));
+    unpacker_.SetInFileName("C:\\ANOTHER FAX WITH A NAME TOO LONG TO FIT WHERE THE OLD ONE WAS.OVX");
   });
-  unpacker_.UnpackPageToBmp(1);
+  unpacker_.UnpackPageToTiff(1);
   ASSERT_EQ(nested.size(), 1u);
   EXPECT_EQ(nested[0], Raises<EORVException>("The fax unpacker is busy with a page"));
-  EXPECT_TRUE(test_support::SamePixelsAs(Read("C:\\P1.BMP"), image));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "C:\\FAX.OVX"), static_cast<long>(names.size()));
+  EXPECT_TRUE(test_support::SamePixelsAs(test_support::WithWidth(Read("C:\\P1.TIF"), 1728), image));
   unpacker_.SetOnStatus(nullptr);
+  unpacker_.SetInFileName("C:\\FAX.OVX");
   EXPECT_EQ(unpacker_.NumPages(), 1);
 }
 
