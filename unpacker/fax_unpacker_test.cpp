@@ -186,6 +186,55 @@ TEST_F(FaxUnpackerTest, ATiffWithoutOutputNameGoesBesideTheInputAndReplacesAnOld
   }
 }
 
+TEST_F(FaxUnpackerTest, TheSettingsReachTheEngine) {
+  // Black at the right edge on the first and last ten lines, blank lines between.
+  PbmImage image = test_support::BlankImage(1728, 100);
+  for (int y = 0; y < 100; ++y) image.SetBlack(1727, y, y < 10 || y >= 90);
+  struct Case {
+    const char* name;
+    uint16_t resolution;
+    std::function<void(TOrvFaxUnpacker&)> set;
+    int width;
+    int height;
+  } cases[] = {
+      {"fine", pfFine, [](TOrvFaxUnpacker&) {}, 1728, 100},
+      {"standard", 0, [](TOrvFaxUnpacker&) {}, 1728, 200},
+      {"standard, no automatic scaling", 0, [](TOrvFaxUnpacker& u) { u.SetAutoScaleMode(asNone); }, 1728, 100},
+      {"standard, half width", 0, [](TOrvFaxUnpacker& u) { u.SetAutoScaleMode(asHalfWidth); }, 864, 100},
+      {"fine, half width", pfFine, [](TOrvFaxUnpacker& u) { u.SetAutoScaleMode(asHalfWidth); }, 1728, 100},
+      {"scaled 3/2 down", pfFine, [](TOrvFaxUnpacker& u) {
+         u.SetScaling(true);
+         u.SetVertMult(3);
+         u.SetVertDiv(2);
+       }, 1728, 150},
+      {"scaled 1/2 across", pfFine, [](TOrvFaxUnpacker& u) {
+         u.SetScaling(true);
+         u.SetHorizDiv(2);
+       }, 864, 100},
+      {"factors without scaling", pfFine, [](TOrvFaxUnpacker& u) { u.SetHorizDiv(2); }, 1728, 100},
+      {"whitespace 4 to 1", pfFine, [](TOrvFaxUnpacker& u) {
+         u.SetWhitespaceCompression(true);
+         u.SetWhitespaceFrom(4);
+         u.SetWhitespaceTo(1);
+       }, 1728, 21},
+      {"whitespace range without compression", pfFine, [](TOrvFaxUnpacker& u) {
+         u.SetWhitespaceFrom(4);
+         u.SetWhitespaceTo(1);
+       }, 1728, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TOrvFaxUnpacker unpacker(nullptr);
+    c.set(unpacker);
+    test_support::WriteFileBytes(machine_.Host("C:\\FAX.OVX"), OvxFileBytes({RecordPageOf(image, c.resolution)}));
+    unpacker.SetInFileName("C:\\FAX.OVX");
+    unpacker.UnpackPageToTiff(1);
+    PbmImage tiff = Read("C:\\FAX.TIF");
+    EXPECT_EQ(tiff.width, c.width);
+    EXPECT_EQ(tiff.height, c.height);
+  }
+}
+
 TEST_F(FaxUnpackerTest, BadInputRaisesItsExceptionAndTouchesNothing) {
   const std::string fax = OvxFileBytes({RecordPageOf(TextPage(1728, 50, 8), pfFine), RecordPageOf(TextPage(1728, 0, 9), pfFine)});
   test_support::WriteFileBytes(machine_.Host("C:\\FAX.OVX"), fax);
