@@ -12,9 +12,7 @@
 #include "tests/support/temp_machine.h"
 #include "tools/page_coder.h"
 #include "tools/pbm_image.h"
-#include "unpacker/bmp_page.h"
-#include "unpacker/tiff_page.h"
-#include "unpacker/unpack_engine.h"
+#include "unpacker/fax_unpacker.h"
 
 namespace {
 
@@ -93,32 +91,18 @@ std::string OutName(int page, const char* extension) {
   return "C:\\OUT\\P" + std::to_string(page) + extension;
 }
 
-// Every page as its own operation on a fresh state, the way the component runs them.
-void UnpackToTiff() {
+// Every page as the main window converts it: one component operation per page.
+void UnpackPages(void (TOrvFaxUnpacker::*unpack)(int), const char* extension) {
+  TOrvFaxUnpacker unpacker(nullptr);
+  unpacker.SetInFileName("C:\\FAX.OVX");
   for (int page = 1; page <= kPages; ++page) {
-    UnpackState* state = nullptr;
-    InitUnpackState(state, nullptr, nullptr);
-    if (UnpackPageToTiffFile(state, "C:\\FAX.OVX", OutName(page, ".TIF").c_str(), page) != 0) std::abort();
-    DoneUnpackState(state);
+    unpacker.SetOutFileName(OutName(page, extension));
+    (unpacker.*unpack)(page);
   }
 }
 
-void UnpackToBmp() {
-  for (int page = 1; page <= kPages; ++page) {
-    UnpackState* state = nullptr;
-    InitUnpackState(state, nullptr, nullptr);
-    int32_t width = 0, height = 0;
-    PageBitmap* bitmap = nullptr;
-    TOvxPageHeader first{};
-    if (UnpackPageToBitmapHandle(state, "C:\\FAX.OVX", page, true, &width, &height, &bitmap) != 0 ||
-        FindPageHeader(state, "C:\\FAX.OVX", 1, &first) != 0 ||
-        WritePageAsBmp(*bitmap, BmpPageWidth(first.flags), OutName(page, ".BMP")) != BmpWriteResult::kWritten) {
-      std::abort();
-    }
-    DeletePageBitmap(bitmap);
-    DoneUnpackState(state);
-  }
-}
+void UnpackToTiff() { UnpackPages(&TOrvFaxUnpacker::UnpackPageToTiff, ".TIF"); }
+void UnpackToBmp() { UnpackPages(&TOrvFaxUnpacker::UnpackPageToBmp, ".BMP"); }
 
 void Unpack(benchmark::State& state, void (*unpack)()) {
   Document& document = TheDocument();

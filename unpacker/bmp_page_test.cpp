@@ -1,15 +1,15 @@
-#include "unpacker/bmp_page.h"
-
+// Pages written as BMP files through the unpacker component, read back by Pillow and netpbm.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "ovx/ovx_format.h"
 #include "tests/support/image_tools.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"
 #include "tests/support/ovx_test_files.h"
 #include "tests/support/temp_machine.h"
-#include "unpacker/unpack_engine.h"
+#include "unpacker/fax_unpacker.h"
 
 namespace {
 
@@ -19,18 +19,8 @@ using test_support::ReadFileBytes;
 using test_support::RecordPageOf;
 using test_support::TempMachine;
 using test_support::SamePixelsAs;
+using test_support::DoubleHeight;
 using test_support::WithWidth;
-
-// Doubles every row: what a standard-resolution page turns into by default.
-PbmImage DoubleHeight(const PbmImage& image) {
-  PbmImage doubled = test_support::BlankImage(image.width, 2 * image.height);
-  for (int y = 0; y < doubled.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      if (image.IsBlack(x, y / 2)) doubled.SetBlack(x, y, true);
-    }
-  }
-  return doubled;
-}
 
 // A half-width standard-resolution page in the bitmap output, which ORs the pixel pairs with
 // 1 = white: a pair is black only when both pixels are.
@@ -52,22 +42,15 @@ PbmImage Page(int width, int height, std::initializer_list<std::pair<int, int>> 
 
 class BmpPageTest : public ::testing::Test {
  protected:
-  // Page `page` of the file written as a BMP as the component writes it: the width follows
-  // page 1 of the file.
-  void WriteBmp(const std::vector<OvxTestPage>& pages, int32_t page, const char* out, uint16_t flags = ufDoubleHeight) {
+  // Page `page` of the file written as a BMP by the component.
+  void WriteBmp(const std::vector<OvxTestPage>& pages, int32_t page, const char* out,
+                TAutoScaleMode mode = asDoubleHeight) {
     test_support::WriteFileBytes(machine_.Host("C:\\IN.OVX"), test_support::OvxFileBytes(pages));
-    UnpackState* state = nullptr;
-    InitUnpackState(state, nullptr, nullptr);
-    state->flags = flags;
-    int32_t width = 0, height = 0;
-    PageBitmap* bitmap = nullptr;
-    ASSERT_EQ(UnpackPageToBitmapHandle(state, "C:\\IN.OVX", page, true, &width, &height, &bitmap), 0);
-    TOvxPageHeader first{};
-    ASSERT_EQ(FindPageHeader(state, "C:\\IN.OVX", 1, &first), 0);
-    ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(WritePageAsBmp(*bitmap, BmpPageWidth(first.flags), out), BmpWriteResult::kWritten);
-    DeletePageBitmap(bitmap);
-    DoneUnpackState(state);
+    TOrvFaxUnpacker unpacker(nullptr);
+    unpacker.SetAutoScaleMode(mode);
+    unpacker.SetInFileName("C:\\IN.OVX");
+    unpacker.SetOutFileName(out);
+    unpacker.UnpackPageToBmp(page);
   }
 
   TempMachine machine_;
@@ -104,27 +87,21 @@ TEST_F(BmpPageTest, ThePageWidthFollowsPageOne) {
     const char* name;
     std::vector<OvxTestPage> pages;
     int32_t page;
-    uint16_t flags;
+    TAutoScaleMode mode;
     PbmImage expected;
   } cases[] = {
-      {"fine wide page", {RecordPageOf(wide, pfFine | pfWide2048)}, 1, ufDoubleHeight, wide},
+      {"fine wide page", {RecordPageOf(wide, pfFine | pfWide2048)}, 1, asDoubleHeight, wide},
       {"wide page 2 after a narrow page 1", {RecordPageOf(narrow, pfFine), RecordPageOf(wide, pfFine | pfWide2048)}, 2,
-       ufDoubleHeight, WithWidth(wide, 1728)},
-      {"content ending at pixel 1000", {RecordPageOf(narrow_content, pfFine)}, 1, ufDoubleHeight,
+       asDoubleHeight, WithWidth(wide, 1728)},
+      {"content ending at pixel 1000", {RecordPageOf(narrow_content, pfFine)}, 1, asDoubleHeight,
        WithWidth(narrow_content, 1728)},
-      {"half width", {RecordPageOf(narrow, 0)}, 1, ufHalfWidth, WithWidth(HalfWidth(narrow), 1728)},
+      {"half width", {RecordPageOf(narrow, 0)}, 1, asHalfWidth, WithWidth(HalfWidth(narrow), 1728)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteBmp(c.pages, c.page, "C:\\PAGE", c.flags);
+    WriteBmp(c.pages, c.page, "C:\\PAGE", c.mode);
     EXPECT_TRUE(SamePixelsAs(test_support::ReadWithPillow(machine_.Host("C:\\PAGE")), c.expected));
   }
-}
-
-TEST_F(BmpPageTest, ReportsAFileThatCannotBeCreated) {
-  PageBitmap* bitmap = CreatePageBitmap(16, 1);
-  EXPECT_EQ(WritePageAsBmp(*bitmap, 1728, "C:\\NOWHERE\\PAGE.BMP"), BmpWriteResult::kCannotCreate);
-  DeletePageBitmap(bitmap);
 }
 
 }  // namespace

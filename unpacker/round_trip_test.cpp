@@ -1,25 +1,25 @@
 // Pages coded by netpbm's pbmtog3, wrapped as OVX pages of both layouts, come out of the
-// unpacker as BMP and TIFF files whose pixels, as Pillow reads them, are the original pages.
+// unpacker component as BMP and TIFF files whose pixels, as Pillow reads them, are the original pages.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ovx/ovx_format.h"
 #include "tests/support/image_tools.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"
 #include "tests/support/ovx_test_files.h"
 #include "tests/support/temp_machine.h"
-#include "unpacker/bmp_page.h"
-#include "unpacker/tiff_page.h"
-#include "unpacker/unpack_engine.h"
+#include "unpacker/fax_unpacker.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::OvxTestPage;
 using test_support::SamePixelsAs;
+using test_support::DoubleHeight;
 using test_support::WithWidth;
 
 // Text-like lines, and rows that code to extremes: a pixel at either edge, a black row, a row
@@ -31,15 +31,6 @@ PbmImage TextLikePage(int width, int height, unsigned seed) {
   for (int x = 0; x < width; ++x) page.SetBlack(x, 1, true);
   for (int x = 0; x < width; x += 2) page.SetBlack(x, 2, true);
   return page;
-}
-
-PbmImage DoubleHeight(const PbmImage& image) {
-  PbmImage doubled = test_support::BlankImage(image.width, 2 * image.height);
-  for (int y = 0; y < doubled.height; ++y) {
-    std::copy_n(image.bits.begin() + (y / 2) * image.RowBytes(), image.RowBytes(),
-                doubled.bits.begin() + y * doubled.RowBytes());
-  }
-  return doubled;
 }
 
 // Splits a stream whose EOLs end on byte boundaries after every byte that ends an EOL.
@@ -105,22 +96,17 @@ class RoundTripTest : public ::testing::Test {
         SCOPED_TRACE(testing::Message() << "page " << i + 1);
         int32_t page = static_cast<int32_t>(i + 1);
         PbmImage expected = Decoded(pages[i]);
-        uint32_t bmp_width = BmpPageWidth(pages[0].flags);
+        int bmp_width = (pages[0].flags & pfWide2048) ? 2048 : 1728;
 
-        UnpackState* state = nullptr;
-        InitUnpackState(state, nullptr, nullptr);
-        int32_t width = 0, height = 0;
-        PageBitmap* bitmap = nullptr;
-        ASSERT_EQ(UnpackPageToBitmapHandle(state, "C:\\FAX.OVX", page, true, &width, &height, &bitmap), 0);
-        ASSERT_EQ(WritePageAsBmp(*bitmap, bmp_width, "C:\\PAGE.BMP"), BmpWriteResult::kWritten);
-        DeletePageBitmap(bitmap);
-        DoneUnpackState(state);
+        TOrvFaxUnpacker unpacker(nullptr);
+        unpacker.SetInFileName("C:\\FAX.OVX");
+        unpacker.SetOutFileName("C:\\PAGE.BMP");
+        unpacker.UnpackPageToBmp(page);
         EXPECT_TRUE(SamePixelsAs(test_support::ReadWithPillow(machine_.Host("C:\\PAGE.BMP")),
-                                 WithWidth(expected, static_cast<int>(bmp_width))));
+                                 WithWidth(expected, bmp_width)));
 
-        InitUnpackState(state, nullptr, nullptr);
-        ASSERT_EQ(UnpackPageToTiffFile(state, "C:\\FAX.OVX", "C:\\PAGE.TIF", page), 0);
-        DoneUnpackState(state);
+        unpacker.SetOutFileName("C:\\PAGE.TIF");
+        unpacker.UnpackPageToTiff(page);
         PbmImage tiff = test_support::ReadWithPillow(machine_.Host("C:\\PAGE.TIF"));
         EXPECT_EQ(tiff.width % 16, 0);
         EXPECT_TRUE(SamePixelsAs(WithWidth(tiff, expected.width), expected));

@@ -5,6 +5,7 @@
 
 #include "client/core/orv_error_codes.h"
 #include "unpacker/buffered_output_file.h"
+#include "unpacker/file_extension.h"
 #include "unpacker/line_store.h"
 #include "unpacker/packbits.h"
 #include "unpacker/unpack_engine.h"
@@ -19,17 +20,6 @@ TTiffEntry Short(uint16_t tag, uint32_t value) { return {tag, kShort, 1, value};
 TTiffEntry Long(uint16_t tag, uint32_t value) { return {tag, kLong, 1, value}; }
 TTiffEntry Size(uint16_t tag, uint32_t value) {
   return value > 0xFFFF ? Long(tag, value) : Short(tag, value);
-}
-
-// The file-name part of a Windows path starts after its last backslash, slash or colon.
-size_t FileNameStart(const std::string& path) {
-  size_t separator = path.find_last_of("\\/:");
-  return separator == std::string::npos ? 0 : separator + 1;
-}
-
-size_t ExtensionDot(const std::string& path) {
-  size_t dot = path.rfind('.');
-  return dot == std::string::npos || dot < FileNameStart(path) ? std::string::npos : dot;
 }
 
 int32_t WriteRows(BufferedOutputFile& file, const LineStore& store, uint32_t* strip_bytes) {

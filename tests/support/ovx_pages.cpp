@@ -110,6 +110,15 @@ PbmImage WithWidth(const PbmImage& image, int width) {
   return page;
 }
 
+PbmImage DoubleHeight(const PbmImage& image) {
+  PbmImage doubled = BlankImage(image.width, 2 * image.height);
+  for (int y = 0; y < doubled.height; ++y) {
+    std::copy_n(image.bits.begin() + (y / 2) * image.RowBytes(), image.RowBytes(),
+                doubled.bits.begin() + y * doubled.RowBytes());
+  }
+  return doubled;
+}
+
 // The landscape page turned counter-clockwise: the right edge on top, the top edge on the left.
 PbmImage TurnedCounterClockwise(const PbmImage& landscape) {
   int columns = (landscape.width + 7) / 8 * 8;

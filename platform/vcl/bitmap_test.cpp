@@ -1,0 +1,117 @@
+#include "platform/vcl/bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/vcl/stream_errors.h"
+#include "tests/support/image_tools.h"
+#include "tests/support/ovx_pages.h"
+#include "tests/support/raised.h"
+#include "tests/support/temp_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Raised;
+using test_support::Raises;
+using test_support::RaisedBy;
+using test_support::ReadFileBytes;
+using test_support::SamePixelsAs;
+
+PbmImage Picture(int width, int height, std::initializer_list<std::pair<int, int>> black_pixels) {
+  PbmImage picture = test_support::BlankImage(width, height);
+  for (auto [x, y] : black_pixels) picture.SetBlack(x, y, true);
+  return picture;
+}
+
+// The picture as a monochrome device bitmap holds it: 1 = white, rows of whole 16-bit words,
+// the padding black so that a copy that takes it along shows.
+TBitmap BitmapOf(const PbmImage& picture) {
+  int row_bytes = 2 * ((picture.width + 15) / 16);
+  std::vector<uint8_t> rows(static_cast<size_t>(row_bytes) * picture.height, 0);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (!picture.IsBlack(x, y)) rows[y * row_bytes + x / 8] |= 0x80 >> (x % 8);
+    }
+  }
+  TBitmap bitmap;
+  bitmap.AssignMonochromeRows(picture.width, picture.height, rows.data(), row_bytes);
+  return bitmap;
+}
+
+class BitmapTest : public ::testing::Test {
+ protected:
+  PbmImage SavedAndReadBack(const TBitmap& bitmap) {
+    bitmap.SaveToFile("C:\\PICTURE.BMP");
+    return test_support::ReadWithPillow(machine_.Host("C:\\PICTURE.BMP"));
+  }
+
+  test_support::TempMachine machine_;
+};
+
+TEST_F(BitmapTest, SavesTheMonochromeFileRowsBottomUp) {
+  std::ofstream(machine_.Host("C:\\PICTURE.BMP")) << std::string(500, 'x');  // replaced, not overwritten
+  TBitmap bitmap = BitmapOf(Picture(20, 2, {{0, 0}, {0, 1}, {5, 1}, {19, 1}}));
+  EXPECT_TRUE(bitmap.Monochrome());
+  EXPECT_EQ(bitmap.Width(), 20);
+  EXPECT_EQ(bitmap.Height(), 2);
+  bitmap.SaveToFile("c:\\picture.bmp");
+  const uint8_t expected[] = {
+      'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,        // file header: 62 + 2 rows of 4 bytes
+      40, 0, 0, 0, 20, 0, 0, 0, 2, 0, 0, 0, 1, 0, 1, 0,      // 20 x 2, one plane, one bit
+      0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // no compression, 8 bytes, no resolution
+      2, 0, 0, 0, 0, 0, 0, 0,                                // two colours
+      0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0,                       // black, white
+      0x7B, 0xFF, 0xEF, 0xFF,                                // the bottom row first, white padding
+      0x7F, 0xFF, 0xFF, 0xFF,
+  };
+  EXPECT_EQ(ReadFileBytes(machine_.Host("C:\\PICTURE.BMP")), std::string(reinterpret_cast<const char*>(expected), sizeof expected));
+}
+
+TEST_F(BitmapTest, ANewWidthKeepsThePictureTopLeftAndFillsTheRestWhite) {
+  const PbmImage narrow = Picture(20, 3, {{0, 0}, {19, 0}, {7, 1}, {8, 2}});
+  const PbmImage page = Picture(1504, 4, {{0, 0}, {1503, 3}});
+  struct Case {
+    const char* name;
+    PbmImage picture;
+    int width;
+    PbmImage expected;
+  } cases[] = {
+      {"wider", narrow, 40, test_support::WithWidth(narrow, 40)},
+      {"narrower within a byte", Picture(40, 2, {{12, 0}, {13, 0}, {39, 1}}), 13, Picture(13, 2, {{12, 0}})},
+      {"the same width", narrow, 20, narrow},
+      {"a trimmed page to fax width", page, 1728, test_support::WithWidth(page, 1728)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap bitmap = BitmapOf(c.picture);
+    bitmap.SetWidth(c.width);
+    EXPECT_EQ(bitmap.Width(), c.width);
+    EXPECT_EQ(bitmap.Height(), c.picture.height);
+    EXPECT_TRUE(bitmap.Monochrome());
+    EXPECT_TRUE(SamePixelsAs(SavedAndReadBack(bitmap), c.expected));
+  }
+}
+
+TEST_F(BitmapTest, SavingRaisesTheStreamErrors) {
+  std::ofstream(machine_.Host("C:\\FILE")) << "a file where a folder should be";
+  struct Case {
+    const char* file;
+    Raised raised;
+  } cases[] = {
+      {"C:\\NOWHERE\\PICTURE.BMP", Raises<EFCreateError>("Cannot create file C:\\NOWHERE\\PICTURE.BMP")},
+      {"C:\\FILE\\PICTURE.BMP", Raises<EFCreateError>("Cannot create file C:\\FILE\\PICTURE.BMP")},
+      {"C:\\", Raises<EFCreateError>("Cannot create file C:\\")},
+      {"Z:\\dev\\full", Raises<EWriteError>("Stream write error")},
+  };
+  TBitmap bitmap = BitmapOf(Picture(1728, 100, {}));
+  for (const Case& c : cases) {
+    EXPECT_EQ(RaisedBy([&] { bitmap.SaveToFile(c.file); }), c.raised) << c.file;
+  }
+  EXPECT_EQ(ReadFileBytes(machine_.Host("C:\\FILE")), "a file where a folder should be");
+}
+
+}  // namespace
