@@ -167,3 +167,45 @@ void TOrvCustomFaxUnpacker::StatusDispatcher(UnpackState* state, const char* fil
     unpacker->DoStatus(fileName ? fileName : "", pageNumber, bytesUnpacked, bytesToUnpack);
   }
 }
+
+bool TOrvFaxUnpacker::ReadProperty(const TReader& reader, const std::string& name, const TFormValue& value) {
+  auto factor = [&](void (TOrvFaxUnpacker::*set)(uint32_t)) {
+    (this->*set)(static_cast<uint32_t>(reader.Integer(value)));
+  };
+  if (SameText(name, "AutoScaleMode")) {
+    SetAutoScaleMode(reader.Enumeration<TAutoScaleMode>(
+        value, {{"asNone", asNone}, {"asDoubleHeight", asDoubleHeight}, {"asHalfWidth", asHalfWidth}}));
+  } else if (SameText(name, "Options")) {
+    TUnpackerOptionsSet options;
+    for (const std::string& element : value.Elements) {
+      TFormValue option;
+      option.Kind = TValueKind::Identifier;
+      option.Text = element;
+      options << reader.Enumeration<TUnpackerOption>(option, {{"uoYield", uoYield}, {"uoAbort", uoAbort}});
+    }
+    SetOptions(options);
+  } else if (SameText(name, "WhitespaceCompression")) {
+    SetWhitespaceCompression(reader.Boolean(value));
+  } else if (SameText(name, "WhitespaceFrom")) {
+    factor(&TOrvFaxUnpacker::SetWhitespaceFrom);
+  } else if (SameText(name, "WhitespaceTo")) {
+    factor(&TOrvFaxUnpacker::SetWhitespaceTo);
+  } else if (SameText(name, "Scaling")) {
+    SetScaling(reader.Boolean(value));
+  } else if (SameText(name, "HorizMult")) {
+    factor(&TOrvFaxUnpacker::SetHorizMult);
+  } else if (SameText(name, "HorizDiv")) {
+    factor(&TOrvFaxUnpacker::SetHorizDiv);
+  } else if (SameText(name, "VertMult")) {
+    factor(&TOrvFaxUnpacker::SetVertMult);
+  } else if (SameText(name, "VertDiv")) {
+    factor(&TOrvFaxUnpacker::SetVertDiv);
+  } else if (SameText(name, "InFileName")) {
+    SetInFileName(reader.String(value));
+  } else if (SameText(name, "OutFileName")) {
+    SetOutFileName(reader.String(value));
+  } else {
+    return TOrvCustomFaxUnpacker::ReadProperty(reader, name, value);
+  }
+  return true;
+}

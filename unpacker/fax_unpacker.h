@@ -12,6 +12,7 @@
 
 #include "client/core/orv_base_component.h"
 #include "platform/vcl/bitmap.h"
+#include "platform/vcl/form_reader.h"
 
 struct UnpackState;
 
@@ -182,4 +183,7 @@ class TOrvFaxUnpacker : public TOrvCustomFaxUnpacker {
   using TOrvCustomFaxUnpacker::SetOnOutputLine;
   using TOrvCustomFaxUnpacker::OnStatus;
   using TOrvCustomFaxUnpacker::SetOnStatus;
+
+  // The published settings a form description holds.
+  bool ReadProperty(const TReader& reader, const std::string& name, const TFormValue& value) override;
 };

@@ -73,9 +73,9 @@ TComponent* CreateChild(const TReader& reader, TComponent* root, const TFormObje
   if (!object.Children.empty()) FailAt(object.Children[0].Line, object.Name + " cannot own components");
   TComponentFactory factory = FindClass(object.ClassName);
   if (!factory) FailAt(object.Line, "Class " + object.ClassName + " not found");
-  TComponent* component = nullptr;
+  // What the component's constructor raises goes on unchanged: it is the component's own error.
+  TComponent* component = factory(root);
   try {
-    component = factory(root);
     component->Loading();
     component->SetName(object.Name);
   } catch (const Exception& e) {

@@ -1,0 +1,30 @@
+// The thread that serves the fax driver interface's pipe: one connection after the other, one
+// message each, every event handed to the main thread and waited for.
+#pragma once
+
+#include "client/core/notification_protocol.h"
+#include "platform/vcl/thread.h"
+#include "platform/win/io_api.h"
+
+class TOrvFaxDriverInterface;
+
+class TMonitorThread : public TThread {
+ public:
+  explicit TMonitorThread(TOrvFaxDriverInterface* owner) : owner_(owner) {}
+  ~TMonitorThread() override;
+
+ protected:
+  void Execute() override;
+
+ private:
+  // Waits for the overlapped operation or the stop event; false when the monitor is to end.
+  bool WaitForIo();
+  // The request just read, acted on; true when it was a document start, which gets a reply.
+  bool Dispatch(DWORD bytes_read);
+  bool Reply();
+
+  TOrvFaxDriverInterface* owner_;
+  OVERLAPPED overlapped_{};
+  PipeMessage request_{};
+  PipeMessage reply_{};
+};

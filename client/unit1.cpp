@@ -1,0 +1,151 @@
+#include "client/unit1.h"
+
+#include <cctype>
+
+#include "client/unit1_form.h"
+#include "installer/unit_install_driver.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/ini_file.h"
+#include "platform/vcl/printers.h"
+#include "platform/win/file_copy.h"
+#include "platform/win/machine.h"
+#include "platform/win/profile.h"
+#include "platform/win/rtl_file.h"
+#include "platform/win/win_messages.h"
+#include "platform/win/win_path.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr const char* kNtPrinter = "OVX Fax Printer";
+constexpr const char* k9xPrinter = "Print to Fax on PRINTFAX:";
+
+// The program's own file inside the machine.
+std::string ProgramFile() { return win::CurrentMachine().ProgramDir() + "KELVOFAX.EXE"; }
+
+bool Listed(const char* printer) { return Printer()->Printers->IndexOf(printer) >= 0; }
+
+}  // namespace
+
+std::string SettingsFileName(const std::string& program_file) {
+  std::string name = win::WinFileNameOf(program_file);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "ini";
+}
+
+std::string PageBaseName(const std::string& save_file) {
+  std::string name = win::WinFileNameOf(save_file);
+  size_t dot = name.find('.');
+  return dot != std::string::npos && dot > 0 ? name.substr(0, dot) : name;
+}
+
+TForm1::TForm1(TComponent* Owner, TForm1Use use) : TForm(Owner) {
+  if (use == TForm1Use::Action) SetDesigning(true);
+  BindField("Label1", Label1);
+  BindField("Button1", Button1);
+  BindField("Edit1", Edit1);
+  BindField("SpeedButton1", SpeedButton1);
+  BindField("Button2", Button2);
+  BindField("Button3", Button3);
+  BindField("StatusBar1", StatusBar1);
+  BindField("OrvFaxDriverInterface1", OrvFaxDriverInterface1);
+  BindField("OrvFaxUnpacker1", OrvFaxUnpacker1);
+  BindField("OpenDialog1", OpenDialog1);
+  BindField("OpenDialog2", OpenDialog2);
+  BindField("SaveDialog1", SaveDialog1);
+  BindField("SaveDialog2", SaveDialog2);
+  BindHandler("FormCreate", &TForm1::FormCreate);
+  BindHandler("FormClose", &TForm1::FormClose);
+  BindHandler("Button1Click", &TForm1::Button1Click);
+  BindHandler("SpeedButton1Click", &TForm1::SpeedButton1Click);
+  BindHandler("OrvFaxDriverInterface1DocEnd", &TForm1::OrvFaxDriverInterface1DocEnd);
+  BindHandler("Button2Click", &TForm1::Button2Click);
+  BindHandler("Button3Click", &TForm1::Button3Click);
+  ReadForm(kForm1Description);
+}
+
+void TForm1::FormCreate(TObject*) {
+  settings_file_ = SettingsFileName(ProgramFile());
+  TIniFile settings(settings_file_);
+  Edit1->Text = settings.ReadString("config", "FaxDir", "D:\\");
+}
+
+void TForm1::FormClose(TObject*, TCloseAction&) {
+  TIniFile settings(settings_file_);
+  settings.WriteString("config", "FaxDir", Edit1->Text);
+}
+
+void TForm1::Button1Click(TObject*) {
+  std::string folder;
+  if (SelectDirectory("选择传真文件存放目录", folder)) Edit1->Text = folder;
+}
+
+void TForm1::OrvFaxDriverInterface1DocEnd(TObject*) {
+  std::string folder = Edit1->Text;
+  if (folder.empty() || folder.back() != '\\') folder += "\\";
+  CopyFileA("C:\\Default.ovx", (folder + "Default.ovx").c_str(), FALSE);
+}
+
+void TForm1::SpeedButton1Click(TObject*) {
+  if (Listed(kNtPrinter) || Listed(k9xPrinter)) {
+    if (Listed(kNtPrinter)) SetDefaultPrinter(kNtPrinter);
+    if (Listed(k9xPrinter)) SetDefaultPrinter(k9xPrinter);
+    ShowMessage("虚拟传真打印机已经安装成功啦！");
+    return;
+  }
+  const std::string program_dir = win::CurrentMachine().ProgramDir();
+  const std::string system_dir = win::CurrentMachine().SystemDir() + "\\";
+  win::SetCurrentWinDirectory(program_dir);
+  for (const char* support_file : {"Iconlib.dll", "Unidrv.dll"}) {
+    if (rtl::Exists(program_dir + support_file)) {
+      CopyFileA((program_dir + support_file).c_str(), (system_dir + support_file).c_str(), FALSE);
+    }
+  }
+  InstallFaxPrinter();
+  Printer()->Refresh();
+  if (Listed(kNtPrinter)) SetDefaultPrinter(kNtPrinter);
+  if (Listed(k9xPrinter)) SetDefaultPrinter(k9xPrinter);
+}
+
+void TForm1::SetDefaultPrinter(const std::string& name) {
+  int index = Printer()->Printers->IndexOf(name);
+  if (index < 0) return;
+  Printer()->SetPrinterIndex(index);
+  std::string device, driver, port;
+  Printer()->GetPrinter(device, driver, port);
+  WriteProfileStringA("Windows", "Device", (device + "," + driver + "," + port).c_str());
+  SendMessageA(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("Windows"));
+}
+
+void TForm1::Button2Click(TObject*) { ConvertPages(OpenDialog1, SaveDialog1, PageFormat::Bmp); }
+
+void TForm1::Button3Click(TObject*) { ConvertPages(OpenDialog2, SaveDialog2, PageFormat::Tiff); }
+
+void TForm1::ConvertPages(TOpenDialog* open_dialog, TSaveDialog* save_dialog, PageFormat format) {
+  open_dialog->FileName = "";
+  save_dialog->FileName = "";
+  const std::string program_dir = win::CurrentMachine().ProgramDir();
+  win::SetCurrentWinDirectory(program_dir);
+  open_dialog->InitialDir = program_dir;
+  if (!open_dialog->Execute() || !save_dialog->Execute()) return;
+  OrvFaxUnpacker1->SetInFileName(open_dialog->FileName);
+  OrvFaxUnpacker1->SetOutFileName(save_dialog->FileName);
+  const std::string base = PageBaseName(save_dialog->FileName);
+  const std::string extension = format == PageFormat::Bmp ? ".bmp" : ".tif";
+  const int pages = OrvFaxUnpacker1->NumPages();
+  for (int page = 1; page <= pages; ++page) {
+    OrvFaxUnpacker1->SetOutFileName(base + std::to_string(page) + extension);
+    if (format == PageFormat::Bmp) {
+      OrvFaxUnpacker1->UnpackPageToBmp(page);
+    } else {
+      OrvFaxUnpacker1->UnpackPageToTiff(page);
+    }
+    if (OnPageFileWritten) OnPageFileWritten(OrvFaxUnpacker1->OutFileName());
+  }
+}
+
+void RegisterForm1Classes() {
+  RegisterFaxDriverInterface();
+  RegisterClass<TOrvFaxUnpacker>("TOrvFaxUnpacker");
+}
