@@ -1,0 +1,137 @@
+// The whole road as a user walks it: kelvofax running headless in a process of its own, ovxprint
+// printing in another, the fax copied into the fax folder; on both families of Windows.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "client/core/notification_protocol.h"
+#include "platform/win/handle_api.h"
+#include "platform/win/synch_api.h"
+#include "platform/win/win_messages.h"
+#include "tests/support/ovx_pages.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace test_support;
+
+class ClientRoadTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  ClientRoadTest() : machine_(GetParam()) {
+    fs::path driver = Nt() ? machine_.Host("C:\\WINDOWS\\SYSTEM32") / "spool" / "drivers" / "w32x86" / "OVXPDENT.DLL"
+                           : machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV");
+    fs::create_directories(driver.parent_path());
+    fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", driver);
+  }
+  bool Nt() const { return std::string(GetParam()) != "98"; }
+
+  std::unique_ptr<BackgroundProgram> StartClient() {
+    auto client = std::make_unique<BackgroundProgram>(
+        std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless"});
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!Listening() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(Listening());
+    return client;
+  }
+  // The client window on 9x; the semaphore that tells the pipe is served on NT.
+  bool Listening() {
+    if (!Nt()) return FindWindowA(kClientWindowClass, kClientIdleCaption) != 0;
+    HANDLE semaphore = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, kClientSemaphoreName);
+    if (semaphore) CloseHandle(semaphore);
+    return semaphore != 0;
+  }
+
+  void Print(const std::string& text) {
+    fs::path file = machine_.Dir() / "letter.txt";
+    std::ofstream(file) << text;
+    ProgramResult result = RunProgram({ProgramPath("ovxprint"), "--machine", machine_.Dir().string(), file.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+  }
+
+  // Waits until the fax folder's copy is the fax the driver wrote.
+  bool CopiedToFaxFolder(const std::string& fax_folder_file) {
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+      std::string fax = ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"));
+      if (!fax.empty() && ReadFileBytes(machine_.Host(fax_folder_file)) == fax) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  TempMachine machine_;
+};
+
+TEST_P(ClientRoadTest, EveryFaxIsCopiedIntoTheFaxFolder) {
+  auto client = StartClient();
+  Print("The first fax.\n");
+  EXPECT_TRUE(CopiedToFaxFolder("D:\\Default.ovx"));
+  Print("The second fax replaces the first one in the fax folder:\nit has two lines.\n");
+  EXPECT_TRUE(CopiedToFaxFolder("D:\\Default.ovx"));
+  EXPECT_TRUE(ParseOvx(ReadFileBytes(machine_.Host("D:\\Default.ovx"))).valid);
+
+  client->Signal(SIGTERM);  // closes the window as its close box does
+  EXPECT_EQ(client->Wait(10), 0);
+  EXPECT_EQ(ReadFileBytes(machine_.Host("C:\\WINDOWS\\kelvofax.ini")), "[config]\r\nFaxDir=D:\\\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFamilies, ClientRoadTest, ::testing::Values("98", "xp"));
+
+class NtClientTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<BackgroundProgram> StartClient() {
+    auto client = std::make_unique<BackgroundProgram>(
+        std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless"});
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (HANDLE semaphore = 0; !semaphore && std::chrono::steady_clock::now() < deadline;) {
+      semaphore = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, kClientSemaphoreName);
+      if (semaphore) CloseHandle(semaphore);
+      std::this_thread::sleep_for(5ms);
+    }
+    return client;
+  }
+  // What the Python peer saw for one message.
+  std::string Peer(int code, const std::string& name = "") {
+    ProgramResult result = RunProgram({"/usr/bin/python3", KF_SOURCE_DIR "/tests/pipe_peer.py",
+                                       (machine_.Dir() / "pipe" / "DoRizAru").string(), std::to_string(code), name});
+    return result.out;
+  }
+  TempMachine machine_{"xp"};
+};
+
+TEST_F(NtClientTest, ASecondClientFailsAndTheFirstGoesOn) {
+  auto client = StartClient();
+  ProgramResult second = RunProgram({ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless"});
+  EXPECT_NE(second.status, 0);
+  EXPECT_EQ(second.err, "Unable to create named pipe. Error:231\n");
+  EXPECT_EQ(Peer(1, "still served"), "reply 257 3 14 C:\\Default.ovx\n");
+}
+
+TEST_F(NtClientTest, APeerNobodyHereWroteSeesTheRepliesAndEvents) {
+  auto client = StartClient();
+  std::ofstream(machine_.Host("C:\\Default.ovx")) << "a fax";
+  EXPECT_EQ(Peer(1, std::string(300, 'n')), "reply 257 3 14 C:\\Default.ovx\n");
+  EXPECT_EQ(Peer(0), "closed\n");  // no event, no reply
+  EXPECT_FALSE(fs::exists(machine_.Host("D:\\Default.ovx")));
+  EXPECT_EQ(Peer(2), "closed\n");  // the document end: the fax goes to the fax folder
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!fs::exists(machine_.Host("D:\\Default.ovx")) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(ReadFileBytes(machine_.Host("D:\\Default.ovx")), "a fax");
+  EXPECT_EQ(Peer(9), "closed\n");   // an unknown code ends the monitor
+  EXPECT_EQ(Peer(1, "doc"), "silent\n");  // the pipe is served no more
+  auto started = std::chrono::steady_clock::now();
+  client->Signal(SIGTERM);
+  EXPECT_EQ(client->Wait(10), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+}
+
+}  // namespace
