@@ -15,6 +15,7 @@
 #include "platform/vcl/dialog_script.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/win/code_page.h"
+#include "platform/win/common_dialogs.h"
 #include "platform/win/machine.h"
 #include "platform/win/win_path.h"
 
@@ -59,12 +60,13 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 // One action of the main window, headless, its dialogs answered from the command line.
 int RunAction(const Options& options) {
   Application->Initialize(TUserInterface::Headless);
-  Application->Title = "Kelvo传真服务器客户端 V2.5";
+  Application->Title = kApplicationTitle;
   try {
     auto owned = std::make_unique<TForm1>(nullptr, TForm1Use::Action);
     TForm1& form = *owned;
     if (options.action[0] == "install") {
-      if (!options.source.empty()) PushDialogAnswer(options.source);
+      // The 9x installer's prompt for the Windows setup files.
+      if (!options.source.empty()) win::SetOpenFileAnswers({options.source});
       form.SpeedButton1Click(&form);
       return 0;
     }
@@ -87,7 +89,7 @@ int RunAction(const Options& options) {
 
 int RunClient(const Options& options) {
   Application->Initialize(options.headless ? TUserInterface::Headless : TUserInterface::Automatic);
-  Application->Title = "Kelvo传真服务器客户端 V2.5";
+  Application->Title = kApplicationTitle;
   TApplication::CloseMainFormOnSignal(SIGINT);
   TApplication::CloseMainFormOnSignal(SIGTERM);
   try {

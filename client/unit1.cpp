@@ -18,6 +18,14 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// The program's texts are in code page 936.
+// "虚拟传真打印机已经安装成功啦！": the virtual fax printer has been installed successfully.
+constexpr const char* kAlreadyInstalled =
+    "\xD0\xE9\xC4\xE2\xB4\xAB\xD5\xE6\xB4\xF2\xD3\xA1\xBB\xFA\xD2\xD1\xBE\xAD\xB0\xB2\xD7\xB0\xB3\xC9\xB9\xA6\xC0\xB2\xA3\xA1";
+// "选择传真文件存放目录": choose the folder where fax files are stored.
+constexpr const char* kChooseFaxFolder =
+    "\xD1\xA1\xD4\xF1\xB4\xAB\xD5\xE6\xCE\xC4\xBC\xFE\xB4\xE6\xB7\xC5\xC4\xBF\xC2\xBC";
+
 constexpr const char* kNtPrinter = "OVX Fax Printer";
 constexpr const char* k9xPrinter = "Print to Fax on PRINTFAX:";
 
@@ -78,7 +86,7 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
 
 void TForm1::Button1Click(TObject*) {
   std::string folder;
-  if (SelectDirectory("选择传真文件存放目录", folder)) Edit1->Text = folder;
+  if (SelectDirectory(kChooseFaxFolder, folder)) Edit1->Text = folder;
 }
 
 void TForm1::OrvFaxDriverInterface1DocEnd(TObject*) {
@@ -91,7 +99,7 @@ void TForm1::SpeedButton1Click(TObject*) {
   if (Listed(kNtPrinter) || Listed(k9xPrinter)) {
     if (Listed(kNtPrinter)) SetDefaultPrinter(kNtPrinter);
     if (Listed(k9xPrinter)) SetDefaultPrinter(k9xPrinter);
-    ShowMessage("虚拟传真打印机已经安装成功啦！");
+    ShowMessage(kAlreadyInstalled);
     return;
   }
   const std::string program_dir = win::CurrentMachine().ProgramDir();

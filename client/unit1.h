@@ -57,6 +57,10 @@ class TForm1 : public TForm {
 
 extern TForm1* Form1;
 
+// The program's title, "Kelvo传真服务器客户端 V2.5" (code page 936, as the program's texts are).
+inline constexpr const char* kApplicationTitle =
+    "Kelvo\xB4\xAB\xD5\xE6\xB7\xFE\xCE\xF1\xC6\xF7\xBF\xCD\xBB\xA7\xB6\xCB V2.5";
+
 // The name of the settings file: the program's file name lower-cased with its last three
 // characters replaced by "ini".
 std::string SettingsFileName(const std::string& program_file);

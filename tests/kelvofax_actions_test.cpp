@@ -1,0 +1,162 @@
+// The main window's actions as the command line runs them: install, then the two conversions,
+// on fresh machines of every Windows version; and the whole road after installing.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "client/core/notification_protocol.h"
+#include "platform/win/handle_api.h"
+#include "platform/win/machine.h"
+#include "platform/win/synch_api.h"
+#include "platform/win/win_messages.h"
+#include "tests/support/image_tools.h"
+#include "tests/support/ovx_pages.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace test_support;
+
+// A machine made by winmachine, as a user makes one.
+class FreshMachine {
+ public:
+  explicit FreshMachine(const std::string& windows) : dir_(MakeTempDir("kf-fresh") / "machine") {
+    ProgramResult made = RunProgram({ProgramPath("winmachine"), "init", dir_.string(), "--windows", windows});
+    EXPECT_EQ(made.status, 0) << made.err;
+  }
+  ~FreshMachine() { fs::remove_all(dir_.parent_path()); }
+  const fs::path& Dir() const { return dir_; }
+  ProgramResult Kelvofax(std::vector<std::string> args) const {
+    args.insert(args.begin(), {ProgramPath("kelvofax"), "--machine", dir_.string()});
+    return RunProgram(args);
+  }
+  std::string WinIni() const { return ReadFileBytes(dir_ / "C" / "WINDOWS" / "WIN.INI"); }
+
+ private:
+  fs::path dir_;
+};
+
+// The install command: on 9x the setup prompt is pointed at the machine's installation cabinet.
+ProgramResult Install(const FreshMachine& machine, const std::string& windows) {
+  if (windows == "98") return machine.Kelvofax({"install", "--source", "D:\\WIN98\\WIN98_13.CAB"});
+  if (windows == "me") return machine.Kelvofax({"install", "--source", "D:\\WIN9X\\BASE4.CAB"});
+  return machine.Kelvofax({"install"});
+}
+
+class InstallTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(InstallTest, TheInstallButtonInstallsOnceAndThenOnlySetsTheDefaultPrinter) {
+  const bool nt = std::string(GetParam()).rfind("nt", 0) == 0 || std::string(GetParam()) == "xp";
+  FreshMachine machine(GetParam());
+  ProgramResult first = Install(machine, GetParam());
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string prompt = std::string(GetParam()) == "98" ? "Insert Windows 98 CD-ROM and Browse to listed file: D:\\WIN98\\WIN98_13.CAB\n"
+                             : std::string(GetParam()) == "me" ? "Insert Windows Millennium Edition CD-ROM and Browse to listed file: D:\\WIN9X\\BASE4.CAB\n"
+                                                               : "";
+  EXPECT_EQ(first.out, prompt + "信息: 虚拟传真机安装成功！\n");
+  std::string win_ini = machine.WinIni();
+  EXPECT_NE(win_ini.find(nt ? "Device=OVX Fax Printer,,\r\n" : "Device=Print to Fax,,PRINTFAX:\r\n"),
+            std::string::npos) << win_ini;
+  if (!nt) {
+    EXPECT_NE(win_ini.find("PRINTFAX:="), std::string::npos) << win_ini;
+  }
+
+  ProgramResult second = Install(machine, GetParam());
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, "Kelvo传真服务器客户端 V2.5: 虚拟传真打印机已经安装成功啦！\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVersion, InstallTest, ::testing::Values("98", "me", "nt351", "nt4", "xp"));
+
+// Waits until the client started on the machine serves its window (9x) or its pipe (NT).
+bool ClientListens(const fs::path& machine_dir, bool nt) {
+  std::string error;
+  win::OpenMachine(machine_dir.string(), &error);
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  for (;;) {
+    if (!nt && FindWindowA(kClientWindowClass, kClientIdleCaption)) return true;
+    if (nt) {
+      HANDLE semaphore = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, kClientSemaphoreName);
+      if (semaphore) CloseHandle(semaphore);
+      if (semaphore) return true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+class RoadAfterInstallTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RoadAfterInstallTest, PrintedFaxesReachTheFaxFolderAndConvertIntoPages) {
+  FreshMachine machine(GetParam());
+  ASSERT_EQ(Install(machine, GetParam()).status, 0);
+  BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine.Dir().string(), "--headless"});
+  ASSERT_TRUE(ClientListens(machine.Dir(), std::string(GetParam()) != "98"));
+  fs::path pages = machine.Dir() / "pages.pbm";
+  {
+    std::ofstream out(pages, std::ios::binary);
+    for (int page = 0; page < 3; ++page) {
+      PbmImage image = TextLikeImage(1728, 400, static_cast<unsigned>(page + 1));
+      out << "P4\n" << image.width << " " << image.height << "\n";
+      out.write(reinterpret_cast<const char*>(image.bits.data()), static_cast<long>(image.bits.size()));
+    }
+  }
+  ProgramResult printed = RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), pages.string()});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  fs::path fax = machine.Dir() / "D" / "Default.ovx";
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!fs::exists(fax) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(fs::exists(fax));
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(10), 0);
+
+  fs::path out = machine.Dir() / "out";
+  fs::create_directory(out);
+  ProgramResult bmp = machine.Kelvofax({"bmp", fax.string(), (out / "scan.bmp").string()});
+  ASSERT_EQ(bmp.status, 0) << bmp.err;
+  EXPECT_EQ(bmp.out, (out / "scan1.bmp").string() + "\n" + (out / "scan2.bmp").string() + "\n" +
+                         (out / "scan3.bmp").string() + "\n");
+  ProgramResult tif = machine.Kelvofax({"tif", "D:\\Default.ovx", (out / "a.b.c").string()});
+  ASSERT_EQ(tif.status, 0) << tif.err;
+  EXPECT_EQ(tif.out, (out / "a1.tif").string() + "\n" + (out / "a2.tif").string() + "\n" +
+                         (out / "a3.tif").string() + "\n");
+  for (int page = 1; page <= 3; ++page) {
+    PbmImage expected = BlankImage(1728, 2156);
+    PbmImage drawn = TextLikeImage(1728, 400, static_cast<unsigned>(page));
+    for (int y = 0; y < drawn.height; ++y) {
+      for (int x = 0; x < drawn.width; ++x) expected.SetBlack(x, y, drawn.IsBlack(x, y));
+    }
+    std::string where;
+    EXPECT_TRUE(SamePixels(ReadWithPillow(out / ("scan" + std::to_string(page) + ".bmp")), expected, &where)) << where;
+    // A TIFF page keeps the width of its lines up to their last black 16-pixel word.
+    PbmImage tiff = ReadWithPillow(out / ("a" + std::to_string(page) + ".tif"));
+    EXPECT_TRUE(SamePixels(tiff, WithWidth(expected, tiff.width), &where)) << where;
+    EXPECT_TRUE(SamePixels(WithWidth(WithWidth(expected, tiff.width), 1728), expected, &where)) << where;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFamilies, RoadAfterInstallTest, ::testing::Values("98", "xp"));
+
+TEST(ConversionCommands, AFileThatIsNotAFaxIsAClearErrorAndWritesNothing) {
+  FreshMachine machine("98");
+  fs::path not_fax = machine.Dir() / "notes.ovx";
+  std::ofstream(not_fax) << std::string(200, 'x');  // long enough for a header, but no fax
+  ProgramResult short_file = machine.Kelvofax({"bmp", (machine.Dir() / "letter.txt").string(), "D:\\P.BMP"});
+  ProgramResult result = machine.Kelvofax({"tif", not_fax.string(), (machine.Dir() / "page.tif").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "File is not an OVX file\n");
+  EXPECT_FALSE(fs::exists(machine.Dir() / "page1.tif"));
+  EXPECT_EQ(short_file.err, "File not found\n");
+  ProgramResult missing = machine.Kelvofax({"bmp", "D:\\NONE.OVX", (machine.Dir() / "page.bmp").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "File not found\n");
+}
+
+}  // namespace
