@@ -9,6 +9,7 @@
 #include "platform/vcl/printers.h"
 #include "platform/win/file_copy.h"
 #include "platform/win/machine.h"
+#include "platform/win/modules.h"
 #include "platform/win/profile.h"
 #include "platform/win/rtl_file.h"
 #include "platform/win/win_messages.h"
@@ -30,7 +31,11 @@ constexpr const char* kNtPrinter = "OVX Fax Printer";
 constexpr const char* k9xPrinter = "Print to Fax on PRINTFAX:";
 
 // The program's own file inside the machine.
-std::string ProgramFile() { return win::CurrentMachine().ProgramDir() + "KELVOFAX.EXE"; }
+std::string ProgramFile() {
+  char file[260] = {};
+  GetModuleFileNameA(0, file, sizeof file);
+  return file;
+}
 
 bool Listed(const char* printer) { return Printer()->Printers->IndexOf(printer) >= 0; }
 

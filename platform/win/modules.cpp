@@ -11,6 +11,7 @@
 #include "platform/win/ini_text.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine.h"
+#include "platform/win/search_path.h"
 #include "platform/win/ne_module.h"
 #include "platform/win/win_path.h"
 
@@ -70,19 +71,6 @@ std::string ProgramFile() {
   return win::CurrentMachine().ProgramDir() + win::kProgramFileName;
 }
 
-// The file of a library name: a path as it stands, a bare name searched for.
-std::optional<std::string> FindLibraryFile(std::string name) {
-  if (name.find_first_of("\\/:") != std::string::npos) return win::FullWinPath(name);
-  if (name.find('.') == std::string::npos) name += ".DLL";
-  const win::Machine& machine = win::CurrentMachine();
-  for (const std::string& folder : {machine.ProgramDir(), win::GetCurrentWinDirectory() + "\\",
-                                    machine.SystemDir() + "\\", machine.WindowsDir() + "\\"}) {
-    win::ResolvedPath candidate = win::ResolveWinPath(folder + name);
-    if (candidate.error == 0 && candidate.exists) return win::FullWinPath(folder + name);
-  }
-  return std::nullopt;
-}
-
 HMODULE Fail(DWORD error) {
   SetLastError(error);
   return 0;
@@ -118,7 +106,7 @@ HMODULE Load(const std::string& name, const std::string& file, const std::filesy
 
 HMODULE LoadLibraryA(const char* lpLibFileName) {
   if (!lpLibFileName || !*lpLibFileName) return Fail(ERROR_INVALID_PARAMETER);
-  std::optional<std::string> file = FindLibraryFile(lpLibFileName);
+  std::optional<std::string> file = win::SearchFile(lpLibFileName, ".DLL");
   if (!file) return Fail(ERROR_MOD_NOT_FOUND);
   win::ResolvedPath resolved = win::ResolveWinPath(*file);
   if (resolved.error != 0 || !resolved.exists) return Fail(ERROR_MOD_NOT_FOUND);

@@ -16,6 +16,7 @@
 #include "platform/win/kernel_object.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine.h"
+#include "platform/win/search_path.h"
 #include "platform/win/unique_fd.h"
 #include "platform/win/win_path.h"
 
@@ -60,17 +61,6 @@ class ProcessObject : public win::WaitableObject {
 
 constexpr char kMachineVariable[] = "KELVOFAX_MACHINE";
 
-std::optional<std::string> FindProgram(std::string name) {
-  if (name.find_first_of("\\/:") != std::string::npos) return win::FullWinPath(name);
-  if (win::WinFileNameOf(name).find('.') == std::string::npos) name += ".EXE";
-  const win::Machine& machine = win::CurrentMachine();
-  for (const std::string& folder : {machine.ProgramDir(), win::GetCurrentWinDirectory() + "\\",
-                                    machine.SystemDir() + "\\", machine.WindowsDir() + "\\"}) {
-    win::ResolvedPath candidate = win::ResolveWinPath(folder + name);
-    if (candidate.error == 0 && candidate.exists) return win::FullWinPath(folder + name);
-  }
-  return std::nullopt;
-}
 
 // An executable host file: a compiled program or a script.
 bool HostRunnable(const std::string& host) {
@@ -169,7 +159,7 @@ BOOL CreateProcessA(const char* lpApplicationName, char* lpCommandLine, SECURITY
   std::vector<std::string> words = win::SplitCommandLine(lpCommandLine ? lpCommandLine : "");
   std::string program_name = lpApplicationName ? lpApplicationName : (words.empty() ? "" : words[0]);
   if (program_name.empty() || !lpProcessInformation) return Fail(ERROR_INVALID_PARAMETER);
-  std::optional<std::string> program = FindProgram(program_name);
+  std::optional<std::string> program = win::SearchFile(program_name, ".EXE");
   if (!program) return Fail(ERROR_FILE_NOT_FOUND);
   win::ResolvedPath host = win::ResolveWinPath(*program);
   if (host.error != 0) return Fail(ERROR_PATH_NOT_FOUND);
