@@ -1,5 +1,10 @@
 #include "platform/win/machine.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -155,13 +160,36 @@ fs::path MachineDirFor(const std::string& machine_flag) {
   return data / "kelvofax" / "machine";
 }
 
+namespace {
+
+// Makes the per-user machine as `winmachine init` makes one, with the program folder and the
+// Windows files, when that program lies beside this one; else the bare machine.
+bool CreateDefaultMachine(const fs::path& dir, std::string* error) {
+  std::error_code ec;
+  fs::path maker = fs::read_symlink("/proc/self/exe", ec).parent_path() / "winmachine";
+  if (ec || access(maker.c_str(), X_OK) != 0) return CreateMachine(dir, *FindWindowsVersion("98"), error);
+  fs::create_directories(dir.parent_path(), ec);
+  std::string program = maker.string(), target = dir.string();
+  char* argv[] = {program.data(), const_cast<char*>("init"), target.data(), const_cast<char*>("--windows"),
+                  const_cast<char*>("98"), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  int status = 0;
+  bool made = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ) == 0 &&
+              waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!made) *error = "cannot make the machine " + target;
+  return made;
+}
+
+}  // namespace
+
 bool OpenMachine(const std::string& machine_flag, std::string* error) {
   fs::path dir = MachineDirFor(machine_flag);
   bool is_default = machine_flag.empty() && !std::getenv("KELVOFAX_MACHINE");
-  if (is_default && !fs::exists(dir / "machine.ini") &&
-      !CreateMachine(dir, *FindWindowsVersion("98"), error)) {
-    return false;
-  }
+  if (is_default && !fs::exists(dir / "machine.ini") && !CreateDefaultMachine(dir, error)) return false;
   std::optional<Machine> machine = Machine::Load(dir, error);
   if (!machine) return false;
   SetCurrentMachine(*machine);
