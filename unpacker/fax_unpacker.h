@@ -125,6 +125,7 @@ class TOrvCustomFaxUnpacker : public TOrvBaseComponent {
                                 int32_t pageNumber, uint32_t length);
   static void StatusDispatcher(UnpackState* state, const char* fileName, int32_t pageNumber,
                                int32_t bytesUnpacked, int32_t bytesToUnpack);
+  void HandStatusOn(const char* fileName, int32_t pageNumber, int32_t bytesUnpacked, int32_t bytesToUnpack);
   // Runs a decoding engine call, during which no other operation may replace the state.
   template <typename Call>
   int32_t Decoding(Call call);
@@ -148,6 +149,9 @@ class TOrvCustomFaxUnpacker : public TOrvBaseComponent {
   std::string engine_out_name_;
   UnpackState* state_ = nullptr;
   bool decoding_ = false;
+  // DoStatus is this library's own (it only calls OnStatus), so without a handler the status of
+  // an input byte has nowhere to go. Known once the object is whole (at the first operation).
+  bool own_do_status_ = false;
 };
 
 // The unpacker as forms hold it: every setting published.
