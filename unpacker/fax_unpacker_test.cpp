@@ -351,6 +351,30 @@ TEST_F(FaxUnpackerTest, ReportsProgressOncePerInputByteAndAtThePageEnd) {
   EXPECT_EQ(reports[reports.size() - 2].unpacked, length);  // the last byte, then the page end
 }
 
+// A component that takes its reports in DoStatus itself, with no OnStatus handler.
+class TCountingUnpacker : public TOrvFaxUnpacker {
+ public:
+  using TOrvFaxUnpacker::TOrvFaxUnpacker;
+  int reports = 0;
+
+ protected:
+  void DoStatus(const std::string&, int, int, int) override { ++reports; }
+};
+
+TEST_F(FaxUnpackerTest, ADerivedDoStatusGetsTheReportsWithoutAHandler) {
+  Input({RecordPageOf(TextPage(1728, 10, 11), pfFine)});
+  TCountingUnpacker counting(nullptr);
+  counting.SetInFileName("C:\\FAX.OVX");
+  counting.SetOutFileName("C:\\P1.BMP");
+  counting.UnpackPageToBmp(1);
+  int handled = 0;
+  unpacker_.SetOutFileName("C:\\P1.BMP");
+  unpacker_.SetOnStatus([&](TComponent*, const std::string&, int, int, int) { ++handled; });
+  unpacker_.UnpackPageToBmp(1);
+  EXPECT_GT(handled, 1);
+  EXPECT_EQ(counting.reports, handled);
+}
+
 TEST_F(FaxUnpackerTest, AbortFromAStatusHandlerEndsOnlyThePageBeingDecoded) {
   PbmImage image = TextPage(1728, 400, 13);
   image.SetBlack(0, 399, true);
