@@ -168,7 +168,7 @@ void TOrvCustomFaxUnpacker::StatusDispatcher(UnpackState* state, const char* fil
   unpacker->HandStatusOn(fileName, pageNumber, bytesUnpacked, bytesToUnpack);
 }
 
-void TOrvCustomFaxUnpacker::HandStatusOn(const char* fileName, int32_t pageNumber, int32_t bytesUnpacked,
+[[gnu::noinline]] void TOrvCustomFaxUnpacker::HandStatusOn(const char* fileName, int32_t pageNumber, int32_t bytesUnpacked,
                                          int32_t bytesToUnpack) {
   // The component's own name is handed on without making a new text.
   if (fileName == engine_in_name_.c_str()) {
