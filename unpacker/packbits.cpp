@@ -35,13 +35,21 @@ uint32_t PackBitsRow(const uint8_t* row, uint32_t length, uint8_t* packed) {
       i += run;
       continue;
     }
-    if (literal && *literal < kMaxPacketBytes - 1) {
-      ++*literal;
-    } else {
-      literal = packed + out;
-      packed[out++] = 0;
+    // The bytes up to the next pair of equal bytes are literals, 128 to a packet at most.
+    uint32_t end = i + 1;
+    while (end < length && !(end + 1 < length && row[end] == row[end + 1])) ++end;
+    while (i < end) {
+      if (!literal || *literal == kMaxPacketBytes - 1) {
+        literal = packed + out;
+        packed[out++] = 0xFF;  // becomes 0 with the first byte
+      }
+      uint32_t count = static_cast<uint8_t>(*literal + 1);  // bytes in the packet so far
+      uint32_t take = std::min(end - i, kMaxPacketBytes - count);
+      std::memcpy(packed + out, row + i, take);
+      *literal = static_cast<uint8_t>(*literal + take);
+      out += take;
+      i += take;
     }
-    packed[out++] = row[i++];
   }
   return out;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -43,6 +44,44 @@ TEST(PackBits, PacksRowsPacketByPacket) {
       {"alternating pairs double in size", {1, 1, 2, 3, 3, 4}, {0xFF, 1, 0x00, 2, 0xFF, 3, 0x00, 4}},
   };
   for (const Case& c : cases) EXPECT_EQ(Pack(c.row), c.packed) << c.name;
+}
+
+// The packing rule byte by byte: a byte equal to the next starts a repeat packet (up to 128
+// bytes), any other byte goes into the literal packet in progress (up to 128 bytes).
+Bytes PackByteByByte(const Bytes& row) {
+  Bytes packed;
+  size_t literal = SIZE_MAX;
+  for (size_t i = 0; i < row.size();) {
+    if (i + 1 < row.size() && row[i] == row[i + 1]) {
+      size_t run = 1;
+      while (i + run < row.size() && run < 128 && row[i + run] == row[i]) ++run;
+      packed.push_back(static_cast<uint8_t>(1 - static_cast<int>(run)));
+      packed.push_back(row[i]);
+      literal = SIZE_MAX;
+      i += run;
+      continue;
+    }
+    if (literal != SIZE_MAX && packed[literal] < 127) {
+      ++packed[literal];
+    } else {
+      literal = packed.size();
+      packed.push_back(0);
+    }
+    packed.push_back(row[i++]);
+  }
+  return packed;
+}
+
+TEST(PackBits, AgreesWithTheRuleByteByByteOnMixedRows) {
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 2000; ++trial) {
+    Bytes row(1 + random() % 300);
+    // Stretches of literals, of repeats and of noise, as text rows have them.
+    for (size_t i = 0; i < row.size(); ++i) {
+      row[i] = (random() % 4 == 0) ? static_cast<uint8_t>(random()) : (i > 0 && random() % 3 ? row[i - 1] : 0);
+    }
+    ASSERT_EQ(Pack(row), PackByteByByte(row)) << trial;
+  }
 }
 
 }  // namespace
