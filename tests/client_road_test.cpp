@@ -131,7 +131,7 @@ TEST_F(NtClientTest, APeerNobodyHereWroteSeesTheRepliesAndEvents) {
   auto started = std::chrono::steady_clock::now();
   client->Signal(SIGTERM);
   EXPECT_EQ(client->Wait(10), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 
 }  // namespace

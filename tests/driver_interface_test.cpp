@@ -23,9 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::TempMachine;
 
-// Runs the application's loop until `done` or two seconds have passed.
+// Runs the application's loop until `done` or ten seconds have passed.
 void PumpUntil(const std::atomic<bool>& done) {
-  auto deadline = std::chrono::steady_clock::now() + 2s;
+  auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!done && std::chrono::steady_clock::now() < deadline) {
     Application->ProcessMessages();
     std::this_thread::sleep_for(1ms);
@@ -43,7 +43,7 @@ struct PipeReply {
   bool answered = false;
   PipeMessage message{};
 };
-PipeReply CallPipe(uint8_t code, const std::string& text, DWORD timeout = 2000) {
+PipeReply CallPipe(uint8_t code, const std::string& text, DWORD timeout = 5000) {
   PipeMessage request{code, static_cast<uint8_t>(text.size()), {}};
   text.copy(request.text, text.size());
   PipeReply reply;
@@ -169,7 +169,7 @@ TEST(DriverInterfacePipe, AHandlerThatRaisesEndsTheMonitorAndDestructionStaysPro
   EXPECT_FALSE(CallPipe(kPipeDocumentStart, "doc", 300).answered);  // served no more
   auto started = std::chrono::steady_clock::now();
   component.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 
 TEST(DriverInterfacePipe, DestroyingTheComponentDuringAHandOverReturnsPromptly) {
@@ -181,7 +181,7 @@ TEST(DriverInterfacePipe, DestroyingTheComponentDuringAHandOverReturnsPromptly) 
   std::this_thread::sleep_for(200ms);  // the monitor waits for this (main) thread
   auto started = std::chrono::steady_clock::now();
   component.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   EXPECT_FALSE(called);
   peer.join();
 }

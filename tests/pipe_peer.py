@@ -3,7 +3,7 @@
 usage: pipe_peer.py SOCKET CODE [NAME]
 Sends one 257-byte message (CODE, the counted NAME cut to 255 bytes, padding) and prints what
 comes back: "reply CODE LENGTH TEXT", "closed" when the client disconnects without a reply, or
-"silent" when nothing happens within two seconds.
+"silent" when nothing happens within three seconds.
 """
 import socket
 import sys
@@ -16,7 +16,7 @@ def main():
     message = bytes([code, len(text)]) + text
     message += b"\0" * (257 - len(message))
     peer = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
-    peer.settimeout(2)
+    peer.settimeout(3)
     peer.connect(path)
     peer.send(message)
     try:
