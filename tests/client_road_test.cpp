@@ -8,10 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "client/core/notification_protocol.h"
-#include "platform/win/handle_api.h"
-#include "platform/win/synch_api.h"
-#include "platform/win/win_messages.h"
+#include "tests/support/client_listens.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
@@ -35,17 +32,8 @@ class ClientRoadTest : public ::testing::TestWithParam<const char*> {
   std::unique_ptr<BackgroundProgram> StartClient() {
     auto client = std::make_unique<BackgroundProgram>(
         std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless"});
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!Listening() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-    EXPECT_TRUE(Listening());
+    EXPECT_TRUE(WaitUntilClientListens(Nt()));
     return client;
-  }
-  // The client window on 9x; the semaphore that tells the pipe is served on NT.
-  bool Listening() {
-    if (!Nt()) return FindWindowA(kClientWindowClass, kClientIdleCaption) != 0;
-    HANDLE semaphore = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, kClientSemaphoreName);
-    if (semaphore) CloseHandle(semaphore);
-    return semaphore != 0;
   }
 
   void Print(const std::string& text) {
@@ -89,12 +77,7 @@ class NtClientTest : public ::testing::Test {
   std::unique_ptr<BackgroundProgram> StartClient() {
     auto client = std::make_unique<BackgroundProgram>(
         std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless"});
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (HANDLE semaphore = 0; !semaphore && std::chrono::steady_clock::now() < deadline;) {
-      semaphore = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, kClientSemaphoreName);
-      if (semaphore) CloseHandle(semaphore);
-      std::this_thread::sleep_for(5ms);
-    }
+    EXPECT_TRUE(WaitUntilClientListens(true));
     return client;
   }
   // What the Python peer saw for one message.

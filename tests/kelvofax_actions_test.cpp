@@ -8,11 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "client/core/notification_protocol.h"
-#include "platform/win/handle_api.h"
 #include "platform/win/machine.h"
-#include "platform/win/synch_api.h"
-#include "platform/win/win_messages.h"
+#include "tests/support/client_listens.h"
 #include "tests/support/image_tools.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"
@@ -75,39 +72,17 @@ TEST_P(InstallTest, TheInstallButtonInstallsOnceAndThenOnlySetsTheDefaultPrinter
 
 INSTANTIATE_TEST_SUITE_P(EveryVersion, InstallTest, ::testing::Values("98", "me", "nt351", "nt4", "xp"));
 
-// Waits until the client started on the machine serves its window (9x) or its pipe (NT).
-bool ClientListens(const fs::path& machine_dir, bool nt) {
-  std::string error;
-  win::OpenMachine(machine_dir.string(), &error);
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  for (;;) {
-    if (!nt && FindWindowA(kClientWindowClass, kClientIdleCaption)) return true;
-    if (nt) {
-      HANDLE semaphore = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, kClientSemaphoreName);
-      if (semaphore) CloseHandle(semaphore);
-      if (semaphore) return true;
-    }
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-}
-
 class RoadAfterInstallTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RoadAfterInstallTest, PrintedFaxesReachTheFaxFolderAndConvertIntoPages) {
   FreshMachine machine(GetParam());
   ASSERT_EQ(Install(machine, GetParam()).status, 0);
   BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine.Dir().string(), "--headless"});
-  ASSERT_TRUE(ClientListens(machine.Dir(), std::string(GetParam()) != "98"));
+  std::string error;
+  ASSERT_TRUE(win::OpenMachine(machine.Dir().string(), &error)) << error;
+  ASSERT_TRUE(WaitUntilClientListens(std::string(GetParam()) != "98"));
   fs::path pages = machine.Dir() / "pages.pbm";
-  {
-    std::ofstream out(pages, std::ios::binary);
-    for (int page = 0; page < 3; ++page) {
-      PbmImage image = TextLikeImage(1728, 400, static_cast<unsigned>(page + 1));
-      out << "P4\n" << image.width << " " << image.height << "\n";
-      out.write(reinterpret_cast<const char*>(image.bits.data()), static_cast<long>(image.bits.size()));
-    }
-  }
+  WritePbmFile(pages.string(), {TextLikeImage(1728, 400, 1), TextLikeImage(1728, 400, 2), TextLikeImage(1728, 400, 3)});
   ProgramResult printed = RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), pages.string()});
   ASSERT_EQ(printed.status, 0) << printed.err;
   fs::path fax = machine.Dir() / "D" / "Default.ovx";

@@ -29,13 +29,9 @@ class PrintRoadTest : public ::testing::Test {
 
   // A PBM file of these images in the machine's folder.
   std::string Pbm(const std::string& name, const std::vector<PbmImage>& images) {
-    fs::path path = machine_.Dir() / name;
-    std::ofstream out(path, std::ios::binary);
-    for (const PbmImage& image : images) {
-      out << "P4\n" << image.width << " " << image.height << "\n";
-      out.write(reinterpret_cast<const char*>(image.bits.data()), static_cast<long>(image.bits.size()));
-    }
-    return path.string();
+    std::string path = (machine_.Dir() / name).string();
+    WritePbmFile(path, images);
+    return path;
   }
 
   std::vector<std::string> Print(std::vector<std::string> args) {

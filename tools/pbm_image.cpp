@@ -127,9 +127,15 @@ bool ReadPbmFile(const std::string& path, std::vector<PbmImage>* images, std::st
   return true;
 }
 
-bool WritePbmFile(const std::string& path, const PbmImage& image) {
+bool WritePbmFile(const std::string& path, const std::vector<PbmImage>& images) {
   std::ofstream out(path, std::ios::binary);
-  out << "P4\n" << image.width << " " << image.height << "\n";
-  out.write(reinterpret_cast<const char*>(image.bits.data()), static_cast<long>(image.bits.size()));
+  for (const PbmImage& image : images) {
+    out << "P4\n" << image.width << " " << image.height << "\n";
+    out.write(reinterpret_cast<const char*>(image.bits.data()), static_cast<long>(image.bits.size()));
+  }
   return static_cast<bool>(out);
+}
+
+bool WritePbmFile(const std::string& path, const PbmImage& image) {
+  return WritePbmFile(path, std::vector<PbmImage>{image});
 }

@@ -21,5 +21,6 @@ struct PbmImage {
 bool ReadPbmFile(const std::string& path, std::vector<PbmImage>* images, std::string* error);
 // Parses PBM data, as ReadPbmFile.
 bool ParsePbm(const std::string& data, std::vector<PbmImage>* images, std::string* error);
-// Writes one image as raw PBM (P4).
+// Writes the images, one after the other, as raw PBM (P4).
+bool WritePbmFile(const std::string& path, const std::vector<PbmImage>& images);
 bool WritePbmFile(const std::string& path, const PbmImage& image);

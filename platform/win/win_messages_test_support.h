@@ -2,6 +2,8 @@
 // and the second process of win_messages_peer_main.cpp.
 #pragma once
 
+#include "tests/support/run_program.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -87,26 +89,10 @@ class MachineTest : public ::testing::Test {
 };
 
 // The peer program running on a machine, its stdout read line by line.
-class Peer {
+class Peer : public test_support::BackgroundProgram {
  public:
-  explicit Peer(const fs::path& machine_dir, int start_delay_ms = 0) {
-    int out[2];
-    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::string program = WIN_MESSAGES_PEER, dir = machine_dir.string();
-    std::string delay = std::to_string(start_delay_ms);
-    char* argv[] = {program.data(), dir.data(), delay.data(), nullptr};
-    EXPECT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    out_ = out[0];
-  }
-  ~Peer() {
-    if (pid_ > 0) Kill();
-    close(out_);
-  }
+  explicit Peer(const fs::path& machine_dir, int start_delay_ms = 0)
+      : BackgroundProgram({WIN_MESSAGES_PEER, machine_dir.string(), std::to_string(start_delay_ms)}) {}
 
   // Waits for "ready"; the window handle and the thread id come in decimal.
   void AwaitReady() {
@@ -116,44 +102,8 @@ class Peer {
     ASSERT_EQ(word, "ready");
   }
 
-  // The next line, or "" when none comes within the time.
-  std::string ReadLine(int timeout_ms = 10000) {
-    for (;;) {
-      if (size_t end = buffer_.find('\n'); end != std::string::npos) {
-        std::string line = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        return line;
-      }
-      pollfd readable{out_, POLLIN, 0};
-      if (poll(&readable, 1, timeout_ms) != 1) return "";
-      char block[512];
-      ssize_t n = read(out_, block, sizeof block);
-      if (n <= 0) return "";
-      buffer_.append(block, static_cast<size_t>(n));
-    }
-  }
-
-  void Kill() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    Wait();
-  }
-  // The exit code, or -1 when it did not exit normally.
-  int Wait() {
-    if (pid_ <= 0) return -1;
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
   HWND hwnd = 0;
   DWORD thread_id = 0;
-
- private:
-  pid_t pid_ = 0;
-  int out_ = -1;
-  std::string buffer_;
 };
 
 }  // namespace win_messages_test

@@ -67,7 +67,7 @@ ProgramResult RunProgram(const std::vector<std::string>& argv,
 BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,
                                      const std::vector<std::pair<std::string, std::string>>& env) {
   int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return;
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return;
   pid_ = Spawn(argv, env, pipe_fds[1], -1);
   close(pipe_fds[1]);
   out_ = pipe_fds[0];
@@ -78,12 +78,20 @@ BackgroundProgram::~BackgroundProgram() {
   if (out_ >= 0) close(out_);
 }
 
-std::string BackgroundProgram::ReadLine() {
-  std::string line;
-  char c;
-  pollfd wait{out_, POLLIN, 0};
-  while (poll(&wait, 1, 10000) > 0 && read(out_, &c, 1) == 1 && c != '\n') line += c;
-  return line;
+std::string BackgroundProgram::ReadLine(int timeout_ms) {
+  for (;;) {
+    if (size_t end = buffer_.find('\n'); end != std::string::npos) {
+      std::string line = buffer_.substr(0, end);
+      buffer_.erase(0, end + 1);
+      return line;
+    }
+    pollfd readable{out_, POLLIN, 0};
+    if (poll(&readable, 1, timeout_ms) != 1) return "";
+    char block[512];
+    ssize_t n = read(out_, block, sizeof block);
+    if (n <= 0) return "";
+    buffer_.append(block, static_cast<size_t>(n));
+  }
 }
 
 int BackgroundProgram::Wait(double seconds) {
@@ -107,6 +115,11 @@ int BackgroundProgram::Wait(double seconds) {
 
 void BackgroundProgram::Signal(int signal) {
   if (pid_ > 0) kill(pid_, signal);
+}
+
+void BackgroundProgram::Kill() {
+  Signal(SIGKILL);
+  Wait(10);
 }
 
 }  // namespace test_support

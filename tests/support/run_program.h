@@ -31,15 +31,18 @@ class BackgroundProgram {
   BackgroundProgram& operator=(const BackgroundProgram&) = delete;
 
   pid_t Pid() const { return pid_; }
-  // One line of its standard output (without the line break); empty at its end.
-  std::string ReadLine();
+  // The next line of its standard output (without the line break); empty at its end or when
+  // none comes within the time.
+  std::string ReadLine(int timeout_ms = 10000);
   // Waits for it to end, at most `seconds`; its exit status, or -1 (then it is killed).
-  int Wait(double seconds);
+  int Wait(double seconds = 30);
   void Signal(int signal);
+  void Kill();
 
  private:
   pid_t pid_ = -1;
   int out_ = -1;
+  std::string buffer_;  // output read but not yet taken as lines
 };
 
 }  // namespace test_support

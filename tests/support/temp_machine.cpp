@@ -22,6 +22,11 @@ fs::path MakeTempDir(const std::string& prefix) {
 TempMachine::TempMachine(const std::string& windows) : dir_(MakeTempDir("kf-machine")) {
   std::string error;
   if (!win::CreateMachine(dir_, *win::FindWindowsVersion(windows), &error)) throw std::runtime_error(error);
+  MakeCurrent();
+}
+
+void TempMachine::MakeCurrent() const {
+  std::string error;
   std::optional<win::Machine> machine = win::Machine::Load(dir_, &error);
   if (!machine) throw std::runtime_error(error);
   win::SetCurrentMachine(*machine);

@@ -14,6 +14,8 @@ class TempMachine {
   TempMachine& operator=(const TempMachine&) = delete;
 
   const std::filesystem::path& Dir() const { return dir_; }
+  // Makes this machine the current one again (a test may work on two).
+  void MakeCurrent() const;
   // The host path of a Windows path on this machine (the path need not exist).
   std::filesystem::path Host(const std::string& win_path) const;
 
