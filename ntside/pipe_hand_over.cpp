@@ -6,11 +6,9 @@
 #include "client/core/notification_protocol.h"
 #include "driver/client_link.h"
 #include "platform/win/handle_api.h"
-#include "platform/win/ini_text.h"
 #include "platform/win/io_api.h"
 #include "platform/win/last_error.h"
 #include "platform/win/named_pipe_api.h"
-#include "platform/win/rtl_file.h"
 
 namespace {
 
@@ -61,20 +59,12 @@ void TellDocumentEnd() {
   CloseHandle(pipe);
 }
 
-// Moves the fax to the client's name, replacing a file there; the fax stays where it is when
-// it cannot be written there.
-void MoveFax(const std::string& destination, const std::string& file_name) {
-  if (destination.empty() || win::EqualsNoCase(destination, file_name)) return;
-  rtl::Erase(destination);
-  if (rtl::Rename(file_name, destination) == 0) return;
-  if (CopyFaxFile(file_name, destination)) rtl::Erase(file_name);
-}
-
 }  // namespace
 
 void HandOverThroughPipe(const std::string& document_name, const std::string& file_name) {
   std::string destination = AskForFileName(document_name);
   if (destination.empty()) return;
-  MoveFax(destination, file_name);
+  // As the 16-bit driver does: the same name in other letters moves nothing, a file there is replaced.
+  MoveToDestination(destination, file_name);
   TellDocumentEnd();
 }
