@@ -18,13 +18,11 @@ const MiniResolution& ResolutionFor(const MinidriverData& data, const DEVMODEA* 
   return data.resolutions.front();
 }
 
-const MiniPaper& PaperFor(const MinidriverData& data, const DEVMODEA* mode) {
-  thread_local MiniPaper user;
+MiniPaper PaperFor(const MinidriverData& data, const DEVMODEA* mode) {
   if (mode && (mode->dmFields & DM_PAPERSIZE)) {
+    // The device's limits for user-defined paper are one size only.
     if (mode->dmPaperSize == DMPAPER_USER) {
-      // The device's limits for user-defined paper are one size only.
-      user = {DMPAPER_USER, "User Defined", data.userPaperWidth, data.userPaperHeight};
-      return user;
+      return {DMPAPER_USER, "User Defined", data.userPaperWidth, data.userPaperHeight};
     }
     for (const MiniPaper& paper : data.papers) {
       if (paper.number == mode->dmPaperSize) return paper;
@@ -63,12 +61,12 @@ int16_t NextBand(UniDevice* device, RECT* band) {
 
 PageFormat PageFormatFor(const MinidriverData& data, const DEVMODEA* mode) {
   const MiniResolution& resolution = ResolutionFor(data, mode);
-  const MiniPaper& paper = PaperFor(data, mode);
+  const MiniPaper paper = PaperFor(data, mode);
   PageFormat format{paper.width / resolution.unitsPerDotX, paper.height / resolution.unitsPerDotY,
-                    resolution.xDpi, resolution.yDpi, false, &paper, &resolution};
+                    resolution.xDpi, resolution.yDpi, false};
   if (mode && (mode->dmFields & DM_ORIENTATION) && mode->dmOrientation == DMORIENT_LANDSCAPE) {
     // The page turned: the paper's long edge runs along the lines, at the vertical resolution.
-    format = {format.height, format.width, format.yDpi, format.xDpi, true, &paper, &resolution};
+    format = {format.height, format.width, format.yDpi, format.xDpi, true};
   }
   return format;
 }

@@ -14,8 +14,6 @@ struct PageFormat {
   int xDpi;
   int yDpi;
   bool landscape;
-  const MiniPaper* paper;
-  const MiniResolution* resolution;
 };
 PageFormat PageFormatFor(const MinidriverData& data, const DEVMODEA* mode);
 
