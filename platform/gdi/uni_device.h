@@ -9,7 +9,6 @@
 #include "platform/win/win_types.h"
 
 class MonoPage;
-struct MinidriverData;
 
 // The monochrome device bitmap of one band: 1 bits are white, the most significant bit of a byte
 // is its leftmost pixel, lines are padded to whole 16-bit words with white. A large band lies in
@@ -31,11 +30,9 @@ struct UniDevice {
 
   // The universal driver's own state.
   CUSTOMDATA custom{};
-  const MinidriverData* characterisation = nullptr;
   MonoPage* surface = nullptr;  // the page the application draws on, in device orientation
   int nextBandTop = 0;          // first line of the next band of the page
   bool documentStarted = false;
-  HDC abortContext = 0;
 };
 
 // The size of one memory segment, which a band line never crosses.

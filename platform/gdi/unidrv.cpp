@@ -86,7 +86,6 @@ int16_t Enable(void* device, uint16_t action, const char*, const char*, DEVMODEA
   }
   auto* uni = static_cast<UniDevice*>(device);
   uni->custom = *custom;
-  uni->characterisation = data;
   uni->nextBandTop = 0;
   uni->documentStarted = false;
   return 1;
@@ -95,15 +94,13 @@ int16_t Enable(void* device, uint16_t action, const char*, const char*, DEVMODEA
 int16_t Disable(LPDV device) {
   auto* uni = static_cast<UniDevice*>(device);
   uni->custom = CUSTOMDATA{};
-  uni->characterisation = nullptr;
   return 1;
 }
 
 int16_t Control(LPDV device, int16_t escape, void* in, void* out) {
   auto* uni = static_cast<UniDevice*>(device);
   switch (escape) {
-    case SETABORTPROC:
-      uni->abortContext = in ? *static_cast<HDC*>(in) : 0;
+    case SETABORTPROC:  // GDI itself asks the abort procedure between bands
       return 1;
     case STARTDOC: {
       const auto* info = static_cast<const DOCINFO16*>(out);
