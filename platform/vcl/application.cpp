@@ -20,6 +20,23 @@ void RequestClose(int) {
 
 constexpr const char* kApplicationWindowClass = "TApplication";
 
+// Runs inside every PeekMessageA: a long job on the main thread that yields with PeekMessageA
+// (a conversion, the installer's waits) serves the other threads' synchronised calls and the
+// toolkit's events as the loop would, so a fax still arrives and the window still answers. The
+// toolkit's events may lead to PeekMessageA again: that inner call serves nothing more.
+void ServeOutsideEvents() {
+  static bool serving = false;
+  if (serving || !IsMainThread()) return;
+  serving = true;
+  try {
+    CheckSynchronize();
+    CurrentBackend().ProcessEvents();
+  } catch (...) {
+    Application->HandleException(Application);
+  }
+  serving = false;
+}
+
 }  // namespace
 
 TApplication* const Application = new TApplication;
@@ -35,6 +52,7 @@ void TApplication::Initialize(TUserInterface user_interface) {
   std::unique_ptr<TBackend> gui;
   if (user_interface == TUserInterface::Automatic) gui = MakeFltkBackend();
   SetBackend(gui ? std::move(gui) : std::make_unique<THeadlessBackend>());
+  win::SetOutsideEventsHook(ServeOutsideEvents);
 }
 
 TForm* TApplication::MainForm() const {

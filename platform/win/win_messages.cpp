@@ -61,6 +61,7 @@ ClassTable& Classes() {
 }
 
 std::atomic<bool> peek_yields{false};
+std::atomic<void (*)()> outside_events_hook{nullptr};
 
 WindowRecords MachineRecords() { return WindowRecords(win::CurrentMachine().Dir()); }
 
@@ -269,6 +270,7 @@ BOOL PostThreadMessageA(DWORD idThread, UINT message, WPARAM wParam, LPARAM lPar
 void PostQuitMessage(int nExitCode) { ThreadQueue::Current().PostQuit(nExitCode); }
 
 BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
+  if (auto hook = outside_events_hook.load(std::memory_order_relaxed)) hook();
   ThreadQueue& queue = ThreadQueue::Current();
   if (!ValidFilter(queue, hWnd)) return FALSE;
   MessageFilter filter{hWnd, wMsgFilterMin, wMsgFilterMax};
@@ -328,6 +330,8 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
 namespace win {
 
 void SetPeekMessageYield(bool on) { peek_yields.store(on, std::memory_order_relaxed); }
+
+void SetOutsideEventsHook(void (*hook)()) { outside_events_hook.store(hook, std::memory_order_relaxed); }
 
 int MessageQueueWaitFd() { return ThreadQueue::Current().WaitFd(); }
 

@@ -215,4 +215,10 @@ void SetPeekMessageYield(bool on);
 int MessageQueueWaitFd();
 DWORD MessageQueueWaitTime();
 
+// What on Windows would arrive through the same queue but arrives elsewhere here (a GUI
+// toolkit's input and paint events, calls handed over by other threads): a hook that every
+// PeekMessageA runs first, so that a long job yielding with PeekMessageA serves them too and its
+// window stays alive. One per process; null removes it.
+void SetOutsideEventsHook(void (*hook)());
+
 }  // namespace win
