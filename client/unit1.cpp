@@ -76,6 +76,8 @@ TForm1::TForm1(TComponent* Owner, TForm1Use use) : TForm(Owner) {
   BindHandler("Button2Click", &TForm1::Button2Click);
   BindHandler("Button3Click", &TForm1::Button3Click);
   ReadForm(kForm1Description);
+  // The unpacker reports every byte it reads; the status bar shows the page it is on.
+  OrvFaxUnpacker1->SetOnStatus([this](TComponent*, const std::string&, int page, int, int) { ShowConversionPage(page); });
 }
 
 void TForm1::FormCreate(TObject*) {
@@ -146,8 +148,12 @@ void TForm1::ConvertPages(TOpenDialog* open_dialog, TSaveDialog* save_dialog, Pa
   OrvFaxUnpacker1->SetOutFileName(save_dialog->FileName);
   const std::string base = PageBaseName(save_dialog->FileName);
   const std::string extension = format == PageFormat::Bmp ? ".bmp" : ".tif";
-  const int pages = OrvFaxUnpacker1->NumPages();
-  for (int page = 1; page <= pages; ++page) {
+  conversion_pages_ = OrvFaxUnpacker1->NumPages();
+  struct ProgressCleared {
+    TForm1* form;
+    ~ProgressCleared() { form->ShowConversionPage(0); }
+  } progress{this};
+  for (int page = 1; page <= conversion_pages_; ++page) {
     OrvFaxUnpacker1->SetOutFileName(base + std::to_string(page) + extension);
     if (format == PageFormat::Bmp) {
       OrvFaxUnpacker1->UnpackPageToBmp(page);
@@ -156,6 +162,13 @@ void TForm1::ConvertPages(TOpenDialog* open_dialog, TSaveDialog* save_dialog, Pa
     }
     if (OnPageFileWritten) OnPageFileWritten(OrvFaxUnpacker1->OutFileName());
   }
+}
+
+// "3/10" in the status bar's second panel while page 3 of 10 is written; empty for 0.
+void TForm1::ShowConversionPage(int page) {
+  if (page == shown_page_) return;
+  shown_page_ = page;
+  StatusBar1->Panels->Items[1]->Text = page ? std::to_string(page) + "/" + std::to_string(conversion_pages_) : "";
 }
 
 void RegisterForm1Classes() {

@@ -51,8 +51,11 @@ class TForm1 : public TForm {
  private:
   enum class PageFormat { Bmp, Tiff };
   void ConvertPages(TOpenDialog* open_dialog, TSaveDialog* save_dialog, PageFormat format);
+  void ShowConversionPage(int page);
 
   std::string settings_file_;
+  int conversion_pages_ = 0;  // of the conversion running, for its progress
+  int shown_page_ = 0;        // the page the status bar shows, 0 for none
 };
 
 extern TForm1* Form1;

@@ -9,13 +9,14 @@
 #include "platform/vcl/dialog_script.h"
 #include "platform/win/code_page.h"
 #include "platform/win/profile.h"
+#include "tests/support/ovx_pages.h"
+#include "tests/support/ovx_test_files.h"
 #include "tests/support/temp_machine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::ReadFileBytes;
-using test_support::TempMachine;
+using namespace test_support;
 
 TEST(MainWindowNames, SettingsFileAndPageBaseNames) {
   EXPECT_EQ(SettingsFileName("C:\\KELVOFAX\\KELVOFAX.EXE"), "kelvofax.ini");
@@ -60,6 +61,24 @@ TEST_F(MainWindowTest, TheBrowserChoosesTheFaxFolderOfTheNextFax) {
   EXPECT_EQ(form_->Edit1->Text.Get(), "D:\\Fax");
   form_->OrvFaxDriverInterface1DocEnd(form_);
   EXPECT_EQ(ReadFileBytes(machine_.Host("D:\\Fax\\Default.ovx")), "the fax");
+}
+
+TEST_F(MainWindowTest, TheStatusBarShowsThePageBeingWritten) {
+  const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 100, 1), 0);
+  WriteFileBytes(machine_.Host("D:\\in.ovx"), OvxFileBytes({page, page, page}));
+  std::vector<std::string> shown;
+  form_->OnPageFileWritten = [&](const std::string&) { shown.push_back(form_->StatusBar1->Panels->Items[1]->Text); };
+  PushDialogAnswer("D:\\in.ovx");
+  PushDialogAnswer("D:\\scan.bmp");
+  form_->Button2Click(form_);
+  EXPECT_EQ(shown, (std::vector<std::string>{"1/3", "2/3", "3/3"}));
+  EXPECT_EQ(form_->StatusBar1->Panels->Items[1]->Text.Get(), "");  // cleared at the end
+
+  WriteFileBytes(machine_.Host("D:\\bad.ovx"), OvxFileBytes({page, page}).substr(0, 2000));
+  PushDialogAnswer("D:\\bad.ovx");
+  PushDialogAnswer("D:\\bad.bmp");
+  EXPECT_THROW(form_->Button2Click(form_), std::exception);
+  EXPECT_EQ(form_->StatusBar1->Panels->Items[1]->Text.Get(), "");  // also when a page fails
 }
 
 TEST_F(MainWindowTest, APrinterNotInTheListIsNotMadeTheDefault) {
