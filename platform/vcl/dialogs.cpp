@@ -35,7 +35,7 @@ int ShowMessageDialog(const std::string& caption, const std::string& text, TMsgD
 }
 
 void ShowMessage(const std::string& text) {
-  ShowMessageDialog(ApplicationTitle(), text, TMsgDlgType::mtCustom, {"OK"});
+  ShowMessageDialog(ApplicationTitle(), text, TMsgDlgType::mtCustom, {"\xC8\xB7\xB6\xA8"});  // 确定 (OK)
 }
 
 void SetApplicationTitle(const std::string& title) {

@@ -19,7 +19,7 @@ constexpr int mrCancel = 2;
 int ShowMessageDialog(const std::string& caption, const std::string& text, TMsgDlgType type,
                       const std::vector<std::string>& buttons);
 
-// The plain message box: the application's title as caption, one OK button.
+// The plain message box: the application's title as caption, one button "确定" (OK).
 void ShowMessage(const std::string& text);
 
 // The application's title (its caption for ShowMessage); ANSI code page.

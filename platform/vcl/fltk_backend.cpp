@@ -5,6 +5,8 @@
 #include <FL/x.H>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "platform/vcl/application.h"
@@ -13,10 +15,14 @@
 #include "platform/vcl/host_paths.h"
 #include "platform/vcl/synchronize.h"
 #include "platform/win/code_page.h"
+#include "platform/win/common_dialogs.h"
+#include "platform/win/message_box.h"
 #include "platform/win/machine.h"
 #include "platform/win/win_path.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // "OVX|*.ovx|All Files(*.*)|*.*" as FLTK's "OVX\t*.ovx\nAll Files(*.*)\t*.*"; several
 // patterns "*.a;*.b" become "{*.a,*.b}".
@@ -47,6 +53,43 @@ std::string FltkFilter(const std::string& filter) {
 std::optional<std::string> Chosen(Fl_Native_File_Chooser& chooser) {
   if (chooser.show() != 0 || !chooser.filename() || !*chooser.filename()) return std::nullopt;
   return HostToWinPath(chooser.filename());
+}
+
+// The buttons of the system's boxes, as a Chinese Windows labels them (code page 936).
+constexpr const char* kOkButton = "\xC8\xB7\xB6\xA8";      // 确定
+constexpr const char* kCancelButton = "\xC8\xA1\xCF\xFB";  // 取消
+// The file dialogs' own titles.
+constexpr const char* kOpenTitle = "\xB4\xF2\xBF\xAA";          // 打开
+constexpr const char* kSaveAsTitle = "\xC1\xED\xB4\xE6\xCE\xAA";  // 另存为
+
+TMsgDlgType MessageBoxIcon(UINT type) {
+  switch (type & 0xF0) {
+    case MB_ICONERROR: return TMsgDlgType::mtError;
+    case MB_ICONQUESTION: return TMsgDlgType::mtConfirmation;
+    case MB_ICONEXCLAMATION: return TMsgDlgType::mtWarning;
+    case MB_ICONINFORMATION: return TMsgDlgType::mtInformation;
+    default: return TMsgDlgType::mtCustom;
+  }
+}
+
+// The dialog's filter pairs "OVX\0*.ovx\0All\0*.*\0\0" as "OVX|*.ovx|All|*.*".
+std::string BarFilter(const char* pairs) {
+  std::string filter;
+  for (const char* part = pairs; part && *part; part += std::strlen(part) + 1) {
+    if (!filter.empty()) filter += '|';
+    filter += part;
+  }
+  return filter;
+}
+
+TFileDialogRequest OpenFileRequest(const OPENFILENAMEA& dialog) {
+  TFileDialogRequest request;
+  request.title = dialog.lpstrTitle ? dialog.lpstrTitle : "";
+  request.filter = BarFilter(dialog.lpstrFilter);
+  request.filter_index = dialog.nFilterIndex ? static_cast<int>(dialog.nFilterIndex) : 1;
+  request.folder = dialog.lpstrInitialDir ? win::FullWinPath(dialog.lpstrInitialDir) : win::GetCurrentWinDirectory();
+  request.file_name = dialog.lpstrFile ? dialog.lpstrFile : "";
+  return request;
 }
 
 // Runs work on the main thread, which alone may touch FLTK.
@@ -84,22 +127,37 @@ class TFltkBackend : public TBackend {
                                const std::vector<std::string>& buttons) {
       return OnMainThread<int>([&] { return RunFltkMessageBox(caption, text, type, buttons); });
     });
+    win::SetMessageBoxBackend([](const std::string& text, const std::string& caption, UINT type) {
+      std::vector<std::string> buttons{kOkButton};
+      if ((type & 0x0F) == MB_OKCANCEL) buttons.push_back(kCancelButton);
+      int pressed = ShowMessageDialog(caption, text, MessageBoxIcon(type), buttons);
+      return pressed == mrOk ? IDOK : IDCANCEL;
+    });
+    win::SetOpenFileDialogBackend([this](const OPENFILENAMEA& dialog) {
+      return OnMainThread<std::optional<std::string>>([&] { return ChooseFile(OpenFileRequest(dialog)); });
+    });
   }
-  ~TFltkBackend() override { SetMessageDialogBackend(nullptr); }
+  ~TFltkBackend() override {
+    win::SetOpenFileDialogBackend(nullptr);
+    win::SetMessageBoxBackend(nullptr);
+    SetMessageDialogBackend(nullptr);
+  }
 
   std::unique_ptr<TFormWindow> ShowForm(TForm* form) override { return std::make_unique<TFltkFormWindow>(form); }
 
   std::optional<std::string> ChooseFile(const TFileDialogRequest& request) override {
     Fl_Native_File_Chooser chooser(request.save ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE
                                                 : Fl_Native_File_Chooser::BROWSE_FILE);
-    std::string title = request.title.empty() ? (request.save ? "Save As" : "Open") : win::AnsiToUtf8(request.title);
+    std::string title = win::AnsiToUtf8(request.title.empty() ? (request.save ? kSaveAsTitle : kOpenTitle) : request.title);
     chooser.title(title.c_str());
     std::string filter = FltkFilter(request.filter);
     if (!filter.empty()) chooser.filter(filter.c_str());
     chooser.filter_value(request.filter_index - 1);
     std::string folder = WinToHostPath(request.folder).string();
     if (!folder.empty()) chooser.directory(folder.c_str());
+    // The chooser takes a name without a folder as one in the process's own directory.
     std::string name = win::WinFileNameOf(request.file_name);
+    if (!name.empty()) name = folder.empty() ? name : (fs::path(folder) / name).string();
     if (!name.empty()) chooser.preset_file(name.c_str());
     if (request.overwrite_prompt) chooser.options(Fl_Native_File_Chooser::SAVEAS_CONFIRM);
     return Chosen(chooser);
@@ -109,11 +167,14 @@ class TFltkBackend : public TBackend {
     Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_DIRECTORY);
     std::string title = win::AnsiToUtf8(prompt);
     chooser.title(title.c_str());
+    // It opens on the machine's drives, as the shell's browser opens on "My Computer".
+    std::string drives = win::CurrentMachine().Dir().string();
+    chooser.directory(drives.c_str());
     return Chosen(chooser);
   }
 
   void ShowError(const std::string& title, const std::string& text) override {
-    ShowMessageDialog(title, text, TMsgDlgType::mtError, {"OK"});
+    ShowMessageDialog(title, text, TMsgDlgType::mtError, {kOkButton});
   }
 
   void ProcessEvents() override { Fl::check(); }
@@ -138,5 +199,7 @@ std::unique_ptr<TBackend> MakeFltkBackend() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
   fl_open_display(display);
+  // Always FLTK's own chooser: the same look on every desktop, and one a script can drive.
+  Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
   return std::make_unique<TFltkBackend>();
 }

@@ -22,16 +22,47 @@ constexpr int kTextSize = 14;
 struct BoxState {
   Fl_Window* window = nullptr;
   int result = mrCancel;
+  int first_button_index = 0;  // of the window's children: after the icon and the text
 };
 
-const char* IconLabel(TMsgDlgType type) {
-  switch (type) {
-    case TMsgDlgType::mtWarning: return "!";
-    case TMsgDlgType::mtError: return "X";
-    case TMsgDlgType::mtConfirmation: return "?";
-    default: return "i";
+// The box's icon, drawn as the system draws its four: a red disc with a cross, a yellow triangle
+// with "!", a blue disc with "i" or "?".
+class MessageIcon : public Fl_Widget {
+ public:
+  MessageIcon(int x, int y, int size, TMsgDlgType type) : Fl_Widget(x, y, size, size), type_(type) {}
+
+  void draw() override {
+    const int s = w() - 8, left = x() + 4, top = y() + 4;
+    if (type_ == TMsgDlgType::mtWarning) {
+      fl_color(FL_YELLOW);
+      fl_polygon(left + s / 2, top, left + s, top + s, left, top + s);
+      fl_color(FL_BLACK);
+      fl_loop(left + s / 2, top, left + s, top + s, left, top + s);
+      Mark("!", FL_BLACK, top + s / 6);
+      return;
+    }
+    fl_color(type_ == TMsgDlgType::mtError ? FL_RED : FL_BLUE);
+    fl_pie(left, top, s, s, 0, 360);
+    if (type_ == TMsgDlgType::mtError) {
+      fl_color(FL_WHITE);
+      fl_line_style(FL_SOLID | FL_CAP_ROUND, s / 8);
+      fl_line(left + s / 3, top + s / 3, left + 2 * s / 3, top + 2 * s / 3);
+      fl_line(left + 2 * s / 3, top + s / 3, left + s / 3, top + 2 * s / 3);
+      fl_line_style(0);
+      return;
+    }
+    Mark(type_ == TMsgDlgType::mtConfirmation ? "?" : "i", FL_WHITE, 0);
   }
-}
+
+ private:
+  void Mark(const char* mark, Fl_Color color, int drop) {
+    fl_color(color);
+    fl_font(FL_TIMES_BOLD, w() / 2);
+    fl_draw(mark, x(), y() + drop, w(), h(), FL_ALIGN_CENTER);
+  }
+
+  TMsgDlgType type_;
+};
 
 }  // namespace
 
@@ -45,22 +76,22 @@ int RunFltkMessageBox(const std::string& caption, const std::string& text, TMsgD
   int text_width = 0, text_height = 0;
   fl_measure(label.c_str(), text_width, text_height, 0);
   int buttons_width = static_cast<int>(buttons.size()) * (kButtonWidth + kMargin) - kMargin;
-  int width = std::max(kMargin * 3 + kIconSize + text_width, kMargin * 2 + buttons_width);
-  int height = kMargin * 3 + std::max(kIconSize, text_height) + kButtonHeight;
+  const int icon_size = type == TMsgDlgType::mtCustom ? 0 : kIconSize;  // a plain box has none
+  const int text_left = icon_size ? kMargin * 2 + icon_size : kMargin;
+  int width = std::max(text_left + text_width + kMargin, kMargin * 2 + buttons_width);
+  int height = kMargin * 3 + std::max(icon_size, text_height) + kButtonHeight;
 
   BoxState state;
   auto window = std::make_unique<Fl_Window>(width, height);
   state.window = window.get();
   window->copy_label(FltkLabel(caption).c_str());
-  auto* icon = new Fl_Box(FL_THIN_UP_BOX, kMargin, kMargin, kIconSize, kIconSize, IconLabel(type));
-  icon->labelfont(FL_TIMES_BOLD);
-  icon->labelsize(34);
-  icon->labelcolor(type == TMsgDlgType::mtError ? FL_RED : FL_BLUE);
-  auto* message = new Fl_Box(kMargin * 2 + kIconSize, kMargin, text_width, std::max(kIconSize, text_height));
+  if (icon_size) new MessageIcon(kMargin, kMargin, icon_size, type);
+  auto* message = new Fl_Box(text_left, kMargin, text_width, std::max(icon_size, text_height));
   message->copy_label(label.c_str());
   message->labelfont(text_font);
   message->labelsize(kTextSize);
   message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+  state.first_button_index = window->children();
   int x = width - kMargin - buttons_width;
   for (size_t i = 0; i < buttons.size(); ++i) {
     auto* button = new Fl_Button(x, height - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
@@ -70,7 +101,7 @@ int RunFltkMessageBox(const std::string& caption, const std::string& text, TMsgD
     button->callback(
         [](Fl_Widget* pressed, void* data) {
           auto* box = static_cast<BoxState*>(data);
-          box->result = mrOk + pressed->parent()->find(pressed) - 2;  // after the icon and the text
+          box->result = mrOk + pressed->parent()->find(pressed) - box->first_button_index;
           box->window->hide();
         },
         &state);

@@ -75,8 +75,14 @@ std::string BestFamily(FcFontSet* set, const std::vector<FcChar32>& points) {
 }  // namespace
 
 std::string FltkLabel(const std::string& ansi) {
-  std::string label;
-  for (char c : win::AnsiToUtf8(ansi)) {
+  std::string label, utf8 = win::AnsiToUtf8(ansi);
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    char c = utf8[i];
+    if (c == '\r') {
+      // Windows breaks a text's line at CR, LF or CR LF alike.
+      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+      c = '\n';
+    }
     label += c;
     if (c == '@') label += '@';
   }

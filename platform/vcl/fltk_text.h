@@ -7,7 +7,8 @@
 
 #include "platform/vcl/graphics.h"
 
-// An ANSI caption as an FLTK label in UTF-8; '@' would start one of FLTK's symbols.
+// An ANSI caption as an FLTK label in UTF-8, its line breaks (CR, LF, CR LF) as LF; '@' would
+// start one of FLTK's symbols.
 std::string FltkLabel(const std::string& ansi);
 
 // The FLTK font that draws `utf8` in a component font: FLTK draws a text in one face, so this is
