@@ -98,6 +98,7 @@ int RunFltkMessageBox(const std::string& caption, const std::string& text, TMsgD
     std::string button_label = FltkLabel(buttons[i]);
     button->copy_label(button_label.c_str());
     button->labelfont(FltkFont(font, button_label));
+    if (i == 0) button->shortcut(FL_Enter);  // the default button, as Enter presses it on Windows
     button->callback(
         [](Fl_Widget* pressed, void* data) {
           auto* box = static_cast<BoxState*>(data);

@@ -1,0 +1,168 @@
+// The client's real window on an X server, used as a user uses it: mouse clicks on its buttons,
+// the dialogs answered by typing, faxes printed from another process while it is open.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "ovx/ovx_format.h"
+#include "platform/win/machine.h"
+#include "platform/win/win_path.h"
+#include "tests/support/image_tools.h"
+#include "tests/support/ovx_pages.h"
+#include "tests/support/ovx_test_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_machine.h"
+#include "tests/support/virtual_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace test_support;
+
+constexpr const char* kTitle = "Kelvo传真服务器客户端 V2.5";
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+constexpr int kLongDocumentPages = 400;
+
+// Points inside the controls, in the client area.
+constexpr int kFolderButton[] = {104, 26};
+constexpr int kInstallButton[] = {176, 72};
+constexpr int kBmpButton[] = {176, 120};
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = 20s) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// True when the 12-pixel glyph cells of a line of CJK text are all drawn and all differ: a
+// font without the characters draws the same empty box for each.
+bool DistinctGlyphs(const RgbImage& image, int left, int top, int count, std::string* why) {
+  std::set<std::string> cells;
+  for (int cell = 0; cell < count; ++cell) {
+    std::string pixels;
+    bool ink = false;
+    for (int y = top; y < top + 12; ++y) {
+      for (int x = left + cell * 12; x < left + cell * 12 + 12; ++x) {
+        bool dark = image.At(x, y)[0] < 128 && image.At(x, y)[1] < 128 && image.At(x, y)[2] < 128;
+        ink = ink || dark;
+        pixels += dark ? '#' : '.';
+      }
+    }
+    if (!ink) *why = "glyph " + std::to_string(cell) + " is not drawn";
+    if (!ink) return false;
+    cells.insert(pixels);
+  }
+  *why = std::to_string(cells.size()) + " different glyphs of " + std::to_string(count);
+  return static_cast<int>(cells.size()) == count;
+}
+
+class KelvofaxWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!VirtualDisplayAvailable()) GTEST_SKIP() << "Xvfb or the X utilities are not installed";
+    ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+    ProgramResult made = RunProgram({ProgramPath("winmachine"), "init", machine_.string(), "--windows", "xp"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::string error;
+    ASSERT_TRUE(win::OpenMachine(machine_.string(), &error)) << error;
+    fs::create_directories(Host("D:\\Fax"));
+  }
+  void TearDown() override { fs::remove_all(machine_.parent_path()); }
+
+  fs::path Host(const std::string& win_path) const { return win::ResolveWinPath(win_path).host; }
+
+  ProgramResult Print(const PbmImage& page) const {
+    fs::path file = machine_.parent_path() / "page.pbm";
+    WritePbmFile(file.string(), page);
+    return RunProgram({ProgramPath("ovxprint"), "--machine", machine_.string(), file.string()});
+  }
+
+  // The fax the driver finished last, once its copy in the fax folder is the same.
+  bool FaxInFolder() const {
+    std::string fax = ReadFileBytes(Host("C:\\Default.ovx"));
+    return !fax.empty() && ReadFileBytes(Host("D:\\Fax\\Default.ovx")) == fax;
+  }
+
+  // Presses the default button of the message box with this caption.
+  void Confirm(const std::string& caption) {
+    ASSERT_NE(display_.WaitForWindow(caption).id, 0u) << "no box " << caption;
+    display_.Press("Return");
+    EXPECT_TRUE(display_.WaitUntilGone(caption));
+  }
+
+  VirtualDisplay display_{kScreenWidth, kScreenHeight};
+  fs::path machine_ = MakeTempDir("kf-window") / "machine";
+};
+
+TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
+  BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine_.string()},
+                           {{"DISPLAY", display_.Name()},
+                            {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  ScreenWindow window = display_.WaitForWindow(kTitle);
+  ASSERT_NE(window.id, 0u) << "no main window";
+  EXPECT_EQ(window.width, 361);
+  EXPECT_EQ(window.height, 223);
+  EXPECT_NEAR(window.x + window.width / 2, kScreenWidth / 2, 4);  // centred, below a title bar
+  EXPECT_NEAR(window.y + window.height / 2, kScreenHeight / 2, 16);
+
+  // "传真文件目录" at Label1's place, and the two lines of the conversion buttons' captions.
+  RgbImage shot = display_.Capture(window);
+  ASSERT_EQ(shot.width, 361);
+  std::string why;
+  EXPECT_TRUE(DistinctGlyphs(shot, 16, 20, 6, &why)) << why;
+
+  // The folder browser, answered as a user types: into D, then D\Fax is the one.
+  display_.Click(window, kFolderButton[0], kFolderButton[1]);
+  ASSERT_NE(display_.WaitForWindow("选择传真文件存放目录").id, 0u);
+  display_.Type("D/Fax");
+  display_.Press("Return");
+  display_.Press("Return");
+  EXPECT_TRUE(display_.WaitUntilGone("选择传真文件存放目录"));
+
+  display_.Click(window, kInstallButton[0], kInstallButton[1]);
+  Confirm("信息");
+
+  ProgramResult printed = Print(TextLikeImage(1728, 800, 5));
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_TRUE(WaitFor([&] { return FaxInFolder(); })) << "the fax did not reach D:\\Fax";
+
+  // A long conversion; a fax printed meanwhile arrives before it ends.
+  const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 300, 9), pfFine);
+  WriteFileBytes(Host("C:\\KELVOFAX\\long.ovx"),
+                 OvxFileBytes(std::vector<OvxTestPage>(kLongDocumentPages, page)));
+  display_.Click(window, kBmpButton[0], kBmpButton[1]);
+  ASSERT_NE(display_.WaitForWindow("打开").id, 0u);
+  display_.Type("long.ovx");
+  display_.Press("Return");
+  ASSERT_NE(display_.WaitForWindow("另存为").id, 0u);
+  display_.Type("scan");  // the dialog adds the extension
+  display_.Press("Return");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(Host("C:\\KELVOFAX\\scan1.bmp")); }));
+  fs::remove(Host("D:\\Fax\\Default.ovx"));
+  printed = Print(TextLikeImage(1728, 400, 6));
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_TRUE(WaitFor([&] { return FaxInFolder(); })) << "the fax did not reach D:\\Fax";
+  const fs::path last_page = Host("C:\\KELVOFAX\\scan" + std::to_string(kLongDocumentPages) + ".bmp");
+  EXPECT_FALSE(fs::exists(last_page)) << "the conversion ended before the fax arrived";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(last_page); }, 120s));
+  std::string description;
+  PbmImage first = ReadWithPillow(Host("C:\\KELVOFAX\\scan1.bmp"), &description);
+  EXPECT_EQ(first.width, 1728) << description;
+  EXPECT_EQ(first.height, 300) << description;
+
+  // The close box writes the fax folder into the settings.
+  display_.SendDeleteWindow(window);
+  EXPECT_EQ(client.Wait(20), 0);
+  EXPECT_EQ(ReadFileBytes(Host("C:\\WINDOWS\\kelvofax.ini")), "[config]\r\nFaxDir=D:\\Fax\r\n");
+}
+
+}  // namespace
