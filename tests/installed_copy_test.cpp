@@ -27,8 +27,8 @@ class InstalledCopyTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  std::string Installed(const std::string& program) const { return (prefix_ / "bin" / program).string(); }
-  fs::path InstalledProgramFolder() const { return prefix_ / "libexec" / "kelvofax" / "dist"; }
+  std::string Installed(const std::string& program) const { return (prefix_ / KF_INSTALL_BINDIR / program).string(); }
+  fs::path InstalledProgramFolder() const { return prefix_ / KF_INSTALL_DIST_DIR; }
   // Every file of the installed program folder has its copy in the machine's C:\KELVOFAX\.
   void ExpectProgramFolderIn(const fs::path& machine) const {
     int files = 0;
@@ -98,7 +98,7 @@ TEST_F(InstalledCopyTest, ThePerUserMachineComesFromItsFilesAndWithoutThemWinmac
   EXPECT_EQ(made.status, 1);
   fs::path prefix = fs::canonical(prefix_);
   EXPECT_EQ(made.err, "winmachine: the program folder's files are missing: neither " +
-                          (prefix / "libexec" / "kelvofax" / "dist").string() + " nor " + (prefix / "dist").string() +
+                          (prefix / KF_INSTALL_DIST_DIR).string() + " nor " + (prefix / "dist").string() +
                           " is a folder\n");
   EXPECT_FALSE(fs::exists(machine));
 }
