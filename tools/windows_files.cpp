@@ -126,7 +126,7 @@ bool WriteWinFile(const std::string& win_path, const std::string& bytes, std::st
 
 bool InstallProgram(const fs::path& host_program, const std::string& win_path, std::string* error) {
   if (!fs::is_regular_file(host_program)) {
-    *error = host_program.string() + " is missing (build it first)";
+    *error = host_program.string() + " is missing";
     return false;
   }
   if (!WriteWinFile(win_path, "", error)) return false;

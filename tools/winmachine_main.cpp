@@ -1,7 +1,8 @@
 // winmachine: makes a fresh machine folder.
 //   winmachine init DIR --windows 98|me|nt351|nt4|xp [--dist FOLDER]
-// The program folder C:\KELVOFAX\ receives the build's program files (build/dist/); the machine
-// gets the Windows files that the fax printer's installer expects (tools/windows_files.h).
+// The program folder C:\KELVOFAX\ receives the program folder's files of the build or of the
+// installed copy this program belongs to (or of FOLDER); the machine gets the Windows files that
+// the fax printer's installer expects (tools/windows_files.h).
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/win/machine.h"
+#include "platform/win/program_files.h"
 #include "tools/windows_files.h"
 
 namespace fs = std::filesystem;
@@ -19,15 +21,6 @@ int Usage() {
   std::fprintf(stderr, "usage: winmachine init DIR --windows 98|me|nt351|nt4|xp [--dist FOLDER]\n");
   return 2;
 }
-
-// The folder of this program, which holds the machine's own programs too.
-fs::path ProgramsDir() {
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec).parent_path();
-}
-
-// The build's program folder: dist/ beside the folder of this program.
-fs::path DefaultDist() { return ProgramsDir().parent_path() / "dist"; }
 
 bool CopyProgramFiles(const fs::path& dist, const fs::path& program_dir, std::string* error) {
   std::error_code ec;
@@ -46,7 +39,7 @@ int main(int argc, char** argv) {
   if (argc < 3 || std::string(argv[1]) != "init") return Usage();
   fs::path dir = argv[2];
   std::string windows;
-  fs::path dist = DefaultDist();
+  fs::path dist;
   for (int i = 3; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--windows" && i + 1 < argc) {
@@ -64,12 +57,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
+  std::optional<win::ProgramFiles> files = win::FindProgramFiles(&error);
+  if (!files) {
+    std::fprintf(stderr, "winmachine: %s\n", error.c_str());
+    return 1;
+  }
+  if (dist.empty()) dist = files->programFolder;
   std::optional<win::Machine> machine;
   bool made = win::CreateMachine(dir, *version, &error) && (machine = win::Machine::Load(dir, &error)) &&
               CopyProgramFiles(dist, dir / "C" / "KELVOFAX", &error);
   if (made) {
     win::SetCurrentMachine(*machine);
-    made = tools::WriteWindowsFiles(ProgramsDir(), &error);
+    made = tools::WriteWindowsFiles(files->helpers, &error);
   }
   if (!made) {
     std::fprintf(stderr, "winmachine: %s\n", error.c_str());

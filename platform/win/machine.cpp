@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/win/ini_text.h"
+#include "platform/win/program_files.h"
 
 namespace win {
 
@@ -165,9 +166,10 @@ namespace {
 // Makes the per-user machine as `winmachine init` makes one, with the program folder and the
 // Windows files, when that program lies beside this one; else the bare machine.
 bool CreateDefaultMachine(const fs::path& dir, std::string* error) {
+  fs::path programs = RunningProgramDir();
+  fs::path maker = programs / "winmachine";
+  if (programs.empty() || access(maker.c_str(), X_OK) != 0) return CreateMachine(dir, *FindWindowsVersion("98"), error);
   std::error_code ec;
-  fs::path maker = fs::read_symlink("/proc/self/exe", ec).parent_path() / "winmachine";
-  if (ec || access(maker.c_str(), X_OK) != 0) return CreateMachine(dir, *FindWindowsVersion("98"), error);
   fs::create_directories(dir.parent_path(), ec);
   std::string program = maker.string(), target = dir.string();
   char* argv[] = {program.data(), const_cast<char*>("init"), target.data(), const_cast<char*>("--windows"),
@@ -188,7 +190,8 @@ bool CreateDefaultMachine(const fs::path& dir, std::string* error) {
 
 bool OpenMachine(const std::string& machine_flag, std::string* error) {
   fs::path dir = MachineDirFor(machine_flag);
-  bool is_default = machine_flag.empty() && !std::getenv("KELVOFAX_MACHINE");
+  const char* env = std::getenv("KELVOFAX_MACHINE");
+  bool is_default = machine_flag.empty() && (!env || !*env);
   if (is_default && !fs::exists(dir / "machine.ini") && !CreateDefaultMachine(dir, error)) return false;
   std::optional<Machine> machine = Machine::Load(dir, error);
   if (!machine) return false;

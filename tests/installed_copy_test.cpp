@@ -1,0 +1,106 @@
+// The programs as `cmake --install` lays them out under a temporary prefix, run from there alone:
+// they find their companions beside themselves, never in the build tree.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/win/machine.h"
+#include "tests/support/client_listens.h"
+#include "tests/support/ovx_pages.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace test_support;
+
+class InstalledCopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramResult installed = RunProgram({KF_CMAKE_COMMAND, "--install", KF_BINARY_DIR, "--prefix", prefix_.string()});
+    ASSERT_EQ(installed.status, 0) << installed.err;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Installed(const std::string& program) const { return (prefix_ / KF_INSTALL_BINDIR / program).string(); }
+  fs::path InstalledProgramFolder() const { return prefix_ / KF_INSTALL_DIST_DIR; }
+  // Every file of the installed program folder has its copy in the machine's C:\KELVOFAX\.
+  void ExpectProgramFolderIn(const fs::path& machine) const {
+    int files = 0;
+    for (const fs::directory_entry& file : fs::directory_iterator(InstalledProgramFolder())) {
+      ++files;
+      EXPECT_EQ(ReadFileBytes(machine / "C" / "KELVOFAX" / file.path().filename()), ReadFileBytes(file.path()))
+          << file.path();
+    }
+    EXPECT_GE(files, 2);  // KELVOFAX.EXE and OVXGEN.DRV at least
+  }
+
+  fs::path root_ = MakeTempDir("kf-installed");
+  fs::path prefix_ = root_ / "prefix";
+};
+
+// The fax folder's copy, once it is a whole fax; not valid when none comes in ten seconds.
+OvxFile WaitForFax(const fs::path& fax) {
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  OvxFile parsed = ParseOvx(ReadFileBytes(fax));
+  while (!parsed.valid && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+    parsed = ParseOvx(ReadFileBytes(fax));
+  }
+  return parsed;
+}
+
+TEST_F(InstalledCopyTest, AMachineItMakesInstallsThePrinterAndReceivesAFax) {
+  fs::path machine = root_ / "M";
+  ProgramResult made = RunProgram({Installed("winmachine"), "init", machine.string(), "--windows", "98"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  ExpectProgramFolderIn(machine);
+
+  // The installer runs the machine's COMMAND.COM and EXTRACT.EXE on the cabinet.
+  ProgramResult install = RunProgram(
+      {Installed("kelvofax"), "--machine", machine.string(), "install", "--source", "D:\\WIN98\\WIN98_13.CAB"});
+  ASSERT_EQ(install.status, 0) << install.err;
+  EXPECT_EQ(install.out, "Insert Windows 98 CD-ROM and Browse to listed file: D:\\WIN98\\WIN98_13.CAB\n"
+                         "信息: 虚拟传真机安装成功！\n");
+
+  BackgroundProgram client({Installed("kelvofax"), "--machine", machine.string(), "--headless"});
+  std::string error;
+  ASSERT_TRUE(win::OpenMachine(machine.string(), &error)) << error;
+  ASSERT_TRUE(WaitUntilClientListens(false));
+  fs::path page = root_ / "page.pbm";
+  ASSERT_TRUE(WritePbmFile(page.string(), TextLikeImage(1728, 200, 1)));
+  ProgramResult printed = RunProgram({Installed("ovxprint"), "--machine", machine.string(), page.string()});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  OvxFile fax = WaitForFax(machine / "D" / "Default.ovx");
+  EXPECT_TRUE(fax.valid);
+  EXPECT_EQ(fax.pageCount, 1);
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(10), 0);
+}
+
+TEST_F(InstalledCopyTest, ThePerUserMachineComesFromItsFilesAndWithoutThemWinmachineFailsClearly) {
+  // First use without a machine named ("" counts as unset) makes the per-user one.
+  fs::path data = root_ / "data";
+  ProgramResult first_use = RunProgram({Installed("kelvofax"), "tif", "D:\\NONE.OVX", (root_ / "x.tif").string()},
+                                       {{"XDG_DATA_HOME", data.string()}, {"KELVOFAX_MACHINE", ""}});
+  EXPECT_EQ(first_use.err, "File not found\n");
+  ExpectProgramFolderIn(data / "kelvofax" / "machine");
+
+  // The build tree still holds its program folder, but the installed copy never looks there.
+  fs::remove_all(InstalledProgramFolder());
+  fs::path machine = root_ / "M";
+  ProgramResult made = RunProgram({Installed("winmachine"), "init", machine.string(), "--windows", "98"});
+  EXPECT_EQ(made.status, 1);
+  fs::path prefix = fs::canonical(prefix_);
+  EXPECT_EQ(made.err, "winmachine: the program folder's files are missing: neither " +
+                          (prefix / KF_INSTALL_DIST_DIR).string() + " nor " + (prefix / "dist").string() +
+                          " is a folder\n");
+  EXPECT_FALSE(fs::exists(machine));
+}
+
+}  // namespace
