@@ -1,5 +1,7 @@
 #include "client/unit1.h"
 
+#include "client/unit1_form.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "platform/win/profile.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/ovx_test_files.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
 
 namespace {
@@ -79,6 +82,40 @@ TEST_F(MainWindowTest, TheStatusBarShowsThePageBeingWritten) {
   PushDialogAnswer("D:\\bad.bmp");
   EXPECT_THROW(form_->Button2Click(form_), std::exception);
   EXPECT_EQ(form_->StatusBar1->Panels->Items[1]->Text.Get(), "");  // also when a page fails
+}
+
+// The icon file in the form description, as Pillow reads it: RGBA, top row first.
+std::string IconPixelsByPillow(const fs::path& dir) {
+  std::string description = kForm1Description;
+  size_t start = description.find("{", description.find("Icon.Data")) + 1;
+  std::string hex, bytes;
+  for (char c : description.substr(start, description.find('}', start) - start)) {
+    if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
+  }
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  WriteFileBytes(dir / "form.ico", bytes);
+  ProgramResult pillow = RunProgram({"/usr/bin/python3", "-c",
+                                     "import sys; from PIL import Image; "
+                                     "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGBA').tobytes())",
+                                     (dir / "form.ico").string()});
+  EXPECT_EQ(pillow.status, 0) << pillow.err;
+  return pillow.out;
+}
+
+TEST_F(MainWindowTest, TheWindowsIconIsReadAsPillowReadsIt) {
+  ASSERT_EQ(form_->Icon->Width(), 32);
+  ASSERT_EQ(form_->Icon->Height(), 32);
+  std::vector<uint8_t> ours = form_->Icon->ToRgba();
+  std::string pillow = IconPixelsByPillow(machine_.Dir());
+  ASSERT_EQ(ours.size(), pillow.size());
+  for (size_t i = 0; i < ours.size(); i += 4) {
+    // Where both see the pixel transparent its colour does not matter.
+    if (ours[i + 3] == 0 && static_cast<uint8_t>(pillow[i + 3]) == 0) continue;
+    ASSERT_EQ(std::string(ours.begin() + static_cast<long>(i), ours.begin() + static_cast<long>(i) + 4),
+              pillow.substr(i, 4)) << "pixel " << i / 4 % 32 << "," << i / 4 / 32;
+  }
+  TIcon icon;
+  EXPECT_THROW(icon.ReadData(std::string("\0\0\1\0\1\0", 6) + std::string(16, '\xFF')), Exception);
 }
 
 TEST_F(MainWindowTest, APrinterNotInTheListIsNotMadeTheDefault) {

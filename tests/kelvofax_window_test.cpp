@@ -114,7 +114,12 @@ TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
   EXPECT_NEAR(window.x + window.width / 2, kScreenWidth / 2, 4);  // centred, below a title bar
   EXPECT_NEAR(window.y + window.height / 2, kScreenHeight / 2, 16);
 
-  // "传真文件目录" at Label1's place, and the two lines of the conversion buttons' captions.
+  // The window manager gets the form's 32 x 32 icon.
+  ProgramResult icon = RunProgram({"/usr/bin/xprop", "-display", display_.Name(), "-id", std::to_string(window.id),
+                                   "_NET_WM_ICON"});
+  EXPECT_NE(icon.out.find("Icon (32 x 32)"), std::string::npos) << icon.out.substr(0, 80);
+
+  // "传真文件目录" at Label1's place.
   RgbImage shot = display_.Capture(window);
   ASSERT_EQ(shot.width, 361);
   std::string why;

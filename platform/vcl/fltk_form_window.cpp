@@ -5,6 +5,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_RGB_Image.H>
 #include <FL/x.H>
 
 #include "platform/vcl/application.h"
@@ -96,6 +97,11 @@ TFltkFormWindow::TFltkFormWindow(TForm* form) : form_(form) {
     if (auto* control = dynamic_cast<TControl*>(form->Components(i))) AddControl(control);
   }
   window_->end();
+  if (!form->Icon->Empty()) {
+    std::vector<uint8_t> rgba = form->Icon->ToRgba();
+    Fl_RGB_Image icon(rgba.data(), form->Icon->Width(), form->Icon->Height(), 4);
+    window_->icon(&icon);  // FLTK keeps a copy
+  }
   Place();
   window_->show();
   SetBorderIcons(window_, form->BorderIcons);

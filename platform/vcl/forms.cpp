@@ -77,6 +77,8 @@ bool TForm::ReadProperty(const TReader& reader, const std::string& name, const T
                 {"biHelp", biHelp}});
   } else if (SameText(name, "Color")) {
     Color = reader.Color(value);
+  } else if (SameText(name, "Icon.Data")) {
+    Icon->ReadData(reader.Binary(value));
   } else if (SameText(name, "Position")) {
     Position = reader.Enumeration<TPosition>(value, {{"poDesigned", poDesigned},
                                                      {"poDefault", poDefault},

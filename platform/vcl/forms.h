@@ -21,6 +21,7 @@
 #include "platform/vcl/controls.h"
 #include "platform/vcl/form_reader.h"
 #include "platform/vcl/graphics.h"
+#include "platform/vcl/icon.h"
 #include "platform/vcl/set.h"
 
 enum TCloseAction { caNone, caHide, caFree };
@@ -48,6 +49,8 @@ class TForm : public TControl {
   TColor Color = clBtnFace;
   // The font of the form and its controls.
   const std::unique_ptr<TFont> Font = std::make_unique<TFont>();
+  // What the window manager shows for the window (title bar, task bar); may be empty.
+  const std::unique_ptr<TIcon> Icon = std::make_unique<TIcon>();
   TPosition Position = poDesigned;
 
   TNotifyEvent OnCreate;

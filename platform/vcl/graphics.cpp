@@ -1,9 +1,11 @@
 #include "platform/vcl/graphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/little_endian.h"
 #include "platform/vcl/strings.h"
 
 namespace {
@@ -34,15 +36,6 @@ uint32_t SystemColorRgb(uint32_t index) {
   }
 }
 
-uint32_t Le32(const std::string& bytes, size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
-  return value;
-}
-
-uint16_t Le16(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
-}
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kInfoHeaderSize = 40;
@@ -150,11 +143,10 @@ void TBitmap::ReadData(const std::string& data) {
   LoadFromBmp(data.substr(4));
 }
 
-std::vector<uint8_t> TBitmap::ToRgbaWithTransparentCorner() const {
+std::vector<uint8_t> TBitmap::ToRgba() const {
   std::vector<uint8_t> rgba;
   BmpLayout layout;
   if (!ReadLayout(bytes_, &layout)) return rgba;
-  uint32_t transparent = PixelRgb(bytes_, layout, 0, layout.height - 1);
   rgba.reserve(static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height) * 4);
   for (int y = 0; y < layout.height; ++y) {
     for (int x = 0; x < layout.width; ++x) {
@@ -162,8 +154,19 @@ std::vector<uint8_t> TBitmap::ToRgbaWithTransparentCorner() const {
       rgba.push_back(static_cast<uint8_t>(rgb >> 16));
       rgba.push_back(static_cast<uint8_t>(rgb >> 8));
       rgba.push_back(static_cast<uint8_t>(rgb));
-      rgba.push_back(rgb == transparent ? 0 : 255);
+      rgba.push_back(255);
     }
+  }
+  return rgba;
+}
+
+std::vector<uint8_t> TBitmap::ToRgbaWithTransparentCorner() const {
+  std::vector<uint8_t> rgba = ToRgba();
+  if (rgba.empty()) return rgba;
+  const size_t corner = static_cast<size_t>(height_ - 1) * static_cast<size_t>(width_) * 4;
+  const uint8_t transparent[3] = {rgba[corner], rgba[corner + 1], rgba[corner + 2]};
+  for (size_t at = 0; at < rgba.size(); at += 4) {
+    if (std::equal(transparent, transparent + 3, &rgba[at])) rgba[at + 3] = 0;
   }
   return rgba;
 }

@@ -67,8 +67,9 @@ class TBitmap {
   void LoadFromBmp(const std::string& bytes);
   // A form description's Data: the file's length in 4 bytes, then the file.
   void ReadData(const std::string& data);
-  // The pixels top row first, 4 bytes each (red, green, blue, alpha). The colour of the
-  // bottom-left pixel is transparent, as for a button's glyph.
+  // The pixels top row first, 4 bytes each (red, green, blue, alpha), all opaque.
+  std::vector<uint8_t> ToRgba() const;
+  // The same, but the colour of the bottom-left pixel is transparent, as for a button's glyph.
   std::vector<uint8_t> ToRgbaWithTransparentCorner() const;
 
   // True for a picture of one bit per pixel.
