@@ -89,6 +89,9 @@ int RunAction(const Options& options) {
 
 int RunClient(const Options& options) {
   Application->Initialize(options.headless ? TUserInterface::Headless : TUserInterface::Automatic);
+  if (!options.headless && !Application->ShowsWindows()) {
+    std::fprintf(stderr, "kelvofax: no display to open (DISPLAY), receiving without a window\n");
+  }
   Application->Title = kApplicationTitle;
   TApplication::CloseMainFormOnSignal(SIGINT);
   TApplication::CloseMainFormOnSignal(SIGTERM);

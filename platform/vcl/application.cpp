@@ -51,6 +51,7 @@ TApplication::TApplication() : TComponent(nullptr) {
 void TApplication::Initialize(TUserInterface user_interface) {
   std::unique_ptr<TBackend> gui;
   if (user_interface == TUserInterface::Automatic) gui = MakeFltkBackend();
+  shows_windows_ = gui != nullptr;
   SetBackend(gui ? std::move(gui) : std::make_unique<THeadlessBackend>());
   win::SetOutsideEventsHook(ServeOutsideEvents);
 }

@@ -34,6 +34,8 @@ class TApplication : public TComponent {
 
   // Chooses the backend; without a call everything stays headless.
   void Initialize(TUserInterface user_interface = TUserInterface::Automatic);
+  // True when Initialize found a display: forms get real windows.
+  bool ShowsWindows() const { return shows_windows_; }
 
   // Creates a form owned by the application; the first one becomes the main form.
   template <class T>
@@ -75,6 +77,7 @@ class TApplication : public TComponent {
 
   TForm* main_form_ = nullptr;
   std::atomic<bool> terminated_{false};
+  bool shows_windows_ = false;
   HWND handle_ = 0;
   std::vector<TForm*> released_;
 };
