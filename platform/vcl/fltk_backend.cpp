@@ -1,7 +1,9 @@
 #include "platform/vcl/fltk_backend.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Native_File_Chooser.H>
+#include <FL/fl_ask.H>
 #include <FL/x.H>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/fltk_form_window.h"
 #include "platform/vcl/fltk_message_box.h"
+#include "platform/vcl/fltk_text.h"
 #include "platform/vcl/host_paths.h"
 #include "platform/vcl/synchronize.h"
 #include "platform/win/code_page.h"
@@ -90,6 +93,35 @@ TFileDialogRequest OpenFileRequest(const OPENFILENAMEA& dialog) {
   request.folder = dialog.lpstrInitialDir ? win::FullWinPath(dialog.lpstrInitialDir) : win::GetCurrentWinDirectory();
   request.file_name = dialog.lpstrFile ? dialog.lpstrFile : "";
   return request;
+}
+
+// FLTK's own dialogs (the file chooser, its alerts) labelled as a Chinese Windows labels its
+// dialogs, and drawn in the face of its dialog font 宋体.
+void UseChineseToolkitTexts() {
+  fl_ok = "确定";
+  fl_cancel = "取消";
+  fl_close = "关闭";
+  fl_yes = "是";
+  fl_no = "否";
+  Fl_File_Chooser::filename_label = "文件名:";
+  Fl_File_Chooser::show_label = "类型:";  // the longer "文件类型:" does not fit its place
+  Fl_File_Chooser::all_files_label = "所有文件 (*)";
+  Fl_File_Chooser::existing_file_label = "请选择一个已存在的文件！";
+  Fl_File_Chooser::preview_label = "预览";
+  Fl_File_Chooser::hidden_label = "显示隐藏文件";
+  Fl_File_Chooser::save_label = "保存";
+  Fl_File_Chooser::favorites_label = "收藏夹";
+  Fl_File_Chooser::add_favorites_label = "添加到收藏夹";
+  Fl_File_Chooser::manage_favorites_label = "管理收藏夹";
+  Fl_File_Chooser::filesystems_label = "文件系统";
+  Fl_File_Chooser::new_directory_label = "新文件夹名:";
+  Fl_File_Chooser::new_directory_tooltip = "新建文件夹";
+  Fl_File_Chooser::custom_filter_label = "输入一个过滤器:";
+  Fl_Native_File_Chooser::file_exists_message = "文件已存在。要替换它吗？";
+  TFont dialog_font;
+  dialog_font.Name = "\xCB\xCE\xCC\xE5";  // 宋体
+  dialog_font.Charset = GB2312_CHARSET;
+  UseFaceForToolkitTexts(dialog_font);
 }
 
 // Runs work on the main thread, which alone may touch FLTK.
@@ -201,5 +233,6 @@ std::unique_ptr<TBackend> MakeFltkBackend() {
   fl_open_display(display);
   // Always FLTK's own chooser: the same look on every desktop, and one a script can drive.
   Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
+  UseChineseToolkitTexts();
   return std::make_unique<TFltkBackend>();
 }

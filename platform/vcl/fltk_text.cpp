@@ -103,6 +103,17 @@ Fl_Font FltkFont(const TFont& font, const std::string& utf8) {
   return entry->second;
 }
 
+void UseFaceForToolkitTexts(const TFont& font) {
+  // Once for the process: FLTK keeps the names' pointers.
+  static auto& names = *new std::vector<std::string>;
+  if (!names.empty()) return;
+  std::string family = BestFamily(Candidates(font), CodePoints("\xE6\x96\x87\xE4\xBB\xB6"));  // 文件
+  if (family.empty()) return;
+  // The styles follow FL_HELVETICA as FLTK numbers them.
+  names = {" " + family, "B" + family, "I" + family, "P" + family};
+  for (int style = 0; style < 4; ++style) Fl::set_font(static_cast<Fl_Font>(FL_HELVETICA + style), names[style].c_str());
+}
+
 Fl_Color FltkColor(TColor color) {
   switch (color) {
     case clBtnFace: return FL_BACKGROUND_COLOR;

@@ -16,4 +16,8 @@ std::string FltkLabel(const std::string& ansi);
 // characters (or the most of them).
 Fl_Font FltkFont(const TFont& font, const std::string& utf8);
 
+// FLTK's own texts (its file chooser and alerts, FL_HELVETICA and its styles) in the face that
+// `font` takes for Chinese text, so that Chinese labels and file names are drawn, not boxes.
+void UseFaceForToolkitTexts(const TFont& font);
+
 Fl_Color FltkColor(TColor color);
