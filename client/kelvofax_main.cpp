@@ -4,6 +4,7 @@
 //   kelvofax [--machine DIR] bmp IN.ovx SAVE.bmp      the BMP conversion button
 //   kelvofax [--machine DIR] tif IN.ovx SAVE.tif      the TIF conversion button
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <cstdio>
 #include <string>
@@ -57,6 +58,16 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   return (action[0] == "bmp" || action[0] == "tif") && action.size() == 3 && options->source.empty();
 }
 
+// A path from the command line as the dialogs take it, in the ANSI code page: a Windows path
+// (with a drive, or from a drive's root) as given; anything else is a host path, relative to the
+// directory the command was started in.
+std::string CommandLinePath(const std::string& arg) {
+  bool windows = (arg.size() >= 2 && arg[1] == ':') || (!arg.empty() && arg[0] == '\\');
+  if (windows || arg.empty()) return win::Utf8ToAnsi(arg);
+  std::error_code ec;
+  return win::Utf8ToAnsi(std::filesystem::absolute(arg, ec).string());
+}
+
 // One action of the main window, headless, its dialogs answered from the command line.
 int RunAction(const Options& options) {
   Application->Initialize(TUserInterface::Headless);
@@ -66,14 +77,14 @@ int RunAction(const Options& options) {
     TForm1& form = *owned;
     if (options.action[0] == "install") {
       // The 9x installer's prompt for the Windows setup files.
-      if (!options.source.empty()) win::SetOpenFileAnswers({options.source});
+      if (!options.source.empty()) win::SetOpenFileAnswers({CommandLinePath(options.source)});
       form.SpeedButton1Click(&form);
       return 0;
     }
-    PushDialogAnswer(options.action[1]);
-    PushDialogAnswer(options.action[2]);
+    PushDialogAnswer(CommandLinePath(options.action[1]));
+    PushDialogAnswer(CommandLinePath(options.action[2]));
     form.OnPageFileWritten = [](const std::string& name) {
-      std::printf("%s\n", win::AnsiToUtf8(win::ResolveWinPath(name).host.string()).c_str());
+      std::printf("%s\n", win::ResolveWinPath(name).host.c_str());
     };
     if (options.action[0] == "bmp") {
       form.Button2Click(&form);

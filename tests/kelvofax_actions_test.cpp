@@ -12,6 +12,7 @@
 #include "tests/support/client_listens.h"
 #include "tests/support/image_tools.h"
 #include "tests/support/ovx_pages.h"
+#include "tests/support/ovx_test_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
 
@@ -132,6 +133,22 @@ TEST(ConversionCommands, AFileThatIsNotAFaxIsAClearErrorAndWritesNothing) {
   ProgramResult missing = machine.Kelvofax({"bmp", "D:\\NONE.OVX", (machine.Dir() / "page.bmp").string()});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "File not found\n");
+}
+
+TEST(ConversionCommands, HostPathsAreTakenFromTheShellsDirectoryAndMayBeChinese) {
+  FreshMachine machine("98");
+  fs::path dir = machine.Dir().parent_path() / "\xE4\xBC\xA0\xE7\x9C\x9F";  // 传真
+  fs::create_directory(dir);
+  const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 50, 4), 0);
+  WriteFileBytes(dir / "\xE4\xBC\xA0\xE7\x9C\x9F.ovx", OvxFileBytes({page, page}));
+  ProgramResult result = RunProgram({"/bin/sh", "-c",
+                                     "cd '" + dir.string() + "' && '" + ProgramPath("kelvofax") + "' --machine '" +
+                                         machine.Dir().string() + "' bmp \xE4\xBC\xA0\xE7\x9C\x9F.ovx \xE9\xA1\xB5.bmp"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const fs::path first = dir / "\xE9\xA1\xB5" "1.bmp", second = dir / "\xE9\xA1\xB5" "2.bmp";  // 页1.bmp, 页2.bmp
+  EXPECT_EQ(result.out, first.string() + "\n" + second.string() + "\n");
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_TRUE(fs::exists(second));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ntside/nt_printer_driver.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/machine.h"
+#include "platform/win/code_page.h"
 #include "platform/win/win_path.h"
 #include "tools/fax_printer.h"
 #include "tools/print_input.h"
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, Cancel);
   std::string title = options.title.empty() ? win::WinFileNameOf(options.files[0]) : options.title;
   SetAbortProc(hdc, AbortProc);
-  DOCINFOA document{sizeof(DOCINFOA), title.c_str(), nullptr};
+  const std::string document_name = win::Utf8ToAnsi(title);  // the spooler's names are ANSI
+  DOCINFOA document{sizeof(DOCINFOA), document_name.c_str(), nullptr};
   if (StartDocA(hdc, &document) <= 0) {
     DeleteDC(hdc);
     return Fail("the fax printer could not start the document");

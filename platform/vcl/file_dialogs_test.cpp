@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/vcl/dialog_script.h"
+#include "platform/win/code_page.h"
 #include "platform/win/win_path.h"
 #include "tests/support/temp_machine.h"
 
@@ -77,6 +78,19 @@ TEST_F(FileDialogs, ACancelOrNoAnswerLeavesEverythingAsItWas) {
   EXPECT_FALSE(dialog.Execute());  // nothing scripted: cancelled
   EXPECT_EQ(dialog.FileName, "C:\\old.ovx");
   EXPECT_EQ(win::GetCurrentWinDirectory(), "D:\\Fax");
+}
+
+// "传真" (fax): UTF-8 on the host, code page 936 on the Windows side.
+TEST_F(FileDialogs, ChineseNamesAreTheHostsUtf8NamesInTheAnsiCodePage) {
+  const std::string host_name = "\xE4\xBC\xA0\xE7\x9C\x9F", ansi_name = "\xB4\xAB\xD5\xE6";
+  fs::create_directory(machine_.Dir() / "D" / host_name);
+  std::string directory;
+  PushDialogAnswer(win::Utf8ToAnsi((machine_.Dir() / "D" / host_name).string()));  // a host path
+  ASSERT_TRUE(SelectDirectory("prompt", directory));
+  EXPECT_EQ(directory, "D:\\" + ansi_name);
+  win::ResolvedPath fax = win::ResolveWinPath(directory + "\\Default.ovx");
+  EXPECT_EQ(fax.error, 0);
+  EXPECT_EQ(fax.host, machine_.Dir() / "D" / host_name / "Default.ovx");
 }
 
 TEST_F(FileDialogs, TheFolderBrowserGivesExistingFoldersWithoutClosingBackslash) {

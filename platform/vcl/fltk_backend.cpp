@@ -188,7 +188,7 @@ class TFltkBackend : public TBackend {
     std::string folder = WinToHostPath(request.folder).string();
     if (!folder.empty()) chooser.directory(folder.c_str());
     // The chooser takes a name without a folder as one in the process's own directory.
-    std::string name = win::WinFileNameOf(request.file_name);
+    std::string name = win::AnsiToUtf8(win::WinFileNameOf(request.file_name));
     if (!name.empty()) name = folder.empty() ? name : (fs::path(folder) / name).string();
     if (!name.empty()) chooser.preset_file(name.c_str());
     if (request.overwrite_prompt) chooser.options(Fl_Native_File_Chooser::SAVEAS_CONFIRM);

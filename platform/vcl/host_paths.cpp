@@ -43,7 +43,7 @@ std::string HostToWinPath(const fs::path& host) {
   }
   std::string path = std::string(1, drive) + ":";
   for (const fs::path& part : rest) {
-    if (!part.empty()) path += "\\" + part.string();
+    if (!part.empty()) path += "\\" + win::WinNameOf(part.string());
   }
   return path.size() == 2 ? path + "\\" : path;
 }

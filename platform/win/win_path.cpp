@@ -1,10 +1,12 @@
 #include "platform/win/win_path.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
 
+#include "platform/win/code_page.h"
 #include "platform/win/ini_text.h"
 #include "platform/win/io_errors.h"
 #include "platform/win/machine.h"
@@ -108,11 +110,12 @@ ResolvedPath ResolveWinPath(const std::string& path) {
   fs::path host = *root;
   std::error_code ec;
   for (size_t i = 0; i < parts.size(); ++i) {
-    std::string entry = FindEntry(host, parts[i]);
+    const std::string name = HostNameOf(parts[i]);
+    std::string entry = FindEntry(host, name);
     bool last = i + 1 == parts.size();
     if (last) {
       result.exists = !entry.empty();
-      host /= entry.empty() ? parts[i] : entry;
+      host /= entry.empty() ? name : entry;
       break;
     }
     if (entry.empty() || !fs::is_directory(host / entry, ec)) {
@@ -125,6 +128,18 @@ ResolvedPath ResolveWinPath(const std::string& path) {
   result.host = host;
   return result;
 }
+
+namespace {
+
+bool Ascii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+std::string HostNameOf(const std::string& win_name) { return Ascii(win_name) ? win_name : AnsiToUtf8(win_name); }
+
+std::string WinNameOf(const std::string& host_name) { return Ascii(host_name) ? host_name : Utf8ToAnsi(host_name); }
 
 std::string WinFolderOf(const std::string& path) {
   size_t cut = path.find_last_of("\\:/");

@@ -1,6 +1,8 @@
 // Windows paths of the current machine and the host paths they resolve to. Letters match
 // without regard to case: an existing entry of any case is used, a new one keeps the given case.
-// A path starting with '/' is a host path and stands for the same path on drive Z:.
+// A path starting with '/' is a host path and stands for the same path on drive Z:. Names are in
+// the machine's ANSI code page on the Windows side and in UTF-8 on the host, as the ANSI calls of
+// Windows convert them for a file system that stores Unicode names.
 #pragma once
 
 #include <filesystem>
@@ -20,6 +22,11 @@ struct ResolvedPath {
 
 // Resolves a Windows path; every folder on the way must exist, the last component need not.
 ResolvedPath ResolveWinPath(const std::string& path);
+
+// One name of a path on the host (UTF-8) and on the Windows side (ANSI code page); characters
+// the other side lacks become '?'.
+std::string HostNameOf(const std::string& win_name);
+std::string WinNameOf(const std::string& host_name);
 
 // The folder part of a full path with its closing backslash ("C:\A\" of "C:\A\B.OVX").
 std::string WinFolderOf(const std::string& path);
