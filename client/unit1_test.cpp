@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "client/core/orv_exceptions.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
 #include "platform/win/code_page.h"
@@ -123,6 +124,27 @@ TEST_F(MainWindowTest, APrinterNotInTheListIsNotMadeTheDefault) {
   char device[256] = {};
   GetProfileStringA("windows", "device", "none", device, sizeof device);
   EXPECT_STREQ(device, "none");
+}
+
+TEST(MainWindowClosing, ClosingTheWindowStopsAConversionAndEndsTheProgram) {
+  TempMachine machine("98");
+  RegisterForm1Classes();
+  Application->Initialize(TUserInterface::Headless);
+  Application->CreateForm(Form1);
+  const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 100, 2), 0);
+  WriteFileBytes(machine.Host("D:\\in.ovx"), OvxFileBytes(std::vector<OvxTestPage>(10, page)));
+  int written = 0;
+  Form1->OnPageFileWritten = [&](const std::string&) {
+    if (++written == 2) Form1->Close();  // what the close box does
+  };
+  PushDialogAnswer("D:\\in.ovx");
+  PushDialogAnswer("D:\\scan.bmp");
+  EXPECT_THROW(Form1->Button2Click(Form1), EGotQuitMsg);  // at the third page's first yield
+  EXPECT_EQ(written, 2);
+  EXPECT_FALSE(fs::exists(machine.Host("D:\\scan3.bmp")));
+  EXPECT_EQ(ReadFileBytes(machine.Host("C:\\WINDOWS\\kelvofax.ini")), "[config]\r\nFaxDir=D:\\\r\n");
+  Application->Run();  // ends at once, freeing the form
+  EXPECT_EQ(Application->ComponentCount(), 0);
 }
 
 }  // namespace

@@ -77,11 +77,17 @@ void TApplication::Run() {
     CurrentBackend().Wait(fds, ms);
   }
   DestroyForms();
+  // A quit nobody took is not left for the next loop.
+  MSG quit;
+  if (win::HasCurrentMachine()) PeekMessageA(&quit, 0, WM_QUIT, WM_QUIT, PM_REMOVE);
   terminated_ = false;
 }
 
 void TApplication::Terminate() {
   terminated_ = true;
+  // As on Windows: the quit message ends every loop, also that of a long job which yields with
+  // PeekMessageA (a conversion stops with its "Got quit message").
+  if (IsMainThread() && win::HasCurrentMachine()) PostQuitMessage(0);
   WakeMainThread();
 }
 
@@ -127,7 +133,9 @@ bool TApplication::DispatchOneMessage() {
 
 void TApplication::HandleException(TObject*) {
   std::exception_ptr error = std::current_exception();
-  if (!error) return;
+  // A job stopped by the ending application is not reported: on Windows the quit message waiting
+  // closes the box at once.
+  if (!error || terminated_) return;
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
