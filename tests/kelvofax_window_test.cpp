@@ -1,5 +1,6 @@
 // The client's real window on an X server, used as a user uses it: mouse clicks on its buttons,
 // the dialogs answered by typing, faxes printed from another process while it is open.
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,22 @@ class KelvofaxWindowTest : public ::testing::Test {
     EXPECT_TRUE(display_.WaitUntilGone(caption));
   }
 
+  // Clicks the BMP button and answers its dialogs as a user types, for a long document in the
+  // program folder; returns once the first page file is there.
+  void StartLongConversion(const ScreenWindow& window) {
+    const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 300, 9), pfFine);
+    WriteFileBytes(Host("C:\\KELVOFAX\\long.ovx"), OvxFileBytes(std::vector<OvxTestPage>(kLongDocumentPages, page)));
+    display_.Click(window, kBmpButton[0], kBmpButton[1]);
+    ASSERT_NE(display_.WaitForWindow("打开").id, 0u);
+    display_.Type("long.ovx");
+    display_.Press("Return");
+    ASSERT_NE(display_.WaitForWindow("另存为").id, 0u);
+    display_.Type("scan");  // the dialog adds the extension
+    display_.Press("Return");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(Host("C:\\KELVOFAX\\scan1.bmp")); }));
+  }
+  fs::path LastPage() const { return Host("C:\\KELVOFAX\\scan" + std::to_string(kLongDocumentPages) + ".bmp"); }
+
   VirtualDisplay display_{kScreenWidth, kScreenHeight};
   fs::path machine_ = MakeTempDir("kf-window") / "machine";
 };
@@ -141,24 +158,13 @@ TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
   EXPECT_TRUE(WaitFor([&] { return FaxInFolder(); })) << "the fax did not reach D:\\Fax";
 
   // A long conversion; a fax printed meanwhile arrives before it ends.
-  const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 300, 9), pfFine);
-  WriteFileBytes(Host("C:\\KELVOFAX\\long.ovx"),
-                 OvxFileBytes(std::vector<OvxTestPage>(kLongDocumentPages, page)));
-  display_.Click(window, kBmpButton[0], kBmpButton[1]);
-  ASSERT_NE(display_.WaitForWindow("打开").id, 0u);
-  display_.Type("long.ovx");
-  display_.Press("Return");
-  ASSERT_NE(display_.WaitForWindow("另存为").id, 0u);
-  display_.Type("scan");  // the dialog adds the extension
-  display_.Press("Return");
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(Host("C:\\KELVOFAX\\scan1.bmp")); }));
+  StartLongConversion(window);
   fs::remove(Host("D:\\Fax\\Default.ovx"));
   printed = Print(TextLikeImage(1728, 400, 6));
   ASSERT_EQ(printed.status, 0) << printed.err;
   EXPECT_TRUE(WaitFor([&] { return FaxInFolder(); })) << "the fax did not reach D:\\Fax";
-  const fs::path last_page = Host("C:\\KELVOFAX\\scan" + std::to_string(kLongDocumentPages) + ".bmp");
-  EXPECT_FALSE(fs::exists(last_page)) << "the conversion ended before the fax arrived";
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(last_page); }, 120s));
+  EXPECT_FALSE(fs::exists(LastPage())) << "the conversion ended before the fax arrived";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(LastPage()); }, 120s));
   std::string description;
   PbmImage first = ReadWithPillow(Host("C:\\KELVOFAX\\scan1.bmp"), &description);
   EXPECT_EQ(first.width, 1728) << description;
@@ -168,6 +174,31 @@ TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
   display_.SendDeleteWindow(window);
   EXPECT_EQ(client.Wait(20), 0);
   EXPECT_EQ(ReadFileBytes(Host("C:\\WINDOWS\\kelvofax.ini")), "[config]\r\nFaxDir=D:\\Fax\r\n");
+}
+
+TEST_F(KelvofaxWindowTest, TheCloseBoxStopsALongConversionAndEndsTheProgram) {
+  BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine_.string()},
+                           {{"DISPLAY", display_.Name()},
+                            {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  ScreenWindow window = display_.WaitForWindow(kTitle);
+  ASSERT_NE(window.id, 0u) << "no main window";
+  StartLongConversion(window);
+  display_.SendDeleteWindow(window);
+  EXPECT_EQ(client.Wait(20), 0);
+  EXPECT_FALSE(fs::exists(LastPage()));
+}
+
+TEST_F(KelvofaxWindowTest, EndingTheProgramEndsAnOpenDialog) {
+  BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine_.string()},
+                           {{"DISPLAY", display_.Name()},
+                            {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  ScreenWindow window = display_.WaitForWindow(kTitle);
+  ASSERT_NE(window.id, 0u) << "no main window";
+  display_.Click(window, kBmpButton[0], kBmpButton[1]);
+  ASSERT_NE(display_.WaitForWindow("打开").id, 0u);
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(20), 0);
+  EXPECT_EQ(ReadFileBytes(Host("C:\\WINDOWS\\kelvofax.ini")), "[config]\r\nFaxDir=D:\\\r\n");
 }
 
 }  // namespace

@@ -20,24 +20,27 @@ void RequestClose(int) {
 
 constexpr const char* kApplicationWindowClass = "TApplication";
 
+bool serving_job_yield = false;
+
 // Runs inside every PeekMessageA: a long job on the main thread that yields with PeekMessageA
 // (a conversion, the installer's waits) serves the other threads' synchronised calls and the
 // toolkit's events as the loop would, so a fax still arrives and the window still answers. The
 // toolkit's events may lead to PeekMessageA again: that inner call serves nothing more.
 void ServeOutsideEvents() {
-  static bool serving = false;
-  if (serving || !IsMainThread()) return;
-  serving = true;
+  if (serving_job_yield || !IsMainThread()) return;
+  serving_job_yield = true;
   try {
     CheckSynchronize();
     CurrentBackend().ProcessEvents();
   } catch (...) {
     Application->HandleException(Application);
   }
-  serving = false;
+  serving_job_yield = false;
 }
 
 }  // namespace
+
+bool ServingJobYield() { return serving_job_yield; }
 
 TApplication* const Application = new TApplication;
 
@@ -77,9 +80,6 @@ void TApplication::Run() {
     CurrentBackend().Wait(fds, ms);
   }
   DestroyForms();
-  // A quit nobody took is not left for the next loop.
-  MSG quit;
-  if (win::HasCurrentMachine()) PeekMessageA(&quit, 0, WM_QUIT, WM_QUIT, PM_REMOVE);
   terminated_ = false;
 }
 
@@ -116,6 +116,9 @@ void TApplication::DispatchPlatformMessages() {
       HandleException(this);
     }
   }
+  // Ending: only the quit message is taken, so that the queue does not stay readable.
+  MSG quit;
+  if (terminated_) PeekMessageA(&quit, 0, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
 // Sent messages run inside PeekMessageA; a posted one is dispatched here. False when none is left.

@@ -83,3 +83,7 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* const Application;
+
+// True while a long job's PeekMessageA serves the toolkit's events: the job takes the platform's
+// messages itself, so a toolkit's loop must leave them to it.
+bool ServingJobYield();

@@ -143,12 +143,24 @@ void ArmTimer(DWORD ms) {
   if (ms != INFINITE) Fl::add_timeout(ms / 1000.0, OnTimerDue);
 }
 
+// As the quit message ends the modal loops of Windows' dialogs: an ending application leaves no
+// dialog waiting for an answer. Each ends as its close box ends it, cancelled.
+void EndModalWindows() {
+  std::vector<Fl_Window*> modal;
+  for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window)) {
+    if (window->modal()) modal.push_back(window);
+  }
+  for (Fl_Window* window : modal) window->do_callback();
+}
+
 void PumpFromToolkit(int, void*) {
+  if (ServingJobYield()) return;
   try {
     Application->ProcessMessages();
   } catch (...) {
     Application->HandleException(Application);
   }
+  if (Application->Terminated()) EndModalWindows();
   ArmTimer(win::HasCurrentMachine() ? win::MessageQueueWaitTime() : INFINITE);
 }
 
