@@ -5,6 +5,7 @@
 
 #include "client/core/notification_protocol.h"
 #include "driver/band_dump.h"
+#include "driver/device_description.h"
 #include "driver/doc_hooks.h"
 #include "driver/driver_settings.h"
 #include "driver/fax_job.h"
@@ -15,8 +16,6 @@
 #include "platform/win/win_messages.h"
 
 namespace {
-
-constexpr const char* kModuleName = "OVXGEN";
 
 // The registered shell's window, when the profile named one at document start.
 void PostToShell(const TOvxOutput* output, UINT message) {
@@ -109,7 +108,7 @@ int16_t ResetDevice(UniDevice* device, TFaxJob* job, UniDevice* old_device) {
 
 int16_t ENABLE(void* device, uint16_t action, const char* device_type, const char* output_name,
                DEVMODEA* mode) {
-  CUSTOMDATA custom{kCustomDataSize, GetModuleHandleA(kModuleName), FNDUMP, nullptr};
+  CUSTOMDATA custom{kCustomDataSize, GetModuleHandleA(kDriverModuleName), FNDUMP, nullptr};
   int16_t result = unidrv::Enable(device, action, device_type, output_name, mode, &custom);
   if (result == 0 || (action & 1)) return result;
 

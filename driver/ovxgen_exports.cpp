@@ -2,6 +2,7 @@
 
 #include "driver/band_dump.h"
 #include "driver/client_link.h"
+#include "driver/device_description.h"
 #include "driver/doc_hooks.h"
 #include "driver/job_control.h"
 #include "driver/ovxgen_characterisation.h"
@@ -72,7 +73,7 @@ int16_t EXTDEVICEMODE(uint16_t window, HMODULE module, DEVMODEA* out, const char
 // The universal driver answers from this driver's own description: it needs the module.
 int32_t DEVICECAPABILITIES(const char* device, const char* port, uint16_t index, char* output,
                            DEVMODEA* mode) {
-  return unidrv::DeviceCapabilities(device, port, index, output, mode, GetModuleHandleA("OVXGEN"));
+  return unidrv::DeviceCapabilities(device, port, index, output, mode, GetModuleHandleA(kDriverModuleName));
 }
 int32_t ADVANCEDSETUPDIALOG(uint16_t window, HMODULE module, DEVMODEA* in, DEVMODEA* out) {
   return unidrv::AdvancedSetupDialog(window, module, in, out);
@@ -120,5 +121,5 @@ void OvxgenLibraryStart() {
 }
 
 void RegisterOvxgenDriver() {
-  RegisterPrinterDriver({"OVXGEN", &kExports, OvxgenLibraryStart, &OvxgenCharacterisation()});
+  RegisterPrinterDriver({kDriverModuleName, &kExports, OvxgenLibraryStart, &OvxgenCharacterisation()});
 }

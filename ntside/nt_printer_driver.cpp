@@ -1,5 +1,6 @@
 #include "ntside/nt_printer_driver.h"
 
+#include "driver/device_description.h"
 #include "driver/doc_hooks.h"
 #include "driver/ovxgen_characterisation.h"
 #include "driver/ovxgen_exports.h"
@@ -23,7 +24,7 @@ bool PipeEndDocHook(TDocNames** names, bool success) {
 // The fax coder is the 16-bit driver's: load it, then hand over through the pipe.
 void LibraryStart() {
   RegisterOvxgenDriver();
-  LoadPrinterDriver(*FindPrinterDriver("OVXGEN"));
+  LoadPrinterDriver(*FindPrinterDriver(kDriverModuleName));
   InstalledDocHooks().endDoc = PipeEndDocHook;
 }
 

@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
   const bool nt = win::CurrentMachine().Version().nt;
   std::optional<FaxPrinter> printer = FindFaxPrinter();
   if (!printer || printer->module.empty()) {
-    printer = FaxPrinter{FindDriverText(kModelNameText), "PRINTFAX:", nt ? "OVXPDENT" : kDriverModuleName};
+    printer = FaxPrinter{FindDriverText(kModelNameText), FindDriverText(kPortNameText),
+                         nt ? "OVXPDENT" : kDriverModuleName};
   }
 
   DEVMODEA mode{};
