@@ -118,10 +118,8 @@ int16_t EndPage(TOvxOutput* output) {
   const T4CodeTables& tables = ReversedCodeTables();
   PutBits(output, tables.fillEol.code, tables.fillEol.length);
   for (int i = 0; i < 7; ++i) PutBits(output, tables.eol.code, tables.eol.length);
-  if (output->pageNumber != output->openedPage) {
-    if (int16_t error = OpenPage(output)) return error;
-  }
-  if (int16_t error = WriteRecord(output, output->codeBuffer, output->bytePosition)) return error;
+  // Written as a line: a page ended before any line still gets its header.
+  if (int16_t error = WriteLine(output, output->codeBuffer, output->bytePosition)) return error;
   ++output->fileHeader.pageCount;
   return Rewrite(output, output->pageHeaderPosition, &output->pageHeader, sizeof output->pageHeader);
 }
