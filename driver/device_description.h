@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ovx/ovx_format.h"
+#include "platform/gdi/ddi.h"
 #include "platform/win/version_record.h"
 
 constexpr uint16_t kDeviceUnitsPerInchX = 204;
@@ -37,7 +38,7 @@ std::span<const DeviceResolution> DeviceResolutions();
 // The resolution of a vertical dot density; nullptr for one the device lacks.
 const DeviceResolution* FindResolution(uint16_t dpi_y);
 
-constexpr uint16_t kUserDefinedPaper = 256;
+constexpr uint16_t kUserDefinedPaper = DMPAPER_USER;
 
 // A paper size; every one has zero margins.
 struct PaperSize {
