@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "client/core/notification_protocol.h"

@@ -1,8 +1,5 @@
 #include "driver/job_control.h"
 
-#include <cstring>
-#include <new>
-
 #include "client/core/notification_protocol.h"
 #include "driver/band_dump.h"
 #include "driver/device_description.h"

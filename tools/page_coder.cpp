@@ -1,7 +1,7 @@
 #include "tools/page_coder.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 
 #include "driver/band_dump.h"
 #include "driver/ovx_writer.h"

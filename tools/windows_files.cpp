@@ -3,10 +3,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <vector>
 
 #include "driver/ne_module_writer.h"
