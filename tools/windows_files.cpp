@@ -200,7 +200,7 @@ bool WriteNineXFiles(const fs::path& host_programs, std::string* error) {
     return false;
   }
   for (const SetupDisk& disk : layout.disks) {
-    if (!WriteCabinet(InstallationCdFolder() + "\\" + disk.cabinet, disk.files, error)) return false;
+    if (!WriteCabinet("D:\\" + layout.cdFolder + "\\" + disk.cabinet, disk.files, error)) return false;
   }
   return true;
 }
@@ -218,8 +218,6 @@ bool WritePorts(std::string* error) {
 }
 
 }  // namespace
-
-std::string InstallationCdFolder() { return "D:\\" + LayoutOf(win::CurrentMachine().Version()).cdFolder; }
 
 bool WriteWindowsFiles(const fs::path& host_programs, std::string* error) {
   const win::Machine& machine = win::CurrentMachine();

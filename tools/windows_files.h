@@ -15,7 +15,4 @@ namespace tools {
 // one-line reason on failure.
 bool WriteWindowsFiles(const std::filesystem::path& host_programs, std::string* error);
 
-// Where the 9x family's installation cabinets lie: the CD's folder of the machine's version.
-std::string InstallationCdFolder();
-
 }  // namespace tools
