@@ -31,5 +31,5 @@ void LibraryStart() {
 }  // namespace
 
 void RegisterNtPrinterDriver() {
-  RegisterPrinterDriver({"OVXPDENT", &OvxgenExportTable(), LibraryStart, &OvxgenCharacterisation()});
+  RegisterPrinterDriver({kNtDriverModuleName, &OvxgenExportTable(), LibraryStart, &OvxgenCharacterisation()});
 }

@@ -2,6 +2,8 @@
 // Windows 9x, and handed over to the client through its pipe.
 #pragma once
 
+constexpr char kNtDriverModuleName[] = "OVXPDENT";
+
 // Makes the driver known to GDI; a device context needs OVXPDENT.DLL among the machine's
 // printer drivers.
 void RegisterNtPrinterDriver();

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   std::optional<FaxPrinter> printer = FindFaxPrinter();
   if (!printer || printer->module.empty()) {
     printer = FaxPrinter{FindDriverText(kModelNameText), FindDriverText(kPortNameText),
-                         nt ? "OVXPDENT" : kDriverModuleName};
+                         nt ? kNtDriverModuleName : kDriverModuleName};
   }
 
   DEVMODEA mode{};
