@@ -5,11 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
-#include <sstream>
+#include <stdexcept>
 
+#include "platform/win/host_files.h"
 #include "platform/win/ini_text.h"
 #include "platform/win/program_files.h"
 
@@ -22,13 +23,6 @@ namespace {
 std::optional<Machine>& CurrentSlot() {
   static std::optional<Machine> machine;
   return machine;
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -57,7 +51,7 @@ std::optional<Machine> Machine::Load(const fs::path& dir, std::string* error) {
     *error = dir.string() + " is not a machine (no machine.ini)";
     return std::nullopt;
   }
-  IniText ini(ReadText(ini_file));
+  IniText ini(ReadHostFile(ini_file).value_or(""));
   std::optional<WindowsVersion> version = FindWindowsVersion(ini.Get("machine", "windows").value_or(""));
   if (!version) {
     *error = ini_file.string() + " names no known Windows version";
