@@ -143,7 +143,7 @@ bool HasCurrentMachine() { return CurrentSlot().has_value(); }
 
 fs::path MachineDirFor(const std::string& machine_flag) {
   if (!machine_flag.empty()) return machine_flag;
-  if (const char* env = std::getenv("KELVOFAX_MACHINE"); env && *env) return env;
+  if (const char* env = std::getenv(kMachineVariable); env && *env) return env;
   fs::path data;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
     data = xdg;
@@ -184,7 +184,7 @@ bool CreateDefaultMachine(const fs::path& dir, std::string* error) {
 
 bool OpenMachine(const std::string& machine_flag, std::string* error) {
   fs::path dir = MachineDirFor(machine_flag);
-  const char* env = std::getenv("KELVOFAX_MACHINE");
+  const char* env = std::getenv(kMachineVariable);
   bool is_default = machine_flag.empty() && (!env || !*env);
   if (is_default && !fs::exists(dir / "machine.ini") && !CreateDefaultMachine(dir, error)) return false;
   std::optional<Machine> machine = Machine::Load(dir, error);
