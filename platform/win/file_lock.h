@@ -26,7 +26,6 @@ class ByteLock {
   }
   ByteLock(const ByteLock&) = delete;
   ByteLock& operator=(const ByteLock&) = delete;
-  bool Locked() const { return locked_; }
 
  private:
   int fd_;

@@ -15,23 +15,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<size_t>(written);
-  }
-  return true;
-}
-
 void LockRetrying(int fd, int operation) {
   while (::flock(fd, operation) != 0 && errno == EINTR) {
   }
 }
 
 }  // namespace
+
+bool WriteWholeFile(int fd, const std::string& bytes) {
+  if (::ftruncate(fd, 0) != 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t written = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
 
 std::optional<std::string> ReadHostFile(const fs::path& host) {
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
@@ -57,7 +58,7 @@ DWORD ReplaceHostFile(const fs::path& target, const std::string& bytes) {
   if (fd < 0) return Win32ErrorFromErrno(errno);
   struct stat old_info {};
   mode_t mode = ::stat(target.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
-  bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
+  bool written = ::fchmod(fd, mode) == 0 && WriteWholeFile(fd, bytes);
   int error = written ? 0 : errno;
   if (::close(fd) != 0 && written) {
     written = false;

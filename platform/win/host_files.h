@@ -13,6 +13,10 @@ namespace win {
 // The whole file, or nothing when it cannot be read (missing, a folder, no access).
 std::optional<std::string> ReadHostFile(const std::filesystem::path& host);
 
+// Makes the open file hold exactly the bytes, written from its start whatever its position.
+// False when a write fails (errno tells why, or is left as it was when a write took nothing).
+bool WriteWholeFile(int fd, const std::string& bytes);
+
 // Writes the bytes to a fresh file in the target's folder and renames it over the target,
 // keeping the old file's permissions. 0, or the platform's error number.
 DWORD ReplaceHostFile(const std::filesystem::path& target, const std::string& bytes);

@@ -52,6 +52,10 @@ class IniText {
 // Compares the letters a to z without regard to case; all other bytes exactly.
 bool EqualsNoCase(const std::string& a, const std::string& b);
 
+// The text with the letters A to Z made lower case and all other bytes kept: a key under which
+// names that EqualsNoCase finds equal are one.
+std::string LowerAscii(std::string text);
+
 // The text with blanks and tabs removed at both ends.
 std::string TrimBlanks(const std::string& text);
 

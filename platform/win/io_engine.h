@@ -40,10 +40,8 @@ class IoFile : public KernelObject {
  public:
   IoFile(bool overlapped, IoFileParts parts);
 
-  bool Overlapped() const { return overlapped_; }
-  // Signalled by operations whose record names no event.
-  const std::shared_ptr<SyncObject>& OwnEvent() const { return own_event_; }
-  // The event of a record: its hEvent, else the file's own; nullptr when hEvent is no event.
+  // The event of a record: its hEvent, else the file's own, which operations whose record
+  // names no event signal; nullptr when hEvent is no event.
   std::shared_ptr<SyncObject> EventFor(const OVERLAPPED* overlapped) const;
 
   virtual IoAttempt ReadAttempt(void* buffer, DWORD length) = 0;

@@ -5,11 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
-#include <sstream>
+#include <stdexcept>
 
+#include "platform/win/host_files.h"
 #include "platform/win/ini_text.h"
 #include "platform/win/program_files.h"
 
@@ -22,13 +23,6 @@ namespace {
 std::optional<Machine>& CurrentSlot() {
   static std::optional<Machine> machine;
   return machine;
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -57,7 +51,7 @@ std::optional<Machine> Machine::Load(const fs::path& dir, std::string* error) {
     *error = dir.string() + " is not a machine (no machine.ini)";
     return std::nullopt;
   }
-  IniText ini(ReadText(ini_file));
+  IniText ini(ReadHostFile(ini_file).value_or(""));
   std::optional<WindowsVersion> version = FindWindowsVersion(ini.Get("machine", "windows").value_or(""));
   if (!version) {
     *error = ini_file.string() + " names no known Windows version";
@@ -149,7 +143,7 @@ bool HasCurrentMachine() { return CurrentSlot().has_value(); }
 
 fs::path MachineDirFor(const std::string& machine_flag) {
   if (!machine_flag.empty()) return machine_flag;
-  if (const char* env = std::getenv("KELVOFAX_MACHINE"); env && *env) return env;
+  if (const char* env = std::getenv(kMachineVariable); env && *env) return env;
   fs::path data;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
     data = xdg;
@@ -190,7 +184,7 @@ bool CreateDefaultMachine(const fs::path& dir, std::string* error) {
 
 bool OpenMachine(const std::string& machine_flag, std::string* error) {
   fs::path dir = MachineDirFor(machine_flag);
-  const char* env = std::getenv("KELVOFAX_MACHINE");
+  const char* env = std::getenv(kMachineVariable);
   bool is_default = machine_flag.empty() && (!env || !*env);
   if (is_default && !fs::exists(dir / "machine.ini") && !CreateDefaultMachine(dir, error)) return false;
   std::optional<Machine> machine = Machine::Load(dir, error);

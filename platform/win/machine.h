@@ -57,6 +57,9 @@ const Machine& CurrentMachine();
 void SetCurrentMachine(const Machine& machine);
 bool HasCurrentMachine();
 
+// The environment variable naming the machine folder; a started program inherits it.
+inline constexpr char kMachineVariable[] = "KELVOFAX_MACHINE";
+
 // The folder of the machine a program uses: --machine DIR, else $KELVOFAX_MACHINE, else the
 // per-user default under $XDG_DATA_HOME (or ~/.local/share).
 std::filesystem::path MachineDirFor(const std::string& machine_flag);

@@ -1,6 +1,5 @@
 #include "platform/win/modules.h"
 
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -27,16 +26,11 @@ struct LoadedModule {
   win::FileUseLock in_use;
 };
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // A module keeps its handle for the life of the process, across unloads.
 class ModuleTable {
  public:
   HMODULE HandleOf(const std::string& name) {
-    std::string key = Upper(name);
+    std::string key = win::LowerAscii(name);
     auto found = handles_.find(key);
     if (found != handles_.end()) return found->second;
     HMODULE handle = static_cast<HMODULE>(kFirstHandle + kHandleStep * handles_.size());
@@ -95,7 +89,7 @@ HMODULE Load(const std::string& name, const std::string& file, const std::filesy
       return handle;
     }
     Table().loaded.emplace(handle, LoadedModule{file, by_name ? 0 : 1, by_name, win::FileUseLock(host)});
-    auto registered = Starts().find(Upper(name));
+    auto registered = Starts().find(win::LowerAscii(name));
     if (registered != Starts().end()) start = registered->second;
   }
   if (start) start();
@@ -172,7 +166,7 @@ namespace win {
 
 void SetModuleStart(const std::string& module_name, void (*start)()) {
   std::lock_guard lock(table_mutex);
-  Starts()[Upper(module_name)] = start;
+  Starts()[win::LowerAscii(module_name)] = start;
 }
 
 }  // namespace win

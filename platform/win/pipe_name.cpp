@@ -16,13 +16,6 @@ namespace {
 
 constexpr size_t kLongestName = 256;
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // Splits "\\SERVER\pipe\NAME"; false when the text has not that shape.
 bool Split(const std::string& text, std::string* server, std::string* name) {
   if (text.rfind("\\\\", 0) != 0) return false;
@@ -60,7 +53,7 @@ std::optional<PipeName> ParsePipeName(const char* text, DWORD* error) {
     *error = ERROR_BAD_NETPATH;  // pipes are never offered to, or reached on, other machines
     return std::nullopt;
   }
-  std::optional<std::string> key = EscapedName(Lower(name));
+  std::optional<std::string> key = EscapedName(LowerAscii(name));
   if (!IsSafeFileName(name) || !key) {
     *error = ERROR_INVALID_NAME;
     return std::nullopt;

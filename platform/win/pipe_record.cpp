@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/win/file_lock.h"
+#include "platform/win/host_files.h"
 #include "platform/win/kernel_names.h"
 #include "platform/win/last_error.h"
 
@@ -82,9 +83,7 @@ bool PipeRecord::Write(const PipeFacts& facts) const {
   out << kStateNames[static_cast<int>(facts.state)] << ' ' << facts.default_timeout << ' '
       << (facts.message_type ? "message" : "byte") << ' ' << facts.access << ' '
       << facts.socket_name << '\n';
-  std::string text = out.str();
-  return ::ftruncate(fd_.Get(), 0) == 0 &&
-         ::pwrite(fd_.Get(), text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+  return WriteWholeFile(fd_.Get(), out.str());
 }
 
 }  // namespace win

@@ -59,9 +59,6 @@ class ProcessObject : public win::WaitableObject {
   DWORD exit_code_ = STILL_ACTIVE;
 };
 
-constexpr char kMachineVariable[] = "KELVOFAX_MACHINE";
-
-
 // An executable host file: a compiled program or a script.
 bool HostRunnable(const std::string& host) {
   struct stat info {};
@@ -81,13 +78,13 @@ std::vector<std::string> ChildEnvironment(const std::string& current_directory) 
   std::vector<std::string> entries;
   for (char** entry = environ; *entry; ++entry) {
     std::string text = *entry;
-    if (text.rfind(std::string(kMachineVariable) + "=", 0) == 0 ||
+    if (text.rfind(std::string(win::kMachineVariable) + "=", 0) == 0 ||
         text.rfind(std::string(win::kCurrentDirectoryVariable) + "=", 0) == 0) {
       continue;
     }
     entries.push_back(text);
   }
-  entries.push_back(std::string(kMachineVariable) + "=" + win::CurrentMachine().Dir().string());
+  entries.push_back(std::string(win::kMachineVariable) + "=" + win::CurrentMachine().Dir().string());
   entries.push_back(std::string(win::kCurrentDirectoryVariable) + "=" + current_directory);
   return entries;
 }

@@ -24,7 +24,7 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
   if (child == 0) {
     setsid();
     if (fork() != 0) _exit(0);
-    setenv("KELVOFAX_MACHINE", machine_dir.c_str(), 1);
+    setenv(win::kMachineVariable, machine_dir.c_str(), 1);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
     int null = open("/dev/null", O_RDONLY);
     if (null >= 0) dup2(null, 0);

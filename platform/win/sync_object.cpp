@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/win/file_lock.h"
+#include "platform/win/host_files.h"
 #include "platform/win/kernel_names.h"
 #include "platform/win/last_error.h"
 
@@ -60,11 +61,6 @@ std::string ReadRecord(int fd) {
   char text[64] = {};
   ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
   return got > 0 ? std::string(text, static_cast<size_t>(got)) : std::string();
-}
-
-bool WriteRecord(int fd, const std::string& text) {
-  return ::ftruncate(fd, 0) == 0 &&
-         ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
 }
 
 // A fresh FIFO for a new object: the old one, if any, is left by everybody.
@@ -123,7 +119,7 @@ std::shared_ptr<SyncObject> Named(const std::string& name, SyncKind family,
     kind = settings->kind;
     maximum = settings->maximum;
     ::fchmod(record.Get(), mode);
-    if (!WriteRecord(record.Get(), RecordText(kind, maximum))) {
+    if (!WriteWholeFile(record.Get(), RecordText(kind, maximum))) {
       *error = ErrorFromErrno(errno);
       return nullptr;
     }

@@ -102,13 +102,11 @@ LRESULT ThreadQueue::CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
 }
 
 bool ThreadQueue::PostHere(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Enqueue(MSG{hwnd, message, wParam, lParam, GetTickCount(), {}});
+}
+
+bool ThreadQueue::Enqueue(const MSG& msg) {
   if (posted_.size() >= kMaxPosted) return false;
-  MSG msg{};
-  msg.hwnd = hwnd;
-  msg.message = message;
-  msg.wParam = wParam;
-  msg.lParam = lParam;
-  msg.time = GetTickCount();
   posted_.push_back(msg);
   return true;
 }
@@ -248,14 +246,9 @@ void ThreadQueue::Handle(uint64_t connection, const Packet& packet) {
   }
   switch (packet.kind) {
     case PacketKind::kPost:
-      if (usable && posted_.size() < kMaxPosted) {
-        MSG msg{};
-        msg.hwnd = packet.hwnd;
-        msg.message = packet.message;
-        msg.wParam = packet.wParam;
-        msg.lParam = packet.message == WM_WININICHANGE ? 0 : packet.lParam;
-        msg.time = packet.time;
-        posted_.push_back(msg);
+      if (usable) {
+        LPARAM posted_lParam = packet.message == WM_WININICHANGE ? 0 : packet.lParam;
+        Enqueue(MSG{packet.hwnd, packet.message, packet.wParam, posted_lParam, packet.time, {}});
       }
       break;
     case PacketKind::kSend: {

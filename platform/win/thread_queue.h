@@ -82,6 +82,8 @@ class ThreadQueue {
     std::optional<LRESULT> result;
   };
 
+  // Adds a posted message; false when the queue is full.
+  bool Enqueue(const MSG& msg);
   // Reads what other threads wrote: runs sent messages, queues posted ones, files replies.
   void Drain();
   void AcceptCallers();

@@ -69,14 +69,8 @@ bool WriteNewFile(const fs::path& host, const std::string& bytes, DWORD* failure
                                  : VIF_CANNOTCREATE;
     return false;
   }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    done += static_cast<size_t>(written);
-  }
-  bool whole = ::close(fd) == 0 && done == bytes.size();
+  bool written = win::WriteWholeFile(fd, bytes);
+  bool whole = ::close(fd) == 0 && written;
   if (!whole) {
     ::unlink(host.c_str());
     *failure = VIF_OUTOFSPACE;

@@ -50,6 +50,12 @@ std::optional<std::vector<Block>> Children(std::span<const uint8_t> data, const 
   return children;
 }
 
+// The four parts of a version kept as VersionNumber::Ms() and Ls() make them.
+VersionNumber VersionOf(DWORD ms, DWORD ls) {
+  return {static_cast<WORD>(ms >> 16), static_cast<WORD>(ms), static_cast<WORD>(ls >> 16),
+          static_cast<WORD>(ls)};
+}
+
 // A text value ends at its first zero byte, if any.
 std::string TextOf(std::span<const uint8_t> value) {
   std::string text(value.begin(), value.end());
@@ -84,15 +90,11 @@ bool ParseVarFileInfo(std::span<const uint8_t> data, const Block& block, Version
 }  // namespace
 
 VersionNumber VersionRecord::FileVersion() const {
-  return {static_cast<WORD>(fixed.dwFileVersionMS >> 16), static_cast<WORD>(fixed.dwFileVersionMS),
-          static_cast<WORD>(fixed.dwFileVersionLS >> 16), static_cast<WORD>(fixed.dwFileVersionLS)};
+  return VersionOf(fixed.dwFileVersionMS, fixed.dwFileVersionLS);
 }
 
 VersionNumber VersionRecord::ProductVersion() const {
-  return {static_cast<WORD>(fixed.dwProductVersionMS >> 16),
-          static_cast<WORD>(fixed.dwProductVersionMS),
-          static_cast<WORD>(fixed.dwProductVersionLS >> 16),
-          static_cast<WORD>(fixed.dwProductVersionLS)};
+  return VersionOf(fixed.dwProductVersionMS, fixed.dwProductVersionLS);
 }
 
 std::optional<std::string> VersionRecord::String(const std::string& key) const {

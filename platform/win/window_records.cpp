@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <sstream>
 
+#include "platform/win/host_files.h"
 #include "platform/win/unique_fd.h"
 
 namespace win {
@@ -47,17 +48,6 @@ std::string ReadAll(int fd) {
   off_t offset = 0;
   for (ssize_t n; (n = pread(fd, block, sizeof block, offset)) > 0; offset += n) text.append(block, n);
   return text;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  if (ftruncate(fd, 0) != 0) return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // Opens a record and locks it; nothing when it is gone (also when it was removed meanwhile).
@@ -111,7 +101,7 @@ HWND WindowRecords::Add(const HostThread& owner, const std::string& class_name,
   SweepDead();
   WindowRecord record{0, owner, class_name, caption.substr(0, kMaxCaption)};
   HWND handle = Claim(last, Encode(record));
-  if (handle != 0) WriteAll(counter.Get(), std::to_string(handle) + "\n");
+  if (handle != 0) WriteWholeFile(counter.Get(), std::to_string(handle) + "\n");
   return handle;
 }
 
@@ -120,7 +110,7 @@ HWND WindowRecords::Claim(HWND last, const std::string& content) const {
   fs::path draft = folder_ / ".draft";
   {
     UniqueFd fd(open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fd.Valid() || !WriteAll(fd.Get(), content)) return 0;
+    if (!fd.Valid() || !WriteWholeFile(fd.Get(), content)) return 0;
   }
   HWND handle = last;
   HWND claimed = 0;
@@ -174,7 +164,7 @@ bool WindowRecords::SetCaption(HWND handle, const std::string& caption) {
   std::optional<WindowRecord> record = Decode(handle, ReadAll(fd.Get()));
   if (!record || !HostThreadLives(record->owner)) return false;
   record->caption = caption.substr(0, kMaxCaption);
-  return WriteAll(fd.Get(), Encode(*record));
+  return WriteWholeFile(fd.Get(), Encode(*record));
 }
 
 void WindowRecords::Remove(HWND handle) { unlink(RecordPath(handle).c_str()); }
