@@ -1,5 +1,6 @@
 #include "platform/win/machine.h"
 
+#include <charconv>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -61,11 +62,19 @@ std::optional<Machine> Machine::Load(const fs::path& dir, std::string* error) {
   machine.dir_ = fs::absolute(dir).lexically_normal();
   machine.version_ = *version;
   // The numbers stand in the file so that a machine can be made to report any version.
-  machine.version_.major = std::stoul(ini.Get("machine", "major").value_or(std::to_string(version->major)));
-  machine.version_.minor = std::stoul(ini.Get("machine", "minor").value_or(std::to_string(version->minor)));
-  machine.version_.build = std::stoul(ini.Get("machine", "build").value_or(std::to_string(version->build)));
+  const std::pair<const char*, unsigned*> numbers[] = {{"major", &machine.version_.major},
+                                                       {"minor", &machine.version_.minor},
+                                                       {"build", &machine.version_.build},
+                                                       {"codepage", &machine.code_page_}};
+  for (const auto& [key, number] : numbers) {
+    std::string text = ini.Get("machine", key).value_or(std::to_string(*number));
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), *number);
+    if (failure != std::errc() || end != text.data() + text.size()) {
+      *error = ini_file.string() + ": " + key + " is not a number";
+      return std::nullopt;
+    }
+  }
   machine.version_.nt = ini.Get("machine", "family").value_or(version->nt ? "NT" : "9x") == "NT";
-  machine.code_page_ = std::stoul(ini.Get("machine", "codepage").value_or("936"));
   machine.windows_dir_ = ini.Get("folders", "windows").value_or("C:\\WINDOWS");
   machine.system_dir_ = ini.Get("folders", "system").value_or(
       machine.windows_dir_ + (machine.version_.nt ? "\\SYSTEM32" : "\\SYSTEM"));
