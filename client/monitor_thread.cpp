@@ -12,6 +12,12 @@
 
 TMonitorThread::~TMonitorThread() { WaitFor(TPendingSync::Abandon); }
 
+void TMonitorThread::StartOverlapped() {
+  overlapped_ = OVERLAPPED{};
+  overlapped_.hEvent = owner_->io_event_;
+  ResetEvent(owner_->io_event_);
+}
+
 bool TMonitorThread::WaitForIo() {
   HANDLE events[2] = {owner_->stop_event_, owner_->io_event_};
   return WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
@@ -39,9 +45,7 @@ bool TMonitorThread::Dispatch(DWORD bytes_read) {
 }
 
 bool TMonitorThread::Reply() {
-  overlapped_ = OVERLAPPED{};
-  overlapped_.hEvent = owner_->io_event_;
-  ResetEvent(owner_->io_event_);
+  StartOverlapped();
   const std::string& file_name = owner_->FileName.Get();
   reply_ = PipeMessage{};
   reply_.code = kPipeOutputFile;
@@ -59,14 +63,10 @@ void TMonitorThread::Execute() {
   HANDLE pipe = owner_->pipe_;
   try {
     for (;;) {
-      overlapped_ = OVERLAPPED{};
-      overlapped_.hEvent = owner_->io_event_;
-      ResetEvent(owner_->io_event_);
+      StartOverlapped();
       if (!ConnectNamedPipe(pipe, &overlapped_) && GetLastError() == ERROR_IO_PENDING && !WaitForIo()) break;
 
-      overlapped_ = OVERLAPPED{};
-      overlapped_.hEvent = owner_->io_event_;
-      ResetEvent(owner_->io_event_);
+      StartOverlapped();
       DWORD bytes_read = 0;
       if (!ReadFile(pipe, &request_, sizeof request_, &bytes_read, &overlapped_)) {
         bytes_read = 0;

@@ -17,6 +17,8 @@ class TMonitorThread : public TThread {
   void Execute() override;
 
  private:
+  // A fresh overlapped record on the owner's I/O event, which is reset.
+  void StartOverlapped();
   // Waits for the overlapped operation or the stop event; false when the monitor is to end.
   bool WaitForIo();
   // The request just read, acted on; true when it was a document start, which gets a reply.

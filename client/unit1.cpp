@@ -104,8 +104,7 @@ void TForm1::OrvFaxDriverInterface1DocEnd(TObject*) {
 
 void TForm1::SpeedButton1Click(TObject*) {
   if (Listed(kNtPrinter) || Listed(k9xPrinter)) {
-    if (Listed(kNtPrinter)) SetDefaultPrinter(kNtPrinter);
-    if (Listed(k9xPrinter)) SetDefaultPrinter(k9xPrinter);
+    MakeFaxPrinterDefault();
     ShowMessage(kAlreadyInstalled);
     return;
   }
@@ -119,8 +118,13 @@ void TForm1::SpeedButton1Click(TObject*) {
   }
   InstallFaxPrinter();
   Printer()->Refresh();
-  if (Listed(kNtPrinter)) SetDefaultPrinter(kNtPrinter);
-  if (Listed(k9xPrinter)) SetDefaultPrinter(k9xPrinter);
+  MakeFaxPrinterDefault();
+}
+
+// SetDefaultPrinter passes over a name that is not listed; with both listed, the 9x one wins.
+void TForm1::MakeFaxPrinterDefault() {
+  SetDefaultPrinter(kNtPrinter);
+  SetDefaultPrinter(k9xPrinter);
 }
 
 void TForm1::SetDefaultPrinter(const std::string& name) {

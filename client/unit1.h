@@ -49,6 +49,7 @@ class TForm1 : public TForm {
   std::function<void(const std::string& file_name)> OnPageFileWritten;
 
  private:
+  void MakeFaxPrinterDefault();
   enum class PageFormat { Bmp, Tiff };
   void ConvertPages(TOpenDialog* open_dialog, TSaveDialog* save_dialog, PageFormat format);
   void ShowConversionPage(int page);

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "platform/win/modules.h"
+#include "platform/win/system_folders.h"
 #include "platform/win/version.h"
 #include "platform/win/win_messages.h"
+#include "platform/win/win_path.h"
+#include "platform/win/winspool.h"
 
 namespace {
 
@@ -45,6 +49,27 @@ std::string FileBaseName(const std::string& path) {
   size_t cut = path.find_last_of("\\:");
   std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
   return name.substr(0, name.find('.'));
+}
+
+std::string SystemFolder() {
+  char folder[256];
+  return FolderQuerySucceeded(GetSystemDirectoryA(folder, sizeof folder), sizeof folder) ? folder : "";
+}
+
+std::string PrinterDriverFolder() {
+  char folder[255];
+  DWORD needed = 0;
+  if (!GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof folder, &needed)) {
+    return AddTrailingBackslash(SystemFolder());
+  }
+  AddTrailingBackslash(folder, sizeof folder);
+  return folder;
+}
+
+std::string ProgramFolder() {
+  char path[256];
+  GetModuleFileNameA(0, path, sizeof path);
+  return win::WinFolderOf(path);
 }
 
 bool PumpOneMessage() {

@@ -26,3 +26,11 @@ bool PumpOneMessage();
 
 // Whether a folder query into a buffer of `size` bytes succeeded: it gave a path that fitted.
 inline bool FolderQuerySucceeded(UINT result, UINT size) { return result != 0 && result < size; }
+
+// The system folder without a closing backslash, queried into 256 bytes; empty on failure.
+std::string SystemFolder();
+// The printer-driver folder with its closing backslash; the system folder, where the driver
+// files are put, when the spooler cannot tell.
+std::string PrinterDriverFolder();
+// The folder of the running program's own path, with its closing backslash.
+std::string ProgramFolder();

@@ -37,23 +37,6 @@ constexpr PortMonitor kMonitorLater{"OVXMON40", "OVXMON40.DLL"};
 // The file whose source the last copy could not read.
 std::string unreadable_file;
 
-std::string SystemFolder() {
-  char folder[256];
-  return FolderQuerySucceeded(GetSystemDirectoryA(folder, sizeof folder), sizeof folder) ? folder : "";
-}
-
-// The printer-driver folder with its closing backslash; the system folder when the spooler
-// cannot tell.
-std::string PrinterDriverFolder() {
-  char folder[255];
-  DWORD needed = 0;
-  if (!GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof folder, &needed)) {
-    return AddTrailingBackslash(SystemFolder());
-  }
-  AddTrailingBackslash(folder, sizeof folder);
-  return folder;
-}
-
 std::string Reason(DWORD error) {
   return std::to_string(error) + " (" + ErrorText(static_cast<int32_t>(error)) + ")";
 }
@@ -63,12 +46,6 @@ const PortMonitor& MonitorOfThisVersion() {
   info.dwOSVersionInfoSize = sizeof info;
   GetVersionExA(&info);
   return info.dwMajorVersion == 3 && info.dwMinorVersion <= 51 ? kMonitorNT3 : kMonitorLater;
-}
-
-std::string ProgramFolder() {
-  char path[256];
-  GetModuleFileNameA(0, path, sizeof path);
-  return win::WinFolderOf(path);
 }
 
 void RegisterDriver(const std::string& drivers) {

@@ -54,27 +54,10 @@ std::string Lookup(const std::vector<DriverString>& strings, WORD id, const std:
   return fallback;
 }
 
-std::string SystemFolder(UINT size) {
-  std::vector<char> folder(size);
-  return FolderQuerySucceeded(GetSystemDirectoryA(folder.data(), size), size) ? folder.data() : "";
-}
-
 void EnumeratePorts() {
   alignas(8) BYTE ports[256];
   DWORD needed = 0, returned = 0;
   EnumPortsA(nullptr, 1, ports, sizeof ports, &needed, &returned);
-}
-
-// The printer-driver folder with its closing backslash; the system folder, where the driver
-// file has just been put, when the spooler cannot tell.
-std::string PrinterDriverFolder() {
-  char folder[255];
-  DWORD needed = 0;
-  if (!GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof folder, &needed)) {
-    return AddTrailingBackslash(SystemFolder(256));
-  }
-  AddTrailingBackslash(folder, sizeof folder);
-  return folder;
 }
 
 // Reads the 16 texts of one string table at the file position; false on a read error.
@@ -240,7 +223,7 @@ int32_t RegisterPrinter9x() {
 }
 
 bool ProbePrinter9x() {
-  std::string library_path = AddTrailingBackslash(SystemFolder(256)) + DriverParams9x.driverFileName;
+  std::string library_path = AddTrailingBackslash(SystemFolder()) + DriverParams9x.driverFileName;
   HMODULE library = LoadLibraryA(library_path.c_str());
   if (library <= 32) return false;
   probe_ticks = 0;

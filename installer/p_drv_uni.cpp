@@ -75,17 +75,6 @@ std::string CommandWord(const std::string& text) {
   return text.find_first_of(" \t") == std::string::npos ? text : "\"" + text + "\"";
 }
 
-std::string SystemFolder() {
-  char folder[kFolderBufferSize];
-  return FolderQuerySucceeded(GetSystemDirectoryA(folder, sizeof folder), sizeof folder) ? folder : "";
-}
-
-std::string ProgramFolder() {
-  char path[kFolderBufferSize];
-  GetModuleFileNameA(0, path, sizeof path);
-  return win::WinFolderOf(path);
-}
-
 // The open-file dialog that asks for a support file's source, reused for every prompt.
 class SourcePrompt {
  public:

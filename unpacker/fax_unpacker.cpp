@@ -186,14 +186,7 @@ bool TOrvFaxUnpacker::ReadProperty(const TReader& reader, const std::string& nam
     SetAutoScaleMode(reader.Enumeration<TAutoScaleMode>(
         value, {{"asNone", asNone}, {"asDoubleHeight", asDoubleHeight}, {"asHalfWidth", asHalfWidth}}));
   } else if (SameText(name, "Options")) {
-    TUnpackerOptionsSet options;
-    for (const std::string& element : value.Elements) {
-      TFormValue option;
-      option.Kind = TValueKind::Identifier;
-      option.Text = element;
-      options << reader.Enumeration<TUnpackerOption>(option, {{"uoYield", uoYield}, {"uoAbort", uoAbort}});
-    }
-    SetOptions(options);
+    SetOptions(reader.Set<TUnpackerOption, 2>(value, {{"uoYield", uoYield}, {"uoAbort", uoAbort}}));
   } else if (SameText(name, "WhitespaceCompression")) {
     SetWhitespaceCompression(reader.Boolean(value));
   } else if (SameText(name, "WhitespaceFrom")) {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,34 +12,14 @@
 #include "client/core/orv_base_component.h"
 #include "platform/vcl/bitmap.h"
 #include "platform/vcl/form_reader.h"
+#include "platform/vcl/set.h"
 
 struct UnpackState;
 
 enum TUnpackerOption { uoYield, uoAbort };
 
 // A set of unpacker options.
-class TUnpackerOptionsSet {
- public:
-  TUnpackerOptionsSet() = default;
-  TUnpackerOptionsSet(std::initializer_list<TUnpackerOption> options) {
-    for (TUnpackerOption option : options) *this << option;
-  }
-
-  bool Contains(TUnpackerOption option) const { return bits_ & Bit(option); }
-  TUnpackerOptionsSet& operator<<(TUnpackerOption option) {
-    bits_ |= Bit(option);
-    return *this;
-  }
-  TUnpackerOptionsSet& operator>>(TUnpackerOption option) {
-    bits_ &= ~Bit(option);
-    return *this;
-  }
-  friend bool operator==(TUnpackerOptionsSet a, TUnpackerOptionsSet b) { return a.bits_ == b.bits_; }
-
- private:
-  static unsigned Bit(TUnpackerOption option) { return 1u << option; }
-  unsigned bits_ = 0;
-};
+using TUnpackerOptionsSet = TSet<TUnpackerOption, 2>;
 
 enum TAutoScaleMode { asNone, asDoubleHeight, asHalfWidth };
 
