@@ -186,7 +186,14 @@ bool TOrvFaxUnpacker::ReadProperty(const TReader& reader, const std::string& nam
     SetAutoScaleMode(reader.Enumeration<TAutoScaleMode>(
         value, {{"asNone", asNone}, {"asDoubleHeight", asDoubleHeight}, {"asHalfWidth", asHalfWidth}}));
   } else if (SameText(name, "Options")) {
-    SetOptions(reader.Set<TUnpackerOption, 2>(value, {{"uoYield", uoYield}, {"uoAbort", uoAbort}}));
+    TUnpackerOptionsSet options;
+    for (const std::string& element : value.Elements) {
+      TFormValue option;
+      option.Kind = TValueKind::Identifier;
+      option.Text = element;
+      options << reader.Enumeration<TUnpackerOption>(option, {{"uoYield", uoYield}, {"uoAbort", uoAbort}});
+    }
+    SetOptions(options);
   } else if (SameText(name, "WhitespaceCompression")) {
     SetWhitespaceCompression(reader.Boolean(value));
   } else if (SameText(name, "WhitespaceFrom")) {
