@@ -22,10 +22,6 @@ int ShowMessageDialog(const std::string& caption, const std::string& text, TMsgD
 // The plain message box: the application's title as caption, one button "确定" (OK).
 void ShowMessage(const std::string& text);
 
-// The application's title (its caption for ShowMessage); ANSI code page.
-void SetApplicationTitle(const std::string& title);
-const std::string& ApplicationTitle();
-
 // What shows a dialog: replaced by the GUI backend, or by a test that answers dialogs itself.
 using MessageDialogBackend = std::function<int(const std::string& caption, const std::string& text,
                                                TMsgDlgType type, const std::vector<std::string>& buttons)>;
