@@ -35,7 +35,7 @@ int ShowMessageDialog(const std::string& caption, const std::string& text, TMsgD
 }
 
 void ShowMessage(const std::string& text) {
-  ShowMessageDialog(Application->Title, text, TMsgDlgType::mtCustom, {"\xC8\xB7\xB6\xA8"});  // 确定 (OK)
+  ShowMessageDialog(Application->Title, text, TMsgDlgType::mtCustom, {SMsgDlgOK});
 }
 
 void SetMessageDialogBackend(MessageDialogBackend backend) {
