@@ -21,11 +21,12 @@ namespace {
 struct DeviceContext {
   const PrinterDriverModule* driver;
   DEVMODEA mode;
-  bool information_only;
   GDIINFO info;
   UniDevice device;
-  std::unique_ptr<MonoPage> surface;
+  std::unique_ptr<MonoPage> surface;  // none on an information context
   bool in_document = false;
+
+  bool InformationOnly() const { return !surface; }
 };
 
 std::mutex contexts_mutex;
@@ -88,7 +89,6 @@ HDC CreateContext(const char* driver, const char* device, const char* port, cons
   auto context = std::make_shared<DeviceContext>();
   context->driver = module;
   context->mode = CompleteDevMode(*module->characterisation, device, mode);
-  context->information_only = information_only;
   if (module->exports->Enable(&context->info, 1, device, port, &context->mode) <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -108,7 +108,7 @@ HDC CreateContext(const char* driver, const char* device, const char* port, cons
 }
 
 int Control(DeviceContext& context, int escape, const void* in, void* out) {
-  if (context.information_only) return SP_ERROR;
+  if (context.InformationOnly()) return SP_ERROR;
   return context.driver->exports->Control(&context.device, static_cast<int16_t>(escape),
                                           const_cast<void*>(in), out);
 }
@@ -138,7 +138,7 @@ BOOL DeleteDC(HDC hdc) {
     contexts.erase(found);
   }
   RegisterAbortProc(hdc, nullptr);
-  if (!context->information_only) context->driver->exports->Disable(&context->device);
+  if (!context->InformationOnly()) context->driver->exports->Disable(&context->device);
   return TRUE;
 }
 

@@ -57,19 +57,28 @@ int16_t NextBand(UniDevice* device, RECT* band) {
   return 1;
 }
 
-}  // namespace
+// The page a device mode selects: its size in pixels in the orientation the application draws
+// in, and the resolution along each of its axes.
+struct PageFormat {
+  int width;
+  int height;
+  int xDpi;
+  int yDpi;
+};
 
 PageFormat PageFormatFor(const MinidriverData& data, const DEVMODEA* mode) {
   const MiniResolution& resolution = ResolutionFor(data, mode);
   const MiniPaper paper = PaperFor(data, mode);
   PageFormat format{paper.width / resolution.unitsPerDotX, paper.height / resolution.unitsPerDotY,
-                    resolution.xDpi, resolution.yDpi, false};
+                    resolution.xDpi, resolution.yDpi};
   if (mode && (mode->dmFields & DM_ORIENTATION) && mode->dmOrientation == DMORIENT_LANDSCAPE) {
     // The page turned: the paper's long edge runs along the lines, at the vertical resolution.
-    format = {format.height, format.width, format.yDpi, format.xDpi, true};
+    format = {format.height, format.width, format.yDpi, format.xDpi};
   }
   return format;
 }
+
+}  // namespace
 
 namespace unidrv {
 

@@ -6,17 +6,6 @@
 #include "platform/gdi/ddi.h"
 #include "platform/gdi/minidriver_data.h"
 
-// The page a device mode selects: its size in pixels in the orientation the application draws
-// in, and the resolution along each of its axes.
-struct PageFormat {
-  int width;
-  int height;
-  int xDpi;
-  int yDpi;
-  bool landscape;
-};
-PageFormat PageFormatFor(const MinidriverData& data, const DEVMODEA* mode);
-
 namespace unidrv {
 
 int16_t DevBitBlt(LPDV dst, int16_t dx, int16_t dy, LPDV src, int16_t sx, int16_t sy, int16_t w,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <csignal>
 
-#include "platform/vcl/dialogs.h"
 #include "platform/vcl/fltk_backend.h"
 #include "platform/vcl/headless_backend.h"
 #include "platform/vcl/synchronize.h"
@@ -46,7 +45,6 @@ TApplication* const Application = new TApplication;
 
 TApplication::TApplication() : TComponent(nullptr) {
   Title.OnChanged([this] {
-    SetApplicationTitle(Title);
     if (handle_) SetWindowTextA(handle_, Title.Get().c_str());
   });
 }

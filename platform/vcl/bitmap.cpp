@@ -12,11 +12,8 @@ namespace {
 
 constexpr size_t kHeaderBytes = sizeof(TBmpMonoHeaders);
 
-// BMP rows are padded to whole 32-bit words.
-int BmpRowBytes(int width) { return (width + 31) / 32 * 4; }
-
 TBmpMonoHeaders MonochromeHeaders(int width, int height) {
-  uint32_t image_size = static_cast<uint32_t>(BmpRowBytes(width)) * static_cast<uint32_t>(height);
+  auto image_size = static_cast<uint32_t>(BmpRowBytes(static_cast<size_t>(width), 1) * static_cast<size_t>(height));
   TBmpMonoHeaders headers{};
   std::memcpy(headers.file.signature, "BM", 2);
   headers.file.fileSize = static_cast<uint32_t>(kHeaderBytes) + image_size;
@@ -60,11 +57,10 @@ void TBitmap::MakeMonochrome(int width, int height) {
   std::memcpy(bytes_.data(), &headers, sizeof headers);
 }
 
-int TBitmap::RowBytes() const { return BmpRowBytes(width_); }
-
 const uint8_t* TBitmap::Row(int y) const {
   size_t from_bottom = static_cast<size_t>(height_ - 1 - y);
-  return reinterpret_cast<const uint8_t*>(bytes_.data()) + kHeaderBytes + from_bottom * RowBytes();
+  return reinterpret_cast<const uint8_t*>(bytes_.data()) + kHeaderBytes +
+         from_bottom * BmpRowBytes(static_cast<size_t>(width_), 1);
 }
 
 uint8_t* TBitmap::Row(int y) { return const_cast<uint8_t*>(std::as_const(*this).Row(y)); }

@@ -1,10 +1,15 @@
-// The headers of the monochrome BMP files that TBitmap makes of pages.
+// The layout of BMP pictures: the row padding they all share, and the headers of the monochrome
+// files that TBitmap makes of pages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/vcl/graphics.h"
+
+// The bytes of one row: rows are padded to whole 32-bit words.
+constexpr size_t BmpRowBytes(size_t width, size_t bits_per_pixel) { return (width * bits_per_pixel + 31) / 32 * 4; }
 
 #pragma pack(push, 1)
 

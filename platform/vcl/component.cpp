@@ -78,9 +78,9 @@ void TComponent::RemoveComponent(TComponent* component) {
 
 void TComponent::SetDesigning(bool designing, bool include_owned) {
   if (designing) {
-    state_.Include(csDesigning);
+    state_ << csDesigning;
   } else {
-    state_.Exclude(csDesigning);
+    state_ >> csDesigning;
   }
   if (!include_owned) return;
   for (TComponent* component : components_) component->SetDesigning(designing, true);

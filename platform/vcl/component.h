@@ -3,27 +3,18 @@
 // is being loaded from a form description or lives inside a designer.
 #pragma once
 
-#include <bitset>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/object.h"
+#include "platform/vcl/set.h"
 
 class TReader;
 struct TFormValue;
 
 enum TComponentStateItem { csLoading, csDesigning, csStateCount };
 
-class TComponentState {
- public:
-  bool Contains(TComponentStateItem item) const { return items_.test(item); }
-  void Include(TComponentStateItem item) { items_.set(item); }
-  void Exclude(TComponentStateItem item) { items_.reset(item); }
-  bool Empty() const { return items_.none(); }
-
- private:
-  std::bitset<csStateCount> items_;
-};
+using TComponentState = TSet<TComponentStateItem, csStateCount>;
 
 class TComponent : public TObject {
  public:
@@ -61,8 +52,8 @@ class TComponent : public TObject {
   // The form loader marks a component while it reads the component's description and calls
   // Loaded once the whole form has been read; a component that must wait for its properties
   // does its start-up in Loaded.
-  void Loading() { state_.Include(csLoading); }
-  virtual void Loaded() { state_.Exclude(csLoading); }
+  void Loading() { state_ << csLoading; }
+  virtual void Loaded() { state_ >> csLoading; }
 
   // Puts the component (and with `include_owned` every component it owns) into or out of the
   // designer's state.

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/vcl/application.h"
 #include "platform/win/code_page.h"
 
 namespace {
 
 std::mutex dialogs_mutex;
-std::string application_title;
 
 int HeadlessDialog(const std::string& caption, const std::string& text, TMsgDlgType,
                    const std::vector<std::string>&) {
@@ -35,15 +35,8 @@ int ShowMessageDialog(const std::string& caption, const std::string& text, TMsgD
 }
 
 void ShowMessage(const std::string& text) {
-  ShowMessageDialog(ApplicationTitle(), text, TMsgDlgType::mtCustom, {"\xC8\xB7\xB6\xA8"});  // 确定 (OK)
+  ShowMessageDialog(Application->Title, text, TMsgDlgType::mtCustom, {SMsgDlgOK});
 }
-
-void SetApplicationTitle(const std::string& title) {
-  std::lock_guard lock(dialogs_mutex);
-  application_title = title;
-}
-
-const std::string& ApplicationTitle() { return application_title; }
 
 void SetMessageDialogBackend(MessageDialogBackend backend) {
   std::lock_guard lock(dialogs_mutex);

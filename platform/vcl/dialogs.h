@@ -9,6 +9,10 @@
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
+// The buttons' captions, as a Chinese Windows labels them (code page 936).
+constexpr const char* SMsgDlgOK = "\xC8\xB7\xB6\xA8";      // 确定
+constexpr const char* SMsgDlgCancel = "\xC8\xA1\xCF\xFB";  // 取消
+
 // Modal results.
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;
@@ -19,12 +23,8 @@ constexpr int mrCancel = 2;
 int ShowMessageDialog(const std::string& caption, const std::string& text, TMsgDlgType type,
                       const std::vector<std::string>& buttons);
 
-// The plain message box: the application's title as caption, one button "确定" (OK).
+// The plain message box: the application's title as caption, one button SMsgDlgOK.
 void ShowMessage(const std::string& text);
-
-// The application's title (its caption for ShowMessage); ANSI code page.
-void SetApplicationTitle(const std::string& title);
-const std::string& ApplicationTitle();
 
 // What shows a dialog: replaced by the GUI backend, or by a test that answers dialogs itself.
 using MessageDialogBackend = std::function<int(const std::string& caption, const std::string& text,

@@ -58,10 +58,7 @@ std::optional<std::string> Chosen(Fl_Native_File_Chooser& chooser) {
   return HostToWinPath(chooser.filename());
 }
 
-// The buttons of the system's boxes, as a Chinese Windows labels them (code page 936).
-constexpr const char* kOkButton = "\xC8\xB7\xB6\xA8";      // 确定
-constexpr const char* kCancelButton = "\xC8\xA1\xCF\xFB";  // 取消
-// The file dialogs' own titles.
+// The file dialogs' own titles, as a Chinese Windows gives them (code page 936).
 constexpr const char* kOpenTitle = "\xB4\xF2\xBF\xAA";          // 打开
 constexpr const char* kSaveAsTitle = "\xC1\xED\xB4\xE6\xCE\xAA";  // 另存为
 
@@ -172,8 +169,8 @@ class TFltkBackend : public TBackend {
       return OnMainThread<int>([&] { return RunFltkMessageBox(caption, text, type, buttons); });
     });
     win::SetMessageBoxBackend([](const std::string& text, const std::string& caption, UINT type) {
-      std::vector<std::string> buttons{kOkButton};
-      if ((type & 0x0F) == MB_OKCANCEL) buttons.push_back(kCancelButton);
+      std::vector<std::string> buttons{SMsgDlgOK};
+      if ((type & 0x0F) == MB_OKCANCEL) buttons.push_back(SMsgDlgCancel);
       int pressed = ShowMessageDialog(caption, text, MessageBoxIcon(type), buttons);
       return pressed == mrOk ? IDOK : IDCANCEL;
     });
@@ -218,7 +215,7 @@ class TFltkBackend : public TBackend {
   }
 
   void ShowError(const std::string& title, const std::string& text) override {
-    ShowMessageDialog(title, text, TMsgDlgType::mtError, {kOkButton});
+    ShowMessageDialog(title, text, TMsgDlgType::mtError, {SMsgDlgOK});
   }
 
   void ProcessEvents() override { Fl::check(); }

@@ -18,20 +18,15 @@ struct ClassEntry {
 std::mutex classes_mutex;
 
 std::vector<ClassEntry>& Classes() {
-  static std::vector<ClassEntry> classes = [] {
-    std::vector<ClassEntry> known;
-    auto add = [&known]<class T>(const char* name, T*) {
-      known.push_back({name, [](TComponent* owner) -> TComponent* { return new T(owner); }});
-    };
-    add("TLabel", static_cast<TLabel*>(nullptr));
-    add("TButton", static_cast<TButton*>(nullptr));
-    add("TEdit", static_cast<TEdit*>(nullptr));
-    add("TSpeedButton", static_cast<TSpeedButton*>(nullptr));
-    add("TStatusBar", static_cast<TStatusBar*>(nullptr));
-    add("TOpenDialog", static_cast<TOpenDialog*>(nullptr));
-    add("TSaveDialog", static_cast<TSaveDialog*>(nullptr));
-    return known;
-  }();
+  static std::vector<ClassEntry> classes{
+      {"TLabel", FactoryOf<TLabel>()},
+      {"TButton", FactoryOf<TButton>()},
+      {"TEdit", FactoryOf<TEdit>()},
+      {"TSpeedButton", FactoryOf<TSpeedButton>()},
+      {"TStatusBar", FactoryOf<TStatusBar>()},
+      {"TOpenDialog", FactoryOf<TOpenDialog>()},
+      {"TSaveDialog", FactoryOf<TSaveDialog>()},
+  };
   return classes;
 }
 

@@ -30,9 +30,15 @@ using TComponentFactory = std::function<TComponent*(TComponent* owner)>;
 // creates a form that holds them.
 void RegisterComponentClass(const std::string& class_name, TComponentFactory factory);
 
+// What makes a component of class T.
+template <class T>
+TComponentFactory FactoryOf() {
+  return [](TComponent* owner) -> TComponent* { return new T(owner); };
+}
+
 template <class T>
 void RegisterClass(const std::string& class_name) {
-  RegisterComponentClass(class_name, [](TComponent* owner) -> TComponent* { return new T(owner); });
+  RegisterComponentClass(class_name, FactoryOf<T>());
 }
 
 // The fields and handlers of a form by name: what its description refers to.

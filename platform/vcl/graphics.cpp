@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/vcl/bitmap.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/little_endian.h"
 #include "platform/vcl/strings.h"
@@ -66,7 +67,7 @@ bool ReadLayout(const std::string& bytes, BmpLayout* layout) {
   layout->bits = bits;
   layout->palette = kFileHeaderSize + info_size;
   layout->pixels = Le32(bytes, 10);
-  layout->row_bytes = (static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32 * 4;
+  layout->row_bytes = BmpRowBytes(static_cast<size_t>(width), static_cast<size_t>(bits));
   size_t colors = bits == 24 ? 0 : (Le32(bytes, 46) ? Le32(bytes, 46) : 1u << bits);
   if (colors > 256 || layout->palette + colors * 4 > layout->pixels) return false;
   return layout->pixels + layout->row_bytes * static_cast<size_t>(height) <= bytes.size();

@@ -91,7 +91,6 @@ class TBitmap {
   // Row y counted from the top; BMP rows are stored bottom-up.
   uint8_t* Row(int y);
   const uint8_t* Row(int y) const;
-  int RowBytes() const;
 
   std::string bytes_;
   int width_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/vcl/icon.h"
 
+#include "platform/vcl/bitmap.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/little_endian.h"
 
@@ -27,8 +28,8 @@ void TIcon::ReadData(const std::string& data) {
   const int bits = Le16(image, 14);
   if (width <= 0 || width > 256 || height <= 0 || height > 256 || bits == 0 || bits > 24) Invalid();
   const size_t colors = bits > 8 ? 0 : (Le32(image, 32) ? Le32(image, 32) : 1u << bits);
-  const size_t row_bytes = (static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32 * 4;
-  const size_t mask_row_bytes = (static_cast<size_t>(width) + 31) / 32 * 4;
+  const size_t row_bytes = BmpRowBytes(static_cast<size_t>(width), static_cast<size_t>(bits));
+  const size_t mask_row_bytes = BmpRowBytes(static_cast<size_t>(width), 1);
   const size_t pixels = Le32(image, 0) + colors * 4;
   const size_t mask = pixels + row_bytes * static_cast<size_t>(height);
   if (mask + mask_row_bytes * static_cast<size_t>(height) > image.size()) Invalid();
