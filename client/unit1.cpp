@@ -1,6 +1,5 @@
 #include "client/unit1.h"
 
-#include <cctype>
 
 #include "client/unit1_form.h"
 #include "installer/unit_install_driver.h"
@@ -8,6 +7,7 @@
 #include "platform/vcl/ini_file.h"
 #include "platform/vcl/printers.h"
 #include "platform/win/file_copy.h"
+#include "platform/win/ini_text.h"
 #include "platform/win/machine.h"
 #include "platform/win/modules.h"
 #include "platform/win/profile.h"
@@ -42,8 +42,7 @@ bool Listed(const char* printer) { return Printer()->Printers->IndexOf(printer) 
 }  // namespace
 
 std::string SettingsFileName(const std::string& program_file) {
-  std::string name = win::WinFileNameOf(program_file);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string name = win::LowerAscii(win::WinFileNameOf(program_file));
   return name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "ini";
 }
 

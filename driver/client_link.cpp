@@ -1,6 +1,5 @@
 #include "driver/client_link.h"
 
-#include <cctype>
 #include <cstdio>
 #include <new>
 
@@ -20,11 +19,6 @@ bool transfer_busy = false;
 
 void CopyText(char* to, const std::string& text, size_t size) {
   std::snprintf(to, size, "%s", text.c_str());
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // Takes one pending message of the printing application; false when it was the quit message,
@@ -109,7 +103,7 @@ bool StartDocHook(TDocNames** names, const char* document_name, char* file_name)
   *names = new (std::nothrow) TDocNames{};
   if (!*names) return false;
   CopyText((*names)->documentName, document_name, sizeof (*names)->documentName);
-  std::string name = UpperCase(win::FullWinPath("c:\\default.ovx"));
+  std::string name = win::UpperAscii(win::FullWinPath("c:\\default.ovx"));
   rtl::Erase(name);
   name = name.substr(0, name.rfind('.')) + ".OVX";
   CopyText(file_name, name, 256);

@@ -7,14 +7,13 @@ namespace {
 // Code page 936 texts.
 constexpr char kInformationCaption[] = "\xD0\xC5\xCF\xA2";  // 信息 (information)
 constexpr char kErrorCaption[] = "\xB4\xED\xCE\xF3";        // 错误 (error)
-constexpr char kOkButton[] = "\xC8\xB7\xB6\xA8";            // 确定 (OK)
 
 }  // namespace
 
 void ShowInformationDialog(const std::string& text) {
-  ShowMessageDialog(kInformationCaption, text, TMsgDlgType::mtInformation, {kOkButton});
+  ShowMessageDialog(kInformationCaption, text, TMsgDlgType::mtInformation, {SMsgDlgOK});
 }
 
 void ShowErrorDialog(const std::string& text) {
-  ShowMessageDialog(kErrorCaption, text, TMsgDlgType::mtError, {kOkButton});
+  ShowMessageDialog(kErrorCaption, text, TMsgDlgType::mtError, {SMsgDlgOK});
 }

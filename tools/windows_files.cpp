@@ -3,13 +3,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
 
 #include "driver/ne_module_writer.h"
+#include "platform/win/ini_text.h"
 #include "platform/win/machine.h"
 #include "platform/win/profile.h"
 #include "platform/win/win_path.h"
@@ -45,8 +45,7 @@ struct NineXLayout {
 
 StandIn UniversalDriverFile(const std::string& name, win::VersionNumber version) {
   if (name == "unidrv.hlp") return {name, "", version, "", {}};
-  std::string module = name.substr(0, name.find('.'));
-  for (char& c : module) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string module = win::UpperAscii(name.substr(0, name.find('.')));
   std::string description = name == "unidrv.dll" ? "Universal Printer Driver" : "Printer Icon Library";
   return {name, module, version, description, {}};
 }

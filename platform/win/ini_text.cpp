@@ -31,6 +31,11 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
+std::string UpperAscii(std::string text) {
+  for (char& c : text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return text;
+}
+
 std::string TrimBlanks(const std::string& text) {
   size_t begin = text.find_first_not_of(" \t\r");
   if (begin == std::string::npos) return "";

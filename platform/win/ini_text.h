@@ -55,6 +55,8 @@ bool EqualsNoCase(const std::string& a, const std::string& b);
 // The text with the letters A to Z made lower case and all other bytes kept: a key under which
 // names that EqualsNoCase finds equal are one.
 std::string LowerAscii(std::string text);
+// The text with the letters a to z made upper case and all other bytes kept.
+std::string UpperAscii(std::string text);
 
 // The text with blanks and tabs removed at both ends.
 std::string TrimBlanks(const std::string& text);
