@@ -6,12 +6,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tests/support/client_listens.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -45,13 +45,11 @@ class ClientRoadTest : public ::testing::TestWithParam<const char*> {
 
   // Waits until the fax folder's copy is the fax the driver wrote.
   bool CopiedToFaxFolder(const std::string& fax_folder_file) {
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (;;) {
+    auto copied = [&] {
       std::string fax = ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"));
-      if (!fax.empty() && ReadFileBytes(machine_.Host(fax_folder_file)) == fax) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(10ms);
-    }
+      return !fax.empty() && ReadFileBytes(machine_.Host(fax_folder_file)) == fax;
+    };
+    return WaitUntil(copied, 10s);
   }
 
   TempMachine machine_;
@@ -104,10 +102,7 @@ TEST_F(NtClientTest, APeerNobodyHereWroteSeesTheRepliesAndEvents) {
   EXPECT_EQ(Peer(0), "closed\n");  // no event, no reply
   EXPECT_FALSE(fs::exists(machine_.Host("D:\\Default.ovx")));
   EXPECT_EQ(Peer(2), "closed\n");  // the document end: the fax goes to the fax folder
-  auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (!fs::exists(machine_.Host("D:\\Default.ovx")) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(10ms);
-  }
+  WaitUntil([&] { return fs::exists(machine_.Host("D:\\Default.ovx")); }, 5s);
   EXPECT_EQ(ReadFileBytes(machine_.Host("D:\\Default.ovx")), "a fax");
   EXPECT_EQ(Peer(9), "closed\n");   // an unknown code ends the monitor
   EXPECT_EQ(Peer(1, "doc"), "silent\n");  // the pipe is served no more

@@ -17,19 +17,22 @@
 #include "platform/win/synch_api.h"
 #include "platform/win/win_messages.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using test_support::TempMachine;
+using test_support::WaitUntil;
 
 // Runs the application's loop until `done` or ten seconds have passed.
 void PumpUntil(const std::atomic<bool>& done) {
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!done && std::chrono::steady_clock::now() < deadline) {
+  auto pumped = [&] {
+    if (done) return true;
     Application->ProcessMessages();
-    std::this_thread::sleep_for(1ms);
-  }
+    return false;
+  };
+  WaitUntil(pumped, 10s, 1ms);
 }
 
 std::string Caption(HWND window) {

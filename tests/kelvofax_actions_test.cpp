@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "platform/win/machine.h"
 #include "tests/support/client_listens.h"
@@ -15,6 +14,7 @@
 #include "tests/support/ovx_test_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -87,8 +87,7 @@ TEST_P(RoadAfterInstallTest, PrintedFaxesReachTheFaxFolderAndConvertIntoPages) {
   ProgramResult printed = RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), pages.string()});
   ASSERT_EQ(printed.status, 0) << printed.err;
   fs::path fax = machine.Dir() / "D" / "Default.ovx";
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!fs::exists(fax) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  WaitUntil([&] { return fs::exists(fax); }, 10s);
   ASSERT_TRUE(fs::exists(fax));
   client.Signal(SIGTERM);
   EXPECT_EQ(client.Wait(10), 0);

@@ -6,16 +6,17 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/wait_until.h"
 #include "tools/pbm_image.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using namespace test_support;
 
 const std::string kWhiteLine("\x00\x80\xB2\x59\x01\x00", 6);
@@ -200,10 +201,7 @@ TEST_F(PrintRoadTest, ACancelledJobLeavesNoFile) {
   for (int i = 0; i < 100; ++i) args.push_back(page);
   BackgroundProgram print(Print(args));
   fs::path fax = machine_.Host("C:\\DEFAULT.OVX");
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!(fs::exists(fax) && fs::file_size(fax) > 100000) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  WaitUntil([&] { return fs::exists(fax) && fs::file_size(fax) > 100000; }, 30s, 2ms);
   print.Signal(SIGINT);
   EXPECT_EQ(print.Wait(30), 1);
   EXPECT_FALSE(fs::exists(fax));
@@ -254,10 +252,7 @@ TEST_F(HandOverTest, AutoExecStartsTheClientAndTheDriverWaitsForIt) {
       Print({"--title", "Started on demand", Pbm("p.pbm", {BlankImage(8, 8)})}),
       {{"FAX_RECEIVER", "caption D:\\AUTO.OVX " + report_.string()}});
   ASSERT_EQ(result.status, 0) << result.err;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (Report().find("end ") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  WaitUntil([&] { return Report().find("end ") != std::string::npos; }, 10s);
   EXPECT_NE(Report().find("start Started on demand\nend file\n"), std::string::npos) << Report();
   EXPECT_TRUE(Fax("D:\\AUTO.OVX").valid);
 }
