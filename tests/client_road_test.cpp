@@ -21,12 +21,7 @@ using namespace test_support;
 
 class ClientRoadTest : public ::testing::TestWithParam<const char*> {
  protected:
-  ClientRoadTest() : machine_(GetParam()) {
-    fs::path driver = Nt() ? machine_.Host("C:\\WINDOWS\\SYSTEM32") / "spool" / "drivers" / "w32x86" / "OVXPDENT.DLL"
-                           : machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV");
-    fs::create_directories(driver.parent_path());
-    fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", driver);
-  }
+  ClientRoadTest() : machine_(GetParam()) { machine_.PlaceFaxDriver(); }
   bool Nt() const { return std::string(GetParam()) != "98"; }
 
   std::unique_ptr<BackgroundProgram> StartClient() {

@@ -24,9 +24,7 @@ const std::string kEndOfPage("\x00\x80\x00\x08\x80\x00\x08\x80\x00\x08\x80\x00",
 
 class PrintRoadTest : public ::testing::Test {
  protected:
-  PrintRoadTest() {
-    fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV"));
-  }
+  PrintRoadTest() { machine_.PlaceFaxDriver(); }
 
   // A PBM file of these images in the machine's folder.
   std::string Pbm(const std::string& name, const std::vector<PbmImage>& images) {

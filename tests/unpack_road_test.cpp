@@ -35,7 +35,7 @@ int ContentWidth(const PbmImage& page) {
 class UnpackRoadTest : public ::testing::Test {
  protected:
   UnpackRoadTest() {
-    fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV"));
+    machine_.PlaceFaxDriver();
     fs::create_directory(machine_.Host("C:\\PAGES"));
   }
 
