@@ -19,17 +19,20 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace test_support;
 
+// The client without a window on the machine, once it listens.
+std::unique_ptr<BackgroundProgram> StartHeadlessClient(const TempMachine& machine, bool nt) {
+  auto client = std::make_unique<BackgroundProgram>(
+      std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine.Dir().string(), "--headless"});
+  EXPECT_TRUE(WaitUntilClientListens(nt));
+  return client;
+}
+
 class ClientRoadTest : public ::testing::TestWithParam<const char*> {
  protected:
   ClientRoadTest() : machine_(GetParam()) { machine_.PlaceFaxDriver(); }
   bool Nt() const { return std::string(GetParam()) != "98"; }
 
-  std::unique_ptr<BackgroundProgram> StartClient() {
-    auto client = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless"});
-    EXPECT_TRUE(WaitUntilClientListens(Nt()));
-    return client;
-  }
+  std::unique_ptr<BackgroundProgram> StartClient() { return StartHeadlessClient(machine_, Nt()); }
 
   void Print(const std::string& text) {
     fs::path file = machine_.Dir() / "letter.txt";
@@ -67,12 +70,7 @@ INSTANTIATE_TEST_SUITE_P(BothFamilies, ClientRoadTest, ::testing::Values("98", "
 
 class NtClientTest : public ::testing::Test {
  protected:
-  std::unique_ptr<BackgroundProgram> StartClient() {
-    auto client = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless"});
-    EXPECT_TRUE(WaitUntilClientListens(true));
-    return client;
-  }
+  std::unique_ptr<BackgroundProgram> StartClient() { return StartHeadlessClient(machine_, true); }
   // What the Python peer saw for one message.
   std::string Peer(int code, const std::string& name = "") {
     ProgramResult result = RunProgram({"/usr/bin/python3", KF_SOURCE_DIR "/tests/pipe_peer.py",

@@ -72,6 +72,13 @@ class KelvofaxWindowTest : public ::testing::Test {
 
   fs::path Host(const std::string& win_path) const { return win::ResolveWinPath(win_path).host; }
 
+  // The client with its window on the display; the toolkit's own leaks are not ours.
+  BackgroundProgram StartClient() const {
+    return BackgroundProgram({ProgramPath("kelvofax"), "--machine", machine_.string()},
+                             {{"DISPLAY", display_.Name()},
+                              {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  }
+
   ProgramResult Print(const PbmImage& page) const {
     fs::path file = machine_.parent_path() / "page.pbm";
     WritePbmFile(file.string(), page);
@@ -112,9 +119,7 @@ class KelvofaxWindowTest : public ::testing::Test {
 };
 
 TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
-  BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine_.string()},
-                           {{"DISPLAY", display_.Name()},
-                            {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  BackgroundProgram client = StartClient();
   ScreenWindow window = display_.WaitForWindow(kTitle);
   ASSERT_NE(window.id, 0u) << "no main window";
   EXPECT_EQ(window.width, 361);
@@ -168,9 +173,7 @@ TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
 }
 
 TEST_F(KelvofaxWindowTest, TheCloseBoxStopsALongConversionAndEndsTheProgram) {
-  BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine_.string()},
-                           {{"DISPLAY", display_.Name()},
-                            {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  BackgroundProgram client = StartClient();
   ScreenWindow window = display_.WaitForWindow(kTitle);
   ASSERT_NE(window.id, 0u) << "no main window";
   StartLongConversion(window);
@@ -180,9 +183,7 @@ TEST_F(KelvofaxWindowTest, TheCloseBoxStopsALongConversionAndEndsTheProgram) {
 }
 
 TEST_F(KelvofaxWindowTest, EndingTheProgramEndsAnOpenDialog) {
-  BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine_.string()},
-                           {{"DISPLAY", display_.Name()},
-                            {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  BackgroundProgram client = StartClient();
   ScreenWindow window = display_.WaitForWindow(kTitle);
   ASSERT_NE(window.id, 0u) << "no main window";
   display_.Click(window, kBmpButton[0], kBmpButton[1]);
