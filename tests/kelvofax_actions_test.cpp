@@ -103,11 +103,7 @@ TEST_P(RoadAfterInstallTest, PrintedFaxesReachTheFaxFolderAndConvertIntoPages) {
   EXPECT_EQ(tif.out, (out / "a1.tif").string() + "\n" + (out / "a2.tif").string() + "\n" +
                          (out / "a3.tif").string() + "\n");
   for (int page = 1; page <= 3; ++page) {
-    PbmImage expected = BlankImage(1728, 2156);
-    PbmImage drawn = TextLikeImage(1728, 400, static_cast<unsigned>(page));
-    for (int y = 0; y < drawn.height; ++y) {
-      for (int x = 0; x < drawn.width; ++x) expected.SetBlack(x, y, drawn.IsBlack(x, y));
-    }
+    PbmImage expected = OnPage(TextLikeImage(1728, 400, static_cast<unsigned>(page)), 1728, 2156);
     std::string where;
     EXPECT_TRUE(SamePixels(ReadWithPillow(out / ("scan" + std::to_string(page) + ".bmp")), expected, &where)) << where;
     // A TIFF page keeps the width of its lines up to their last black 16-pixel word.

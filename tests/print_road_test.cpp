@@ -108,16 +108,9 @@ TEST_F(PrintRoadTest, TheFaxDecodesToThePagesTheApplicationDrew) {
   ASSERT_TRUE(fax.valid);
   ASSERT_EQ(fax.pageCount, 3);
   // A Letter page is 1734 x 2156: the image at its top-left corner, cut to 1728, white below.
-  auto on_letter_page = [](const PbmImage& image) {
-    PbmImage page = BlankImage(1728, 2156);
-    for (int y = 0; y < image.height; ++y) {
-      for (int x = 0; x < std::min(image.width, 1728); ++x) page.SetBlack(x, y, image.IsBlack(x, y));
-    }
-    return page;
-  };
   std::string where;
-  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[0], machine_.Dir()), on_letter_page(text), &where)) << where;
-  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[1], machine_.Dir()), on_letter_page(wide), &where)) << where;
+  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[0], machine_.Dir()), OnPage(text, 1728, 2156), &where)) << where;
+  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[1], machine_.Dir()), OnPage(wide, 1728, 2156), &where)) << where;
 }
 
 TEST_F(PrintRoadTest, AStandardPageCombinesEachPairOfLinesBlackWinning) {
@@ -141,12 +134,8 @@ TEST_F(PrintRoadTest, LandscapePagesReachTheFaxTurned) {
   ProgramResult result = RunProgram(Print({"--landscape", Pbm("f.pbm", {image})}));
   ASSERT_EQ(result.status, 0) << result.err;
   PbmImage page = DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir());
-  PbmImage landscape = BlankImage(2156, 1734);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) landscape.SetBlack(x, y, image.IsBlack(x, y));
-  }
   std::string where;
-  EXPECT_TRUE(SamePixels(page, TurnedCounterClockwise(landscape), &where)) << where;
+  EXPECT_TRUE(SamePixels(page, TurnedCounterClockwise(OnPage(image, 2156, 1734)), &where)) << where;
   EXPECT_TRUE(page.IsBlack(20, 2159 - 10));  // the F's top-left corner at the fax's bottom-left
 }
 
