@@ -44,6 +44,10 @@ fs::path TempMachine::Host(const std::string& win_path) const {
   return win::ResolveWinPath(win_path).host;
 }
 
+void TempMachine::Write(const std::string& win_path, const std::string& bytes) const {
+  std::ofstream(Host(win_path), std::ios::binary) << bytes;
+}
+
 void TempMachine::PlaceFaxDriver() const {
   fs::path driver = nt_ ? Host("C:\\WINDOWS\\SYSTEM32") / "spool" / "drivers" / "w32x86" / "OVXPDENT.DLL"
                         : Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV");
