@@ -5,10 +5,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "ovx/t4_codes.h"
+#include "tests/support/ovx_pages.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/text_pages.h"
 #include "tools/page_coder.h"
 #include "tools/pbm_image.h"
 
@@ -19,37 +20,14 @@ namespace fs = std::filesystem;
 constexpr int kPages = 10;
 constexpr int kPageLines = 2156;
 
-// Ten Letter pages of Courier text rendered by Ghostscript at fax resolution, stacked into one
-// image (pbmtog3 codes the first image of a file only).
+// Ten pages of text stacked into one image (pbmtog3 codes the first image of a file only).
 PbmImage TextPages(const fs::path& dir) {
-  fs::path ps = dir / "text.ps";
-  {
-    std::ofstream out(ps);
-    out << "/Courier findfont 12 scalefont setfont\n"
-        << kPages << " { /y 740 def\n"
-        << "  { 54 y moveto (Fax text: the quick brown fox jumps over the lazy dog 0123456789.) show\n"
-        << "    /y y 14 sub def y 50 lt { exit } if } loop showpage } repeat\n";
-  }
-  fs::path pbm = dir / "text.pbm";
-  std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pbmraw -r204x196 -g1728x2156 -sOutputFile=" +
-                        pbm.string() + " " + ps.string();
-  std::vector<PbmImage> pages;
-  std::string error;
-  if (std::system(command.c_str()) != 0 || !ReadPbmFile(pbm.string(), &pages, &error)) return {};
   PbmImage image;
   image.width = 1728;
-  for (const PbmImage& page : pages) {
+  for (const PbmImage& page : test_support::CourierTextPages(dir, kPages)) {
     image.height += page.height;
     image.bits.insert(image.bits.end(), page.bits.begin(), page.bits.end());
   }
-  return image;
-}
-
-PbmImage BlankPages() {
-  PbmImage image;
-  image.width = 1728;
-  image.height = kPages * kPageLines;
-  image.bits.assign(static_cast<size_t>(image.RowBytes()) * image.height, 0);
   return image;
 }
 
@@ -95,7 +73,7 @@ void BM_CodeTextPages(benchmark::State& state) {
 }
 void BM_CodeBlankPages(benchmark::State& state) {
   test_support::TempMachine machine;
-  CodePages(state, BlankPages(), machine);
+  CodePages(state, test_support::BlankImage(1728, kPages * kPageLines), machine);
 }
 
 BENCHMARK(BM_CodeTextPages)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/support/temp_machine.h"
+#include "tests/support/text_pages.h"
 #include "tools/page_coder.h"
 #include "tools/pbm_image.h"
 #include "unpacker/fax_unpacker.h"
@@ -28,7 +28,7 @@ struct Document {
 
   Document() {
     fs::path dir = machine.Dir();
-    std::vector<PbmImage> pages = TextPages(dir);
+    std::vector<PbmImage> pages = test_support::CourierTextPages(dir, kPages);
     if (pages.size() != kPages) {
       error = "no pages to unpack (is Ghostscript installed?)";
       return;
@@ -48,22 +48,6 @@ struct Document {
     Run("tiffcp" + page_tiffs + " " + g3);
     fs::create_directory(machine.Host("C:\\OUT"));
     tiffcpSeconds = BestOf([&] { Run("tiffcp -c packbits " + g3 + " " + (dir / "out.tif").string()); });
-  }
-
-  // One page of Courier text per page, rendered by Ghostscript at fine fax resolution.
-  static std::vector<PbmImage> TextPages(const fs::path& dir) {
-    fs::path ps = dir / "text.ps";
-    std::ofstream(ps) << "/Courier findfont 12 scalefont setfont\n"
-                      << kPages << " { /y 740 def\n"
-                      << "  { 54 y moveto (Fax text: the quick brown fox jumps over the lazy dog 0123456789.) show\n"
-                      << "    /y y 14 sub def y 50 lt { exit } if } loop showpage } repeat\n";
-    fs::path pbm = dir / "text.pbm";
-    Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pbmraw -r204x196 -g1728x2156 -sOutputFile=" + pbm.string() +
-        " " + ps.string());
-    std::vector<PbmImage> pages;
-    std::string error;
-    ReadPbmFile(pbm.string(), &pages, &error);
-    return pages;
   }
 
   static void Run(const std::string& command) {

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tests/support/client_listens.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -19,22 +19,20 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace test_support;
 
+// The client without a window on the machine, once it listens.
+std::unique_ptr<BackgroundProgram> StartHeadlessClient(const TempMachine& machine, bool nt) {
+  auto client = std::make_unique<BackgroundProgram>(
+      std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine.Dir().string(), "--headless"});
+  EXPECT_TRUE(WaitUntilClientListens(nt));
+  return client;
+}
+
 class ClientRoadTest : public ::testing::TestWithParam<const char*> {
  protected:
-  ClientRoadTest() : machine_(GetParam()) {
-    fs::path driver = Nt() ? machine_.Host("C:\\WINDOWS\\SYSTEM32") / "spool" / "drivers" / "w32x86" / "OVXPDENT.DLL"
-                           : machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV");
-    fs::create_directories(driver.parent_path());
-    fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", driver);
-  }
+  ClientRoadTest() : machine_(GetParam()) { machine_.PlaceFaxDriver(); }
   bool Nt() const { return std::string(GetParam()) != "98"; }
 
-  std::unique_ptr<BackgroundProgram> StartClient() {
-    auto client = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless"});
-    EXPECT_TRUE(WaitUntilClientListens(Nt()));
-    return client;
-  }
+  std::unique_ptr<BackgroundProgram> StartClient() { return StartHeadlessClient(machine_, Nt()); }
 
   void Print(const std::string& text) {
     fs::path file = machine_.Dir() / "letter.txt";
@@ -45,13 +43,11 @@ class ClientRoadTest : public ::testing::TestWithParam<const char*> {
 
   // Waits until the fax folder's copy is the fax the driver wrote.
   bool CopiedToFaxFolder(const std::string& fax_folder_file) {
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (;;) {
+    auto copied = [&] {
       std::string fax = ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"));
-      if (!fax.empty() && ReadFileBytes(machine_.Host(fax_folder_file)) == fax) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(10ms);
-    }
+      return !fax.empty() && ReadFileBytes(machine_.Host(fax_folder_file)) == fax;
+    };
+    return WaitUntil(copied, 10s);
   }
 
   TempMachine machine_;
@@ -74,12 +70,7 @@ INSTANTIATE_TEST_SUITE_P(BothFamilies, ClientRoadTest, ::testing::Values("98", "
 
 class NtClientTest : public ::testing::Test {
  protected:
-  std::unique_ptr<BackgroundProgram> StartClient() {
-    auto client = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless"});
-    EXPECT_TRUE(WaitUntilClientListens(true));
-    return client;
-  }
+  std::unique_ptr<BackgroundProgram> StartClient() { return StartHeadlessClient(machine_, true); }
   // What the Python peer saw for one message.
   std::string Peer(int code, const std::string& name = "") {
     ProgramResult result = RunProgram({"/usr/bin/python3", KF_SOURCE_DIR "/tests/pipe_peer.py",
@@ -104,10 +95,7 @@ TEST_F(NtClientTest, APeerNobodyHereWroteSeesTheRepliesAndEvents) {
   EXPECT_EQ(Peer(0), "closed\n");  // no event, no reply
   EXPECT_FALSE(fs::exists(machine_.Host("D:\\Default.ovx")));
   EXPECT_EQ(Peer(2), "closed\n");  // the document end: the fax goes to the fax folder
-  auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (!fs::exists(machine_.Host("D:\\Default.ovx")) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(10ms);
-  }
+  WaitUntil([&] { return fs::exists(machine_.Host("D:\\Default.ovx")); }, 5s);
   EXPECT_EQ(ReadFileBytes(machine_.Host("D:\\Default.ovx")), "a fax");
   EXPECT_EQ(Peer(9), "closed\n");   // an unknown code ends the monitor
   EXPECT_EQ(Peer(1, "doc"), "silent\n");  // the pipe is served no more

@@ -32,7 +32,7 @@ class DriverEscapesTest : public ::testing::Test {
  protected:
   DriverEscapesTest() {
     RegisterOvxgenDriver();
-    fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV"));
+    machine_.PlaceFaxDriver();
   }
 
   HDC Context(const DEVMODEA* mode = nullptr) {

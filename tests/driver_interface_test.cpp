@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,19 +18,33 @@
 #include "platform/win/synch_api.h"
 #include "platform/win/win_messages.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using test_support::TempMachine;
+using test_support::WaitUntil;
 
 // Runs the application's loop until `done` or ten seconds have passed.
 void PumpUntil(const std::atomic<bool>& done) {
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!done && std::chrono::steady_clock::now() < deadline) {
+  auto pumped = [&] {
+    if (done) return true;
     Application->ProcessMessages();
-    std::this_thread::sleep_for(1ms);
-  }
+    return false;
+  };
+  WaitUntil(pumped, 10s, 1ms);
+}
+
+// Runs `peer` on a thread of its own while this thread runs the application's loop for it.
+void WhilePumping(const std::function<void()>& peer) {
+  std::atomic<bool> done = false;
+  std::thread thread([&] {
+    peer();
+    done = true;
+  });
+  PumpUntil(done);
+  thread.join();
 }
 
 std::string Caption(HWND window) {
@@ -65,15 +80,11 @@ TEST(DriverInterfaceWindow, AHandlerThatRaisesIsShownAndTheCaptionStillGetsTheFi
   HWND window = FindWindowA(kClientWindowClass, kClientIdleCaption);
   ASSERT_NE(window, 0);
   for (int exchange = 0; exchange < 2; ++exchange) {  // the component stays in service
-    std::atomic<bool> done = false;
-    std::thread driver([&] {
+    testing::internal::CaptureStderr();
+    WhilePumping([&] {
       SetWindowTextA(window, std::string(300, 'd').c_str());
       SendMessageA(window, kMsgDocumentStart, 0, 0);
-      done = true;
     });
-    testing::internal::CaptureStderr();
-    PumpUntil(done);
-    driver.join();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "the handler failed\n");
     EXPECT_EQ(Caption(window), "D:\\ANSWER.OVX");
     EXPECT_EQ(component->DocumentName(), std::string(255, 'd'));
@@ -118,26 +129,14 @@ TEST(DriverInterfacePipe, AnswersEachDocumentStartWithTheFileNameCutTo255) {
   const Case cases[] = {{"C:\\Default.ovx", "C:\\Default.ovx"}, {std::string(300, 'f'), std::string(255, 'f')}, {"", ""}};
   for (const Case& c : cases) {
     component->FileName = c.file_name;
-    std::atomic<bool> done = false;
     PipeReply reply;
-    std::thread peer([&] {
-      reply = CallPipe(kPipeDocumentStart, "Pipe document");
-      done = true;
-    });
-    PumpUntil(done);
-    peer.join();
+    WhilePumping([&] { reply = CallPipe(kPipeDocumentStart, "Pipe document"); });
     ASSERT_TRUE(reply.answered);
     EXPECT_EQ(reply.message.code, kPipeOutputFile);
     EXPECT_EQ(std::string(reply.message.text, reply.message.length), c.answered);
     EXPECT_EQ(document, "Pipe document");
   }
-  std::atomic<bool> done = false;
-  std::thread peer([&] {
-    CallPipe(kPipeDocumentEnd, "", 500);  // no reply comes
-    done = true;
-  });
-  PumpUntil(done);
-  peer.join();
+  WhilePumping([] { CallPipe(kPipeDocumentEnd, "", 500); });  // no reply comes
   EXPECT_EQ(ends, 1);
   CloseHandle(waiting_peer);
 }
@@ -157,14 +156,8 @@ TEST(DriverInterfacePipe, AHandlerThatRaisesEndsTheMonitorAndDestructionStaysPro
   TempMachine machine("xp");
   auto component = std::make_unique<TOrvFaxDriverInterface>(nullptr);
   component->OnDocStart = [](TObject*) { throw Exception("the handler failed"); };
-  std::atomic<bool> done = false;
   PipeReply reply;
-  std::thread peer([&] {
-    reply = CallPipe(kPipeDocumentStart, "doc");
-    done = true;
-  });
-  PumpUntil(done);
-  peer.join();
+  WhilePumping([&] { reply = CallPipe(kPipeDocumentStart, "doc"); });
   EXPECT_FALSE(reply.answered);
   EXPECT_FALSE(CallPipe(kPipeDocumentStart, "doc", 300).answered);  // served no more
   auto started = std::chrono::steady_clock::now();

@@ -27,11 +27,7 @@ constexpr int kPages = 100;
 class FaxDuringConversionTest : public ::testing::TestWithParam<const char*> {
  protected:
   FaxDuringConversionTest() : machine_(GetParam()) {
-    const bool nt = std::string(GetParam()) != "98";
-    fs::path driver = nt ? machine_.Host("C:\\WINDOWS\\SYSTEM32") / "spool" / "drivers" / "w32x86" / "OVXPDENT.DLL"
-                         : machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV");
-    fs::create_directories(driver.parent_path());
-    fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", driver);
+    machine_.PlaceFaxDriver();
     Application->Initialize(TUserInterface::Headless);
     RegisterForm1Classes();
   }

@@ -5,13 +5,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/win/machine.h"
 #include "tests/support/client_listens.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -46,12 +46,12 @@ class InstalledCopyTest : public ::testing::Test {
 
 // The fax folder's copy, once it is a whole fax; not valid when none comes in ten seconds.
 OvxFile WaitForFax(const fs::path& fax) {
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  OvxFile parsed = ParseOvx(ReadFileBytes(fax));
-  while (!parsed.valid && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(10ms);
+  OvxFile parsed;
+  auto whole = [&] {
     parsed = ParseOvx(ReadFileBytes(fax));
-  }
+    return parsed.valid;
+  };
+  WaitUntil(whole, 10s);
   return parsed;
 }
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "platform/win/machine.h"
 #include "tests/support/client_listens.h"
@@ -15,6 +14,7 @@
 #include "tests/support/ovx_test_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -87,8 +87,7 @@ TEST_P(RoadAfterInstallTest, PrintedFaxesReachTheFaxFolderAndConvertIntoPages) {
   ProgramResult printed = RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), pages.string()});
   ASSERT_EQ(printed.status, 0) << printed.err;
   fs::path fax = machine.Dir() / "D" / "Default.ovx";
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!fs::exists(fax) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  WaitUntil([&] { return fs::exists(fax); }, 10s);
   ASSERT_TRUE(fs::exists(fax));
   client.Signal(SIGTERM);
   EXPECT_EQ(client.Wait(10), 0);
@@ -104,11 +103,7 @@ TEST_P(RoadAfterInstallTest, PrintedFaxesReachTheFaxFolderAndConvertIntoPages) {
   EXPECT_EQ(tif.out, (out / "a1.tif").string() + "\n" + (out / "a2.tif").string() + "\n" +
                          (out / "a3.tif").string() + "\n");
   for (int page = 1; page <= 3; ++page) {
-    PbmImage expected = BlankImage(1728, 2156);
-    PbmImage drawn = TextLikeImage(1728, 400, static_cast<unsigned>(page));
-    for (int y = 0; y < drawn.height; ++y) {
-      for (int x = 0; x < drawn.width; ++x) expected.SetBlack(x, y, drawn.IsBlack(x, y));
-    }
+    PbmImage expected = OnPage(TextLikeImage(1728, 400, static_cast<unsigned>(page)), 1728, 2156);
     std::string where;
     EXPECT_TRUE(SamePixels(ReadWithPillow(out / ("scan" + std::to_string(page) + ".bmp")), expected, &where)) << where;
     // A TIFF page keeps the width of its lines up to their last black 16-pixel word.

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
-#include <thread>
 
 #include "ovx/ovx_format.h"
 #include "platform/win/machine.h"
@@ -19,6 +18,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
 #include "tests/support/virtual_display.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -34,15 +34,6 @@ constexpr int kLongDocumentPages = 400;
 constexpr int kFolderButton[] = {104, 26};
 constexpr int kInstallButton[] = {176, 72};
 constexpr int kBmpButton[] = {176, 120};
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = 20s) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 // True when the 12-pixel glyph cells of a line of CJK text are all drawn and all differ: a
 // font without the characters draws the same empty box for each.
@@ -81,6 +72,13 @@ class KelvofaxWindowTest : public ::testing::Test {
 
   fs::path Host(const std::string& win_path) const { return win::ResolveWinPath(win_path).host; }
 
+  // The client with its window on the display; the toolkit's own leaks are not ours.
+  BackgroundProgram StartClient() const {
+    return BackgroundProgram({ProgramPath("kelvofax"), "--machine", machine_.string()},
+                             {{"DISPLAY", display_.Name()},
+                              {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  }
+
   ProgramResult Print(const PbmImage& page) const {
     fs::path file = machine_.parent_path() / "page.pbm";
     WritePbmFile(file.string(), page);
@@ -112,7 +110,7 @@ class KelvofaxWindowTest : public ::testing::Test {
     ASSERT_NE(display_.WaitForWindow("另存为").id, 0u);
     display_.Type("scan");  // the dialog adds the extension
     display_.Press("Return");
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(Host("C:\\KELVOFAX\\scan1.bmp")); }));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Host("C:\\KELVOFAX\\scan1.bmp")); }, 20s));
   }
   fs::path LastPage() const { return Host("C:\\KELVOFAX\\scan" + std::to_string(kLongDocumentPages) + ".bmp"); }
 
@@ -121,9 +119,7 @@ class KelvofaxWindowTest : public ::testing::Test {
 };
 
 TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
-  BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine_.string()},
-                           {{"DISPLAY", display_.Name()},
-                            {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  BackgroundProgram client = StartClient();
   ScreenWindow window = display_.WaitForWindow(kTitle);
   ASSERT_NE(window.id, 0u) << "no main window";
   EXPECT_EQ(window.width, 361);
@@ -155,16 +151,16 @@ TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
 
   ProgramResult printed = Print(TextLikeImage(1728, 800, 5));
   ASSERT_EQ(printed.status, 0) << printed.err;
-  EXPECT_TRUE(WaitFor([&] { return FaxInFolder(); })) << "the fax did not reach D:\\Fax";
+  EXPECT_TRUE(WaitUntil([&] { return FaxInFolder(); }, 20s)) << "the fax did not reach D:\\Fax";
 
   // A long conversion; a fax printed meanwhile arrives before it ends.
   StartLongConversion(window);
   fs::remove(Host("D:\\Fax\\Default.ovx"));
   printed = Print(TextLikeImage(1728, 400, 6));
   ASSERT_EQ(printed.status, 0) << printed.err;
-  EXPECT_TRUE(WaitFor([&] { return FaxInFolder(); })) << "the fax did not reach D:\\Fax";
+  EXPECT_TRUE(WaitUntil([&] { return FaxInFolder(); }, 20s)) << "the fax did not reach D:\\Fax";
   EXPECT_FALSE(fs::exists(LastPage())) << "the conversion ended before the fax arrived";
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(LastPage()); }, 120s));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(LastPage()); }, 120s));
   std::string description;
   PbmImage first = ReadWithPillow(Host("C:\\KELVOFAX\\scan1.bmp"), &description);
   EXPECT_EQ(first.width, 1728) << description;
@@ -177,9 +173,7 @@ TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
 }
 
 TEST_F(KelvofaxWindowTest, TheCloseBoxStopsALongConversionAndEndsTheProgram) {
-  BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine_.string()},
-                           {{"DISPLAY", display_.Name()},
-                            {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  BackgroundProgram client = StartClient();
   ScreenWindow window = display_.WaitForWindow(kTitle);
   ASSERT_NE(window.id, 0u) << "no main window";
   StartLongConversion(window);
@@ -189,9 +183,7 @@ TEST_F(KelvofaxWindowTest, TheCloseBoxStopsALongConversionAndEndsTheProgram) {
 }
 
 TEST_F(KelvofaxWindowTest, EndingTheProgramEndsAnOpenDialog) {
-  BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine_.string()},
-                           {{"DISPLAY", display_.Name()},
-                            {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  BackgroundProgram client = StartClient();
   ScreenWindow window = display_.WaitForWindow(kTitle);
   ASSERT_NE(window.id, 0u) << "no main window";
   display_.Click(window, kBmpButton[0], kBmpButton[1]);

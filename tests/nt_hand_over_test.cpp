@@ -46,9 +46,7 @@ std::vector<std::string> Serve(HANDLE pipe, int connections, const std::string& 
 class NtHandOverTest : public ::testing::Test {
  protected:
   NtHandOverTest() {
-    fs::create_directories(machine_.Host("C:\\WINDOWS\\SYSTEM32") / "spool" / "drivers" / "w32x86");
-    fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV",
-                  machine_.Host("C:\\WINDOWS\\SYSTEM32\\spool\\drivers\\w32x86") / "OVXPDENT.DLL");
+    machine_.PlaceFaxDriver();
     std::ofstream(machine_.Dir() / "page.pbm") << "P1\n8 2\n11110000\n00001111\n";
   }
   ProgramResult Print() {

@@ -6,16 +6,17 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/wait_until.h"
 #include "tools/pbm_image.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using namespace test_support;
 
 const std::string kWhiteLine("\x00\x80\xB2\x59\x01\x00", 6);
@@ -23,9 +24,7 @@ const std::string kEndOfPage("\x00\x80\x00\x08\x80\x00\x08\x80\x00\x08\x80\x00",
 
 class PrintRoadTest : public ::testing::Test {
  protected:
-  PrintRoadTest() {
-    fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV"));
-  }
+  PrintRoadTest() { machine_.PlaceFaxDriver(); }
 
   // A PBM file of these images in the machine's folder.
   std::string Pbm(const std::string& name, const std::vector<PbmImage>& images) {
@@ -109,16 +108,9 @@ TEST_F(PrintRoadTest, TheFaxDecodesToThePagesTheApplicationDrew) {
   ASSERT_TRUE(fax.valid);
   ASSERT_EQ(fax.pageCount, 3);
   // A Letter page is 1734 x 2156: the image at its top-left corner, cut to 1728, white below.
-  auto on_letter_page = [](const PbmImage& image) {
-    PbmImage page = BlankImage(1728, 2156);
-    for (int y = 0; y < image.height; ++y) {
-      for (int x = 0; x < std::min(image.width, 1728); ++x) page.SetBlack(x, y, image.IsBlack(x, y));
-    }
-    return page;
-  };
   std::string where;
-  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[0], machine_.Dir()), on_letter_page(text), &where)) << where;
-  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[1], machine_.Dir()), on_letter_page(wide), &where)) << where;
+  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[0], machine_.Dir()), OnPage(text, 1728, 2156), &where)) << where;
+  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[1], machine_.Dir()), OnPage(wide, 1728, 2156), &where)) << where;
 }
 
 TEST_F(PrintRoadTest, AStandardPageCombinesEachPairOfLinesBlackWinning) {
@@ -142,12 +134,8 @@ TEST_F(PrintRoadTest, LandscapePagesReachTheFaxTurned) {
   ProgramResult result = RunProgram(Print({"--landscape", Pbm("f.pbm", {image})}));
   ASSERT_EQ(result.status, 0) << result.err;
   PbmImage page = DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir());
-  PbmImage landscape = BlankImage(2156, 1734);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) landscape.SetBlack(x, y, image.IsBlack(x, y));
-  }
   std::string where;
-  EXPECT_TRUE(SamePixels(page, TurnedCounterClockwise(landscape), &where)) << where;
+  EXPECT_TRUE(SamePixels(page, TurnedCounterClockwise(OnPage(image, 2156, 1734)), &where)) << where;
   EXPECT_TRUE(page.IsBlack(20, 2159 - 10));  // the F's top-left corner at the fax's bottom-left
 }
 
@@ -200,10 +188,7 @@ TEST_F(PrintRoadTest, ACancelledJobLeavesNoFile) {
   for (int i = 0; i < 100; ++i) args.push_back(page);
   BackgroundProgram print(Print(args));
   fs::path fax = machine_.Host("C:\\DEFAULT.OVX");
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!(fs::exists(fax) && fs::file_size(fax) > 100000) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  WaitUntil([&] { return fs::exists(fax) && fs::file_size(fax) > 100000; }, 30s, 2ms);
   print.Signal(SIGINT);
   EXPECT_EQ(print.Wait(30), 1);
   EXPECT_FALSE(fs::exists(fax));
@@ -254,10 +239,7 @@ TEST_F(HandOverTest, AutoExecStartsTheClientAndTheDriverWaitsForIt) {
       Print({"--title", "Started on demand", Pbm("p.pbm", {BlankImage(8, 8)})}),
       {{"FAX_RECEIVER", "caption D:\\AUTO.OVX " + report_.string()}});
   ASSERT_EQ(result.status, 0) << result.err;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (Report().find("end ") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  WaitUntil([&] { return Report().find("end ") != std::string::npos; }, 10s);
   EXPECT_NE(Report().find("start Started on demand\nend file\n"), std::string::npos) << Report();
   EXPECT_TRUE(Fax("D:\\AUTO.OVX").valid);
 }

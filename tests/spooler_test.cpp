@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "driver/ne_module_writer.h"
 #include "platform/win/last_error.h"
@@ -37,12 +36,9 @@ class SpoolerTest : public ::testing::Test {
   SpoolerTest() : machine_("nt4") {
     WriteProfileStringA("Ports", "LPT1:", "");
     WriteProfileStringA("Ports", "FILE:", "");
-    for (const char* file : {"RASDD.DLL", "FAXDATA.DLL", "RASDDUI.DLL"}) Write(kDrivers + file, "driver file");
-    Write("C:\\WINDOWS\\SYSTEM32\\FAXMON.DLL", MonitorModule({{1, "FAX1:"}, {2, "FAX2:"}}));
-    Write("C:\\WINDOWS\\SYSTEM32\\NOTAMOD.DLL", "no module");
-  }
-  void Write(const std::string& win_path, const std::string& bytes) {
-    std::ofstream(machine_.Host(win_path), std::ios::binary) << bytes;
+    for (const char* file : {"RASDD.DLL", "FAXDATA.DLL", "RASDDUI.DLL"}) machine_.Write(kDrivers + file, "driver file");
+    machine_.Write("C:\\WINDOWS\\SYSTEM32\\FAXMON.DLL", MonitorModule({{1, "FAX1:"}, {2, "FAX2:"}}));
+    machine_.Write("C:\\WINDOWS\\SYSTEM32\\NOTAMOD.DLL", "no module");
   }
   DWORD AddDriver(const char* name, const char* data_file = "FAXDATA.DLL", const char* environment = nullptr,
                   DWORD level = 2) {

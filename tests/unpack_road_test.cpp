@@ -35,7 +35,7 @@ int ContentWidth(const PbmImage& page) {
 class UnpackRoadTest : public ::testing::Test {
  protected:
   UnpackRoadTest() {
-    fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV"));
+    machine_.PlaceFaxDriver();
     fs::create_directory(machine_.Host("C:\\PAGES"));
   }
 
@@ -144,21 +144,14 @@ TEST_F(UnpackRoadTest, AnImageComesBackAsDrawn) {
   for (int y = 20; y < 120; ++y) sign.SetBlack(10, y, true);
   for (int x = 10; x < 70; ++x) sign.SetBlack(x, 20, true);
   // A Letter page is 1734 x 2156 pixels at fine resolution; a landscape one reaches the fax turned.
-  auto on_page = [](const PbmImage& image, int width, int height) {
-    PbmImage page = BlankImage(width, height);
-    for (int y = 0; y < image.height; ++y) {
-      for (int x = 0; x < std::min(image.width, width); ++x) page.SetBlack(x, y, image.IsBlack(x, y));
-    }
-    return page;
-  };
   struct Case {
     const char* name;
     std::vector<std::string> args;
     PbmImage expected;
   } cases[] = {
-      {"portrait", {Pbm("drawing.pbm", drawing)}, on_page(drawing, 1728, 2156)},
+      {"portrait", {Pbm("drawing.pbm", drawing)}, OnPage(drawing, 1728, 2156)},
       {"landscape", {"--landscape", Pbm("sign.pbm", sign)},
-       TurnedCounterClockwise(on_page(sign, 2156, 1734))},
+       TurnedCounterClockwise(OnPage(sign, 2156, 1734))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

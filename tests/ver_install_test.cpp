@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "driver/ne_module_writer.h"
@@ -27,9 +26,6 @@ class VerInstallFileTest : public ::testing::Test {
  protected:
   VerInstallFileTest() {
     for (const char* folder : {"SRC", "DST", "OLD"}) fs::create_directory(machine_.Host("C:\\") / folder);
-  }
-  void Write(const std::string& win_path, const std::string& bytes) {
-    std::ofstream(machine_.Host(win_path), std::ios::binary) << bytes;
   }
   std::string Read(const std::string& win_path) { return test_support::ReadFileBytes(machine_.Host(win_path)); }
   DWORD Install(DWORD flags, const char* current_folder = nullptr, UINT temp_size = sizeof temp_) {
@@ -72,8 +68,8 @@ TEST_F(VerInstallFileTest, ReplacesOrKeepsTheExistingFileByItsVersionRecord) {
     SCOPED_TRACE(row.situation);
     fs::remove_all(machine_.Host("C:\\DST"));
     fs::create_directory(machine_.Host("C:\\DST"));
-    Write("C:\\SRC\\OVXGEN.DRV", source);
-    if (!row.existing.empty()) Write("C:\\DST\\OVXGEN.DRV", row.existing);
+    machine_.Write("C:\\SRC\\OVXGEN.DRV", source);
+    if (!row.existing.empty()) machine_.Write("C:\\DST\\OVXGEN.DRV", row.existing);
     EXPECT_EQ(Install(row.flags), row.result);
     if (row.result == 0) {
       EXPECT_EQ(Read("C:\\DST\\OVXGEN.DRV"), source);
@@ -88,8 +84,8 @@ TEST_F(VerInstallFileTest, ReplacesOrKeepsTheExistingFileByItsVersionRecord) {
 }
 
 TEST_F(VerInstallFileTest, AModuleInUseStaysUntilItIsFreed) {
-  Write("C:\\SRC\\OVXGEN.DRV", Module({4, 1, 0, 0}));
-  Write("C:\\DST\\OVXGEN.DRV", Module({4, 0, 0, 0}));
+  machine_.Write("C:\\SRC\\OVXGEN.DRV", Module({4, 1, 0, 0}));
+  machine_.Write("C:\\DST\\OVXGEN.DRV", Module({4, 0, 0, 0}));
   HMODULE loaded = LoadLibraryA("C:\\DST\\OVXGEN.DRV");
   ASSERT_NE(loaded, 0);
   EXPECT_EQ(Install(0), VIF_FILEINUSE | VIF_TEMPFILE);
@@ -103,33 +99,33 @@ TEST_F(VerInstallFileTest, SourceDestinationAndBufferFailures) {
   EXPECT_EQ(Install(0), VIF_CANNOTREADSRC);
   EXPECT_TRUE(DestinationFiles().empty());
 
-  Write("C:\\SRC\\OVXGEN.DRV", Module({4, 1, 0, 0}));
+  machine_.Write("C:\\SRC\\OVXGEN.DRV", Module({4, 1, 0, 0}));
   EXPECT_EQ(VerInstallFileA(0, "OVXGEN.DRV", "OVXGEN.DRV", "C:\\SRC", "C:\\NOWHERE", nullptr, temp_, &temp_length_),
             VIF_CANNOTCREATE);
 
-  Write("C:\\DST\\OVXGEN.DRV", Module({5, 0, 0, 0}));
+  machine_.Write("C:\\DST\\OVXGEN.DRV", Module({5, 0, 0, 0}));
   EXPECT_EQ(Install(0, nullptr, 4), VIF_MISMATCH | VIF_SRCOLD | VIF_TEMPFILE | VIF_BUFFTOOSMALL);
   EXPECT_EQ(temp_length_, 12u);
 }
 
 TEST_F(VerInstallFileTest, AFileOfAnotherLetterCaseIsReplacedInPlace) {
-  Write("C:\\SRC\\OVXGEN.DRV", Module({4, 1, 0, 0}));
-  Write("C:\\DST\\ovxgen.drv", Module({4, 0, 0, 0}));
+  machine_.Write("C:\\SRC\\OVXGEN.DRV", Module({4, 1, 0, 0}));
+  machine_.Write("C:\\DST\\ovxgen.drv", Module({4, 0, 0, 0}));
   EXPECT_EQ(Install(0), 0u);
   EXPECT_EQ(DestinationFiles(), std::vector<std::string>{"ovxgen.drv"});
   EXPECT_EQ(Read("C:\\DST\\ovxgen.drv"), Module({4, 1, 0, 0}));
 }
 
 TEST_F(VerInstallFileTest, TheFileInTheCurrentFileFolderIsComparedAndThenRemoved) {
-  Write("C:\\SRC\\OVXGEN.DRV", Module({4, 1, 0, 0}));
-  Write("C:\\OLD\\OVXGEN.DRV", Module({5, 0, 0, 0}));
+  machine_.Write("C:\\SRC\\OVXGEN.DRV", Module({4, 1, 0, 0}));
+  machine_.Write("C:\\OLD\\OVXGEN.DRV", Module({5, 0, 0, 0}));
   EXPECT_EQ(Install(0, "C:\\OLD"), VIF_MISMATCH | VIF_SRCOLD | VIF_TEMPFILE);
-  Write("C:\\OLD\\OVXGEN.DRV", Module({4, 0, 0, 0}));
+  machine_.Write("C:\\OLD\\OVXGEN.DRV", Module({4, 0, 0, 0}));
   fs::remove(machine_.Host("C:\\DST\\VIF0000.TMP"));
   EXPECT_EQ(Install(0, "C:\\OLD"), 0u);
   EXPECT_TRUE(rtl::Exists("C:\\DST\\OVXGEN.DRV"));
   EXPECT_FALSE(rtl::Exists("C:\\OLD\\OVXGEN.DRV"));
-  Write("C:\\OLD\\OVXGEN.DRV", Module({4, 0, 0, 0}));
+  machine_.Write("C:\\OLD\\OVXGEN.DRV", Module({4, 0, 0, 0}));
   EXPECT_EQ(Install(VIFF_DONTDELETEOLD, "C:\\OLD"), 0u);
   EXPECT_TRUE(rtl::Exists("C:\\OLD\\OVXGEN.DRV"));
 }

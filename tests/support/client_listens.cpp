@@ -1,12 +1,12 @@
 #include "tests/support/client_listens.h"
 
 #include <chrono>
-#include <thread>
 
 #include "client/core/notification_protocol.h"
 #include "platform/win/handle_api.h"
 #include "platform/win/synch_api.h"
 #include "platform/win/win_messages.h"
+#include "tests/support/wait_until.h"
 
 namespace test_support {
 
@@ -22,12 +22,7 @@ bool Listens(bool nt) {
 }  // namespace
 
 bool WaitUntilClientListens(bool nt) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!Listens(nt)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return WaitUntil([nt] { return Listens(nt); }, std::chrono::seconds(10), std::chrono::milliseconds(5));
 }
 
 }  // namespace test_support

@@ -102,9 +102,11 @@ PbmImage RandomImage(int width, int height, unsigned seed) {
 
 PbmImage AsFaxPage(const PbmImage& image) { return WithWidth(image, kFaxLineWidth); }
 
-PbmImage WithWidth(const PbmImage& image, int width) {
-  PbmImage page = BlankImage(width, image.height);
-  for (int y = 0; y < image.height; ++y) {
+PbmImage WithWidth(const PbmImage& image, int width) { return OnPage(image, width, image.height); }
+
+PbmImage OnPage(const PbmImage& image, int width, int height) {
+  PbmImage page = BlankImage(width, height);
+  for (int y = 0; y < std::min(image.height, height); ++y) {
     for (int x = 0; x < std::min(image.width, width); ++x) page.SetBlack(x, y, image.IsBlack(x, y));
   }
   return page;

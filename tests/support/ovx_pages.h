@@ -38,6 +38,8 @@ PbmImage RandomImage(int width, int height, unsigned seed);
 PbmImage AsFaxPage(const PbmImage& image);
 // The image cut or padded with white to `width` pixels.
 PbmImage WithWidth(const PbmImage& image, int width);
+// The image at the top-left corner of a white page of this size, cut where it is larger.
+PbmImage OnPage(const PbmImage& image, int width, int height);
 // Every row twice: what the unpacker makes of a standard-resolution page by default.
 PbmImage DoubleHeight(const PbmImage& image);
 // The landscape page turned counter-clockwise: the right edge on top, the top edge on the left.

@@ -31,7 +31,6 @@ class T4Bits {
   T4Bits& Align();
 
   std::string Bytes() const;
-  size_t BitCount() const { return bits_.size(); }
 
  private:
   std::vector<bool> bits_;

@@ -8,7 +8,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
+
+#include "tests/support/wait_until.h"
 
 namespace test_support {
 
@@ -96,21 +97,16 @@ std::string BackgroundProgram::ReadLine(int timeout_ms) {
 
 int BackgroundProgram::Wait(double seconds) {
   if (pid_ <= 0) return -1;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   int status = 0;
-  for (;;) {
-    pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) break;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      pid_ = -1;
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  bool ended = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
+                         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)),
+                         std::chrono::milliseconds(5));
+  if (!ended) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
   }
   pid_ = -1;
-  return StatusOf(status);
+  return ended ? StatusOf(status) : -1;
 }
 
 void BackgroundProgram::Signal(int signal) {

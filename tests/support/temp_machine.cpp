@@ -20,8 +20,10 @@ fs::path MakeTempDir(const std::string& prefix) {
 }
 
 TempMachine::TempMachine(const std::string& windows) : dir_(MakeTempDir("kf-machine")) {
+  const win::WindowsVersion version = *win::FindWindowsVersion(windows);
   std::string error;
-  if (!win::CreateMachine(dir_, *win::FindWindowsVersion(windows), &error)) throw std::runtime_error(error);
+  if (!win::CreateMachine(dir_, version, &error)) throw std::runtime_error(error);
+  nt_ = version.nt;
   MakeCurrent();
 }
 
@@ -40,6 +42,17 @@ TempMachine::~TempMachine() {
 
 fs::path TempMachine::Host(const std::string& win_path) const {
   return win::ResolveWinPath(win_path).host;
+}
+
+void TempMachine::Write(const std::string& win_path, const std::string& bytes) const {
+  std::ofstream(Host(win_path), std::ios::binary) << bytes;
+}
+
+void TempMachine::PlaceFaxDriver() const {
+  fs::path driver = nt_ ? Host("C:\\WINDOWS\\SYSTEM32") / "spool" / "drivers" / "w32x86" / "OVXPDENT.DLL"
+                        : Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV");
+  fs::create_directories(driver.parent_path());
+  fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", driver);
 }
 
 std::string ReadFileBytes(const fs::path& file) {

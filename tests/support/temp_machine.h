@@ -18,9 +18,15 @@ class TempMachine {
   void MakeCurrent() const;
   // The host path of a Windows path on this machine (the path need not exist).
   std::filesystem::path Host(const std::string& win_path) const;
+  // Writes a file at a Windows path of this machine.
+  void Write(const std::string& win_path, const std::string& bytes) const;
+  // Puts the build's fax driver where printing loads it: OVXGEN.DRV in the 9x system folder,
+  // OVXPDENT.DLL in the NT printer-driver folder.
+  void PlaceFaxDriver() const;
 
  private:
   std::filesystem::path dir_;
+  bool nt_ = false;
 };
 
 // A fresh empty temporary folder, removed by the caller.

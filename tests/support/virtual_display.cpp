@@ -8,6 +8,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/wait_until.h"
+
 // Last: their macros (None, Bool ...) would break the headers above.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -103,31 +105,24 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 ScreenWindow VirtualDisplay::WaitForWindow(const std::string& caption) const {
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::string info = MappedWindowInfo(name_, caption);
-    if (!info.empty()) {
-      ScreenWindow window;
-      std::string id = Field(info, "xwininfo: Window id");
-      window.id = std::stoul(id.substr(0, id.find(' ')), nullptr, 16);
-      window.x = std::stoi(Field(info, "Absolute upper-left X"));
-      window.y = std::stoi(Field(info, "Absolute upper-left Y"));
-      window.width = std::stoi(Field(info, "Width"));
-      window.height = std::stoi(Field(info, "Height"));
-      return window;
-    }
-    std::this_thread::sleep_for(50ms);
-  }
-  return {};
+  std::string info;
+  auto mapped = [&] {
+    info = MappedWindowInfo(name_, caption);
+    return !info.empty();
+  };
+  if (!WaitUntil(mapped, 10s, 50ms)) return {};
+  ScreenWindow window;
+  std::string id = Field(info, "xwininfo: Window id");
+  window.id = std::stoul(id.substr(0, id.find(' ')), nullptr, 16);
+  window.x = std::stoi(Field(info, "Absolute upper-left X"));
+  window.y = std::stoi(Field(info, "Absolute upper-left Y"));
+  window.width = std::stoi(Field(info, "Width"));
+  window.height = std::stoi(Field(info, "Height"));
+  return window;
 }
 
 bool VirtualDisplay::WaitUntilGone(const std::string& caption) const {
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (MappedWindowInfo(name_, caption).empty()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
+  return WaitUntil([&] { return MappedWindowInfo(name_, caption).empty(); }, 10s, 50ms);
 }
 
 void VirtualDisplay::Click(const ScreenWindow& window, int x, int y) const {
