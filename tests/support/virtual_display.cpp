@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -50,6 +51,7 @@ class Connection {
     XCloseDisplay(display_);
   }
   Display* operator*() const { return display_; }
+  bool Connected() const { return display_ != nullptr; }
 
  private:
   Display* display_;
@@ -92,16 +94,23 @@ bool VirtualDisplayAvailable() {
   return true;
 }
 
-VirtualDisplay::VirtualDisplay(int width, int height)
-    : server_({kXvfb, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-               std::to_string(width) + "x" + std::to_string(height) + "x24"}) {
-  std::string number = server_.ReadLine();
-  if (!number.empty()) name_ = ":" + number;
+// Display numbers are drawn at random from a wide range rather than taken lowest-free: a server
+// of another test that is still shutting down has given up its lock file but may still hold its
+// socket, and a client would reach the dying server. The server is ours once a client gets in.
+VirtualDisplay::VirtualDisplay(int width, int height) {
+  std::mt19937 random(std::random_device{}());
+  for (int attempt = 0; attempt < 10 && name_.empty(); ++attempt) {
+    const std::string number = std::to_string(std::uniform_int_distribution(100, 30000)(random));
+    server_ = std::make_unique<BackgroundProgram>(std::vector<std::string>{
+        kXvfb, ":" + number, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+        std::to_string(width) + "x" + std::to_string(height) + "x24"});
+    if (server_->ReadLine() == number && Connection(":" + number).Connected()) name_ = ":" + number;
+  }
 }
 
 VirtualDisplay::~VirtualDisplay() {
-  server_.Signal(SIGTERM);  // it removes its socket and lock file on the way out
-  server_.Wait(10);
+  server_->Signal(SIGTERM);  // it removes its socket and lock file on the way out
+  server_->Wait(10);
 }
 
 ScreenWindow VirtualDisplay::WaitForWindow(const std::string& caption) const {

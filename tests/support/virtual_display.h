@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ class VirtualDisplay {
   RgbImage Capture(const ScreenWindow& window) const;
 
  private:
-  BackgroundProgram server_;
+  std::unique_ptr<BackgroundProgram> server_;
   std::string name_;
 };
 
