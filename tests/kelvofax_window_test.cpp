@@ -28,12 +28,15 @@ using namespace test_support;
 
 constexpr const char* kTitle = "Kelvo传真服务器客户端 V2.5";
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
-constexpr int kLongDocumentPages = 400;
+// Long enough that a fax printed from another process, also on a loaded machine, comes well
+// before its end.
+constexpr int kLongDocumentPages = 1200;
 
 // Points inside the controls, in the client area.
 constexpr int kFolderButton[] = {104, 26};
 constexpr int kInstallButton[] = {176, 72};
 constexpr int kBmpButton[] = {176, 120};
+constexpr int kTifButton[] = {176, 168};
 
 // True when the 12-pixel glyph cells of a line of CJK text are all drawn and all differ: a
 // font without the characters draws the same empty box for each.
@@ -98,21 +101,26 @@ class KelvofaxWindowTest : public ::testing::Test {
     EXPECT_TRUE(display_.WaitUntilGone(caption));
   }
 
-  // Clicks the BMP button and answers its dialogs as a user types, for a long document in the
-  // program folder; returns once the first page file is there.
-  void StartLongConversion(const ScreenWindow& window) {
+  // Clicks a conversion button and answers its dialogs as a user types: a document of `pages`
+  // pages in the program folder, pages named after `save_name`; returns once the first page
+  // file is there.
+  void StartConversion(const ScreenWindow& window, const int* button, int pages, const std::string& save_name,
+                       const std::string& extension) {
     const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 300, 9), pfFine);
-    WriteFileBytes(Host("C:\\KELVOFAX\\long.ovx"), OvxFileBytes(std::vector<OvxTestPage>(kLongDocumentPages, page)));
-    display_.Click(window, kBmpButton[0], kBmpButton[1]);
+    WriteFileBytes(Host("C:\\KELVOFAX\\" + save_name + ".ovx"), OvxFileBytes(std::vector<OvxTestPage>(pages, page)));
+    display_.Click(window, button[0], button[1]);
     ASSERT_NE(display_.WaitForWindow("打开").id, 0u);
-    display_.Type("long.ovx");
+    display_.Type(save_name + ".ovx");
     display_.Press("Return");
     ASSERT_NE(display_.WaitForWindow("另存为").id, 0u);
-    display_.Type("scan");  // the dialog adds the extension
+    display_.Type(save_name);  // the dialog adds the extension
     display_.Press("Return");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Host("C:\\KELVOFAX\\scan1.bmp")); }, 20s));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Host("C:\\KELVOFAX\\" + save_name + "1" + extension)); }, 20s));
   }
-  fs::path LastPage() const { return Host("C:\\KELVOFAX\\scan" + std::to_string(kLongDocumentPages) + ".bmp"); }
+  void StartLongConversion(const ScreenWindow& window) {
+    StartConversion(window, kTifButton, kLongDocumentPages, "scan", ".tif");
+  }
+  fs::path LastPage() const { return Host("C:\\KELVOFAX\\scan" + std::to_string(kLongDocumentPages) + ".tif"); }
 
   VirtualDisplay display_{kScreenWidth, kScreenHeight};
   fs::path machine_ = MakeTempDir("kf-window") / "machine";
@@ -153,6 +161,14 @@ TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
   ASSERT_EQ(printed.status, 0) << printed.err;
   EXPECT_TRUE(WaitUntil([&] { return FaxInFolder(); }, 20s)) << "the fax did not reach D:\\Fax";
 
+  // The BMP button: one BMP file per page.
+  StartConversion(window, kBmpButton, 3, "page", ".bmp");
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(Host("C:\\KELVOFAX\\page3.bmp")); }, 20s));
+  std::string description;
+  PbmImage first = ReadWithPillow(Host("C:\\KELVOFAX\\page1.bmp"), &description);
+  EXPECT_EQ(first.width, 1728) << description;
+  EXPECT_EQ(first.height, 300) << description;
+
   // A long conversion; a fax printed meanwhile arrives before it ends.
   StartLongConversion(window);
   fs::remove(Host("D:\\Fax\\Default.ovx"));
@@ -161,10 +177,6 @@ TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
   EXPECT_TRUE(WaitUntil([&] { return FaxInFolder(); }, 20s)) << "the fax did not reach D:\\Fax";
   EXPECT_FALSE(fs::exists(LastPage())) << "the conversion ended before the fax arrived";
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(LastPage()); }, 120s));
-  std::string description;
-  PbmImage first = ReadWithPillow(Host("C:\\KELVOFAX\\scan1.bmp"), &description);
-  EXPECT_EQ(first.width, 1728) << description;
-  EXPECT_EQ(first.height, 300) << description;
 
   // The close box writes the fax folder into the settings.
   display_.SendDeleteWindow(window);
