@@ -128,7 +128,7 @@ TEST_F(ReadDriverStringsTest, AMissingFileIsOutcome8090NamingIt) {
 
 TEST(ProbePrinter9x, EndsAtOnceWhenTheProgramIsQuitting) {
   test_support::TempMachine machine;
-  fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", machine.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV"));
+  machine.PlaceFaxDriver();
   RegisterOvxgenDriver();
   DriverParams9x.driverFileName = "OVXGEN.DRV";
   DriverParams9x.driverBaseName = "OVXGEN";

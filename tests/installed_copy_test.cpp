@@ -87,7 +87,7 @@ TEST_F(InstalledCopyTest, ThePerUserMachineComesFromItsFilesAndWithoutThemWinmac
   // First use without a machine named ("" counts as unset) makes the per-user one.
   fs::path data = root_ / "data";
   ProgramResult first_use = RunProgram({Installed("kelvofax"), "tif", "D:\\NONE.OVX", (root_ / "x.tif").string()},
-                                       {{"XDG_DATA_HOME", data.string()}, {"KELVOFAX_MACHINE", ""}});
+                                       {{"XDG_DATA_HOME", data.string()}, {win::kMachineVariable, ""}});
   EXPECT_EQ(first_use.err, "File not found\n");
   ExpectProgramFolderIn(data / "kelvofax" / "machine");
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/win/machine.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
@@ -201,7 +202,7 @@ class HandOverTest : public PrintRoadTest {
     return {ProgramPath("fax_receiver"), "caption", answer, report_.string()};
   }
   std::vector<std::pair<std::string, std::string>> Env() {
-    return {{"KELVOFAX_MACHINE", machine_.Dir().string()}};
+    return {{win::kMachineVariable, machine_.Dir().string()}};
   }
   std::string Report() { return ReadFileBytes(report_); }
 
