@@ -11,7 +11,7 @@
 #include "tests/support/temp_machine.h"
 #include "tests/support/text_pages.h"
 #include "tools/page_coder.h"
-#include "tools/pbm_image.h"
+#include "printing/pbm_image.h"
 
 namespace {
 

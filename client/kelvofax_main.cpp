@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "client/unit1.h"
-#include "driver/ovxgen_exports.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
 #include "platform/vcl/exceptions.h"
@@ -126,8 +125,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelvofax: %s\n", error.c_str());
     return 1;
   }
-  // The installer's last step loads the driver it installed; on 9x that is this driver.
-  RegisterOvxgenDriver();
   RegisterForm1Classes();
   return options.action.empty() ? RunClient(options) : RunAction(options);
 }

@@ -2,7 +2,7 @@
 // message each, every event handed to the main thread and waited for.
 #pragma once
 
-#include "client/core/notification_protocol.h"
+#include "ovx/notification_protocol.h"
 #include "platform/vcl/thread.h"
 #include "platform/win/io_api.h"
 

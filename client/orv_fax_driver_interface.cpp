@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "client/core/notification_protocol.h"
+#include "ovx/notification_protocol.h"
 #include "client/monitor_thread.h"
 #include "installer/install_rules.h"
 #include "platform/vcl/application.h"

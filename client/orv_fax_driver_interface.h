@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "client/core/orv_base_component.h"
+#include "pack/orv_base_component.h"
 #include "platform/vcl/controls.h"
 #include "platform/vcl/property.h"
 #include "platform/vcl/util_window.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client/core/orv_exceptions.h"
+#include "pack/orv_exceptions.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
 #include "platform/win/code_page.h"

@@ -1,10 +1,10 @@
-# kf_library(NAME DEPS ...): every .cpp of the folder except *_test.cpp and *_main.cpp is
-# the library; every *_test.cpp becomes one GoogleTest binary registered with CTest.
+# kf_library(NAME DEPS ...): every .cpp of the folder except *_test.cpp, *_main.cpp (programs)
+# and *_start.cpp (modules' start routines) is the library; every *_test.cpp becomes one GoogleTest binary registered with CTest.
 function(kf_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  list(FILTER sources EXCLUDE REGEX "(_test|_main)\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "(_test|_main|_start)\\.cpp$")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
@@ -30,4 +30,33 @@ function(kf_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+# The platform's libraries, in the order a program links them whole (kf_module_host).
+set(KF_PLATFORM_LIBRARIES platform_gdi platform_win CACHE INTERNAL "")
+
+# kf_module_host(TARGET): a program that loads modules' code (the drivers GDI loads). It holds
+# the whole platform and exports it, so that a module's code, which links no platform of its own,
+# binds to the program's one copy of it.
+function(kf_module_host target)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  set(whole)
+  foreach(library ${KF_PLATFORM_LIBRARIES})
+    list(APPEND whole $<TARGET_FILE:${library}>)
+  endforeach()
+  target_link_options(${target} PRIVATE LINKER:--whole-archive ${whole} LINKER:--no-whole-archive)
+  target_link_libraries(${target} PRIVATE ${KF_PLATFORM_LIBRARIES})
+endfunction()
+
+# kf_module(NAME LIBRARY START [DEPS ...]): the code of the module NAME, its start routine START
+# (KfModuleStart) on a library of this build linked whole, as the shared library <name>.so in the
+# build's modules folder, where the platform opens it by module name. Its platform calls bind to
+# the program that loads it.
+function(kf_module name library start)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(${name} SHARED ${start})
+  target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>" ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${KF_MODULES_DIR} BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+  set_property(GLOBAL APPEND PROPERTY KF_MODULE_TARGETS ${name})
 endfunction()

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "client/core/notification_protocol.h"
+#include "ovx/notification_protocol.h"
 #include "driver/driver_settings.h"
 #include "platform/win/ini_text.h"
 #include "platform/win/rtl_file.h"

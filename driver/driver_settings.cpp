@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "client/core/notification_protocol.h"
+#include "ovx/notification_protocol.h"
 #include "platform/win/profile.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "driver/job_control.h"
 
-#include "client/core/notification_protocol.h"
+#include "ovx/notification_protocol.h"
 #include "driver/band_dump.h"
 #include "driver/device_description.h"
 #include "driver/doc_hooks.h"

@@ -7,7 +7,6 @@
 #include "driver/job_control.h"
 #include "driver/ovxgen_characterisation.h"
 #include "ovx/t4_codes.h"
-#include "platform/gdi/driver_modules.h"
 #include "platform/gdi/unidrv.h"
 #include "platform/win/modules.h"
 #include "platform/win/win_messages.h"
@@ -120,6 +119,3 @@ void OvxgenLibraryStart() {
   InstalledDocHooks() = DocHooks{StartDocHook, EndDocHook};
 }
 
-void RegisterOvxgenDriver() {
-  RegisterPrinterDriver({kDriverModuleName, &kExports, OvxgenLibraryStart, &OvxgenCharacterisation()});
-}

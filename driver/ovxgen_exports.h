@@ -10,6 +10,3 @@ const DriverExports& OvxgenExportTable();
 // The library start: run time, code tables, document hooks.
 void OvxgenLibraryStart();
 
-// Makes the driver known to GDI under its module name "OVXGEN", so that a device context of
-// the fax printer can be created once OVXGEN.DRV lies in the system folder.
-void RegisterOvxgenDriver();

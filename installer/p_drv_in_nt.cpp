@@ -1,7 +1,7 @@
 #include "installer/p_drv_in_nt.h"
 
-#include "client/core/orv_error_codes.h"
-#include "client/core/orv_error_text.h"
+#include "pack/orv_error_codes.h"
+#include "pack/orv_error_text.h"
 #include "installer/install_rules.h"
 #include "installer/install_state.h"
 #include "installer/p_drv_un_nt.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "client/core/orv_error_codes.h"
-#include "client/core/orv_error_text.h"
+#include "pack/orv_error_codes.h"
+#include "pack/orv_error_text.h"
 #include "installer/install_rules.h"
 #include "installer/install_state.h"
 #include "installer/p_drv_uni.h"

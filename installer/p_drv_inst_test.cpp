@@ -11,9 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "driver/device_description.h"
-#include "driver/ovxgen_exports.h"
 #include "installer/install_state.h"
 #include "platform/win/win_messages.h"
 #include "platform/win/win_path.h"
@@ -129,7 +128,6 @@ TEST_F(ReadDriverStringsTest, AMissingFileIsOutcome8090NamingIt) {
 TEST(ProbePrinter9x, EndsAtOnceWhenTheProgramIsQuitting) {
   test_support::TempMachine machine;
   machine.PlaceFaxDriver();
-  RegisterOvxgenDriver();
   DriverParams9x.driverFileName = "OVXGEN.DRV";
   DriverParams9x.driverBaseName = "OVXGEN";
   DriverParams9x.portName = "PRINTFAX:";

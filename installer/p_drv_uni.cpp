@@ -8,7 +8,7 @@
 #include <cstring>
 #include <optional>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "installer/install_rules.h"
 #include "platform/win/common_dialogs.h"
 #include "platform/win/file_copy.h"

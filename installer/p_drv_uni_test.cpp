@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "platform/win/rtl_file.h"
 #include "tests/support/installer_machine.h"
 #include "tests/support/temp_machine.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "installer/install_dialogs.h"
 #include "installer/install_rules.h"
 #include "installer/install_state.h"

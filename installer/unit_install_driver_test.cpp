@@ -9,7 +9,7 @@
 #include <fstream>
 #include <functional>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "driver/ovxgen_module.h"
 #include "installer/install_state.h"
 #include "platform/vcl/dialogs.h"

@@ -1,11 +1,7 @@
 #include "ntside/nt_printer_driver.h"
 
-#include "driver/device_description.h"
 #include "driver/doc_hooks.h"
-#include "driver/ovxgen_characterisation.h"
-#include "driver/ovxgen_exports.h"
 #include "ntside/pipe_hand_over.h"
-#include "platform/gdi/driver_modules.h"
 #include "platform/win/rtl_file.h"
 
 namespace {
@@ -21,15 +17,7 @@ bool PipeEndDocHook(TDocNames** names, bool success) {
   return true;
 }
 
-// The fax coder is the 16-bit driver's: load it, then hand over through the pipe.
-void LibraryStart() {
-  RegisterOvxgenDriver();
-  LoadPrinterDriver(*FindPrinterDriver(kDriverModuleName));
-  InstalledDocHooks().endDoc = PipeEndDocHook;
-}
-
 }  // namespace
 
-void RegisterNtPrinterDriver() {
-  RegisterPrinterDriver({kNtDriverModuleName, &OvxgenExportTable(), LibraryStart, &OvxgenCharacterisation()});
-}
+void InstallPipeHandOver() { InstalledDocHooks().endDoc = PipeEndDocHook; }
+

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/core/notification_protocol.h"
+#include "ovx/notification_protocol.h"
 #include "driver/client_link.h"
 #include "platform/win/handle_api.h"
 #include "platform/win/io_api.h"

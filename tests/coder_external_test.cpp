@@ -12,7 +12,7 @@
 #include "tests/support/ovx_pages.h"
 #include "tests/support/temp_machine.h"
 #include "tools/page_coder.h"
-#include "tools/pbm_image.h"
+#include "printing/pbm_image.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "client/core/notification_protocol.h"
+#include "ovx/notification_protocol.h"
 #include "driver/client_link.h"
 #include "driver/fax_job.h"
 #include "driver/job_control.h"
@@ -30,10 +30,7 @@ using namespace test_support;
 
 class DriverEscapesTest : public ::testing::Test {
  protected:
-  DriverEscapesTest() {
-    RegisterOvxgenDriver();
-    machine_.PlaceFaxDriver();
-  }
+  DriverEscapesTest() { machine_.PlaceFaxDriver(); }
 
   HDC Context(const DEVMODEA* mode = nullptr) {
     HDC hdc = CreateDCA("OVXGEN", "Print to Fax", "PRINTFAX:", mode);
@@ -59,7 +56,6 @@ struct EnabledDevice {
 };
 
 TEST_F(DriverEscapesTest, EnableSetsResolutionAndOrientationFromTheDeviceMode) {
-  RegisterOvxgenDriver();
   HDC loaded = Context();  // loads the module
   DEVMODEA standard{};
   standard.dmYResolution = 98;

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "client/core/notification_protocol.h"
+#include "ovx/notification_protocol.h"
 #include "client/orv_fax_driver_interface.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/exceptions.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "client/core/notification_protocol.h"
+#include "ovx/notification_protocol.h"
 #include "platform/win/machine.h"
 #include "platform/win/rtl_file.h"
 #include "platform/win/win_messages.h"

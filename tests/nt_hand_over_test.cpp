@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/core/notification_protocol.h"
+#include "ovx/notification_protocol.h"
 #include "platform/win/handle_api.h"
 #include "platform/win/io_api.h"
 #include "platform/win/last_error.h"

@@ -12,7 +12,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
 #include "tests/support/wait_until.h"
-#include "tools/pbm_image.h"
+#include "printing/pbm_image.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_machine.h"
-#include "tools/pbm_image.h"
+#include "printing/pbm_image.h"
 #include "unpacker/fax_unpacker.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "driver/fax_job.h"
 #include "platform/gdi/mono_page.h"
-#include "tools/pbm_image.h"
+#include "printing/pbm_image.h"
 
 enum class Resolution { kFine, kStandard };
 enum class Orientation { kPortrait, kLandscape };

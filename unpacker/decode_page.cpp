@@ -2,7 +2,7 @@
 // layouts: line records with their 2-byte length, or one continuous bit stream.
 #include <algorithm>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "unpacker/line_decoder.h"
 #include "unpacker/line_output.h"
 #include "unpacker/message_yield.h"

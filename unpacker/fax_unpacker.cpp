@@ -4,8 +4,8 @@
 
 #include <exception>
 
-#include "client/core/orv_error_codes.h"
-#include "client/core/orv_exceptions.h"
+#include "pack/orv_error_codes.h"
+#include "pack/orv_exceptions.h"
 #include "platform/win/ini_text.h"
 #include "unpacker/file_extension.h"
 #include "unpacker/tiff_page.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "client/core/orv_base_component.h"
+#include "pack/orv_base_component.h"
 #include "platform/vcl/bitmap.h"
 #include "platform/vcl/form_reader.h"
 #include "platform/vcl/set.h"

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "client/core/orv_error_codes.h"
-#include "client/core/orv_exceptions.h"
+#include "pack/orv_error_codes.h"
+#include "pack/orv_exceptions.h"
 #include "ovx/ovx_format.h"
 #include "platform/vcl/stream_errors.h"
 #include "platform/win/win_messages.h"

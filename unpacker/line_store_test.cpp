@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "platform/win/global_memory.h"
 #include "unpacker/page_scaling.h"
 #include "unpacker/unpack_engine.h"

@@ -1,6 +1,6 @@
 #include "unpacker/message_yield.h"
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "platform/win/win_messages.h"
 
 int32_t YieldToMessages() {

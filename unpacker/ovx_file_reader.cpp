@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 
 int32_t OpenOvxFile(rtl::File& file, const char* fileName) {
   if (!fileName || !*fileName) return ecFileNotFound;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 
 int32_t ReadAheadFile::Read(void* bytes, uint32_t n, uint32_t* got) {
   uint8_t* out = static_cast<uint8_t*>(bytes);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "unpacker/buffered_output_file.h"
 #include "unpacker/file_extension.h"
 #include "unpacker/line_store.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "tests/support/image_tools.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"

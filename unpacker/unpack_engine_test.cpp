@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "platform/win/win_messages.h"
 #include "tests/support/ovx_test_files.h"
 #include "tests/support/temp_machine.h"

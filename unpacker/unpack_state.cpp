@@ -1,4 +1,4 @@
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "unpacker/line_store.h"
 #include "unpacker/unpack_engine.h"
 

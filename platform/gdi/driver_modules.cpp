@@ -2,9 +2,12 @@
 
 #include <list>
 #include <mutex>
+#include <optional>
 
 #include "platform/win/ini_text.h"
+#include "platform/win/last_error.h"
 #include "platform/win/modules.h"
+#include "platform/win/ne_module.h"
 
 namespace {
 
@@ -19,7 +22,6 @@ std::list<PrinterDriverModule>& Modules() {
 
 void RegisterPrinterDriver(const PrinterDriverModule& module) {
   std::lock_guard lock(modules_mutex);
-  win::SetModuleStart(module.name, module.libraryStart);
   for (PrinterDriverModule& known : Modules()) {
     if (win::EqualsNoCase(known.name, module.name)) {
       known = module;
@@ -42,6 +44,15 @@ const PrinterDriverModule* FindPrinterDriver(HMODULE module) {
   return name.empty() ? nullptr : FindPrinterDriver(name);
 }
 
-HMODULE LoadPrinterDriver(const PrinterDriverModule& module) {
-  return AddLoadedModule(module.name);
+const PrinterDriverModule* LoadPrinterDriver(const std::string& driver_file) {
+  std::string reason;
+  std::optional<win::NeModule> file = win::NeModule::Read(driver_file, &reason);
+  if (!file || file->ModuleName().empty()) {
+    SetLastError(ERROR_BAD_EXE_FORMAT);
+    return nullptr;
+  }
+  if (!AddLoadedModule(file->ModuleName())) return nullptr;
+  const PrinterDriverModule* driver = FindPrinterDriver(file->ModuleName());
+  if (!driver) SetLastError(ERROR_MOD_NOT_FOUND);
+  return driver;
 }

@@ -12,9 +12,12 @@
 #include "platform/gdi/mono_page.h"
 #include "platform/gdi/uni_device.h"
 #include "platform/gdi/unidrv.h"
+#include "platform/win/handle_api.h"
+#include "platform/win/ini_text.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine.h"
 #include "platform/win/rtl_file.h"
+#include "platform/win/winspool.h"
 
 namespace {
 
@@ -39,24 +42,52 @@ std::shared_ptr<DeviceContext> ContextOf(HDC hdc) {
   return found == contexts.end() ? nullptr : found->second;
 }
 
-// Where a printer driver's file lies: the system folder (16-bit drivers), or the printer-driver
-// folder of the NT family.
-bool DriverFileInstalled(const std::string& name) {
+// CreateDC's driver name that asks the spooler for the printer's own driver, as on the NT family.
+constexpr char kSpoolerDriverName[] = "WINSPOOL";
+
+// The file of a driver named by its base name: the system folder (16-bit drivers), or the
+// printer-driver folders of the NT family; empty with the last error set when there is none.
+std::string InstalledDriverFile(const std::string& name) {
+  if (name.empty() || name.find_first_of("\\/:") != std::string::npos) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return "";
+  }
   const std::string system = win::CurrentMachine().SystemDir() + "\\";
-  return rtl::Exists(system + name + ".DRV") || rtl::Exists(system + name + ".DLL") ||
-         rtl::Exists(system + "spool\\drivers\\w32x86\\" + name + ".DLL") ||
-         rtl::Exists(system + "spool\\drivers\\w32x86\\2\\" + name + ".DLL");
+  for (const std::string& file : {system + name + ".DRV", system + name + ".DLL",
+                                  system + "spool\\drivers\\w32x86\\" + name + ".DLL",
+                                  system + "spool\\drivers\\w32x86\\2\\" + name + ".DLL"}) {
+    if (rtl::Exists(file)) return file;
+  }
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return "";
 }
 
-const PrinterDriverModule* FindInstalledDriver(const char* driver) {
-  std::string name = driver ? driver : "";
-  if (name.empty() || name.find_first_of("\\/:") != std::string::npos || !DriverFileInstalled(name)) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return nullptr;
+// The file of the module that describes a printer's device, as the spooler holds it: the driver
+// file itself on 9x, the raster driver's data file on the NT family. Empty with the last error
+// set for a printer the spooler does not hold.
+std::string SpoolerDriverFile(const char* printer) {
+  HANDLE handle = 0;
+  if (!printer || !OpenPrinterA(printer, &handle, nullptr)) return "";
+  DWORD needed = 0;
+  GetPrinterDriverA(handle, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  std::string file;
+  if (needed > 0 && GetPrinterDriverA(handle, nullptr, 2, buffer.data(), needed, &needed)) {
+    const char* data_file = reinterpret_cast<DRIVER_INFO_2A*>(buffer.data())->pDataFile;
+    file = data_file ? data_file : "";
   }
-  const PrinterDriverModule* module = FindPrinterDriver(name);
-  if (!module) SetLastError(ERROR_MOD_NOT_FOUND);
-  return module;
+  ClosePrinter(handle);
+  if (!file.empty() && !rtl::Exists(file)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return "";
+  }
+  return file;
+}
+
+const PrinterDriverModule* LoadDriverOf(const char* driver, const char* device) {
+  std::string name = driver ? driver : "";
+  std::string file = win::EqualsNoCase(name, kSpoolerDriverName) ? SpoolerDriverFile(device) : InstalledDriverFile(name);
+  return file.empty() ? nullptr : LoadPrinterDriver(file);
 }
 
 // The driver's default device mode with what the application set in its own.
@@ -83,9 +114,8 @@ DEVMODEA CompleteDevMode(const MinidriverData& data, const char* device, const D
 
 HDC CreateContext(const char* driver, const char* device, const char* port, const DEVMODEA* mode,
                   bool information_only) {
-  const PrinterDriverModule* module = FindInstalledDriver(driver);
+  const PrinterDriverModule* module = LoadDriverOf(driver, device);
   if (!module) return 0;
-  LoadPrinterDriver(*module);
   auto context = std::make_shared<DeviceContext>();
   context->driver = module;
   context->mode = CompleteDevMode(*module->characterisation, device, mode);
@@ -126,6 +156,18 @@ HDC CreateDCA(const char* driver, const char* device, const char* port, const DE
 
 HDC CreateICA(const char* driver, const char* device, const char* port, const DEVMODEA* mode) {
   return CreateContext(driver, device, port, mode, true);
+}
+
+int32_t DriverDeviceCapabilities(const char* driver, const char* device, const char* port, WORD index,
+                                 char* output, const DEVMODEA* mode) {
+  const PrinterDriverModule* module = LoadDriverOf(driver, device);
+  if (!module) return -1;
+  DEVMODEA asked = CompleteDevMode(*module->characterisation, device, mode);
+  return module->exports->DeviceCapabilities(device, port, index, output, &asked);
+}
+
+int32_t DeviceCapabilitiesA(const char* device, const char* port, WORD index, char* output, const DEVMODEA* mode) {
+  return DriverDeviceCapabilities(kSpoolerDriverName, device, port, index, output, mode);
 }
 
 BOOL DeleteDC(HDC hdc) {

@@ -51,12 +51,22 @@ constexpr int LOGPIXELSY = 90;
 constexpr int PHYSICALWIDTH = 110;
 constexpr int PHYSICALHEIGHT = 111;
 
-// A device context of the driver module `driver`, whose file <driver>.DRV must lie in the
-// machine's system folder. 0 with the last error set when there is none or it cannot be enabled.
+// A device context of the driver `driver`, whose file <driver>.DRV (or .DLL) lies in the
+// machine's system folder or printer-driver folder; with the driver "WINSPOOL", of the driver
+// that the spooler holds for the printer `device`. 0 with the last error set when there is none,
+// its module has no driver's code, or it cannot be enabled.
 HDC CreateDCA(const char* driver, const char* device, const char* port, const DEVMODEA* mode);
 // An information context: the driver answers questions but prints nothing.
 HDC CreateICA(const char* driver, const char* device, const char* port, const DEVMODEA* mode);
 BOOL DeleteDC(HDC hdc);
+// The driver's answer to a capability question (DC_PAPERS, DC_PAPERNAMES, DC_PAPERSIZE,
+// DC_ENUMRESOLUTIONS), the driver found as CreateDCA finds it: a 16-bit application asks the
+// driver's DEVICECAPABILITIES export so; with "WINSPOOL" it is what DeviceCapabilitiesA answers.
+// -1 with the last error set when there is no such driver.
+int32_t DriverDeviceCapabilities(const char* driver, const char* device, const char* port, WORD index,
+                                 char* output, const DEVMODEA* mode);
+// The answer of the driver that the spooler holds for the printer `device`.
+int32_t DeviceCapabilitiesA(const char* device, const char* port, WORD index, char* output, const DEVMODEA* mode);
 
 int Escape(HDC hdc, int escape, int count, const void* in, void* out);
 int SetAbortProc(HDC hdc, ABORTPROC proc);

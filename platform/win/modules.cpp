@@ -1,5 +1,7 @@
 #include "platform/win/modules.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -10,8 +12,9 @@
 #include "platform/win/ini_text.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine.h"
-#include "platform/win/search_path.h"
 #include "platform/win/ne_module.h"
+#include "platform/win/program_files.h"
+#include "platform/win/search_path.h"
 #include "platform/win/win_path.h"
 
 namespace {
@@ -56,9 +59,30 @@ ModuleTable& Table() {
 }
 // Loads take turns, so that a module's start has run before another thread sees it loaded.
 std::recursive_mutex load_mutex;
-std::map<std::string, void (*)()>& Starts() {
-  static std::map<std::string, void (*)()> starts;
-  return starts;
+
+using ModuleStart = void (*)();
+// The start routine that the code of every module exports.
+constexpr char kModuleStartSymbol[] = "KfModuleStart";
+
+// The code behind a module, as Wine finds a built-in library: "<module name>.so" (lower case) in
+// the program's modules folder, opened at the module's first load and kept open for the life of
+// the process. Its start routine, or nullptr when there is no code for the module.
+ModuleStart OpenModuleCode(const std::string& name) {
+  static std::map<std::string, ModuleStart> opened;
+  const std::string key = win::LowerAscii(name);
+  auto known = opened.find(key);
+  if (known != opened.end()) return known->second;
+  std::string error;
+  std::optional<win::ProgramFiles> files = win::FindProgramFiles(&error);
+  ModuleStart start = nullptr;
+  if (files) {
+    const std::string library = (files->modules / (key + ".so")).string();
+    if (void* code = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      start = reinterpret_cast<ModuleStart>(dlsym(code, kModuleStartSymbol));
+    }
+  }
+  opened.emplace(key, start);
+  return start;
 }
 
 std::string ProgramFile() {
@@ -72,10 +96,14 @@ HMODULE Fail(DWORD error) {
 
 // Loads a module by its module name, from its file when it has one; the start runs outside the
 // table's lock, once the module is in the table, as a library's start runs once it is loaded.
-HMODULE Load(const std::string& name, const std::string& file, const std::filesystem::path& host, bool by_name) {
+// A module with code (one loaded by name, or a file that exports entries) fails to load without
+// its code, as a library whose code cannot be found does.
+HMODULE Load(const std::string& name, const std::string& file, const std::filesystem::path& host, bool by_name,
+             bool has_code) {
   std::lock_guard load(load_mutex);
   HMODULE handle;
-  void (*start)() = nullptr;
+  ModuleStart start = OpenModuleCode(name);
+  if (!start && has_code) return Fail(ERROR_MOD_NOT_FOUND);
   {
     std::lock_guard lock(table_mutex);
     handle = Table().HandleOf(name);
@@ -89,8 +117,6 @@ HMODULE Load(const std::string& name, const std::string& file, const std::filesy
       return handle;
     }
     Table().loaded.emplace(handle, LoadedModule{file, by_name ? 0 : 1, by_name, win::FileUseLock(host)});
-    auto registered = Starts().find(win::LowerAscii(name));
-    if (registered != Starts().end()) start = registered->second;
   }
   if (start) start();
   return handle;
@@ -107,10 +133,10 @@ HMODULE LoadLibraryA(const char* lpLibFileName) {
   std::string reason;
   std::optional<win::NeModule> module = win::NeModule::Read(*file, &reason);
   if (!module || module->ModuleName().empty()) return Fail(ERROR_BAD_EXE_FORMAT);
-  return Load(module->ModuleName(), *file, resolved.host, false);
+  return Load(module->ModuleName(), *file, resolved.host, false, !module->ExportedNames().empty());
 }
 
-HMODULE AddLoadedModule(const std::string& name) { return Load(name, "", {}, true); }
+HMODULE AddLoadedModule(const std::string& name) { return Load(name, "", {}, true, true); }
 
 BOOL FreeLibrary(HMODULE hLibModule) {
   std::lock_guard lock(table_mutex);
@@ -161,12 +187,3 @@ std::string ModuleNameOf(HMODULE module) {
   if (module == Table().HandleOf(win::kProgramModuleName)) return win::kProgramModuleName;
   return Table().loaded.count(module) ? Table().NameOf(module) : "";
 }
-
-namespace win {
-
-void SetModuleStart(const std::string& module_name, void (*start)()) {
-  std::lock_guard lock(table_mutex);
-  Starts()[win::LowerAscii(module_name)] = start;
-}
-
-}  // namespace win

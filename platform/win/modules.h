@@ -13,12 +13,14 @@ using HMODULE = uint16_t;  // 0 means none; every real handle is above 32
 // Loads a module file (a Windows path; a bare name is looked for in the program's folder, the
 // current directory, the system folder and the Windows folder, ".DLL" added when it has no
 // extension). A module of the same module name that is loaded already is counted once more
-// instead. The start that the module's code registered (SetModuleStart) runs at its first load.
-// 0 with ERROR_MOD_NOT_FOUND for a missing file, ERROR_BAD_EXE_FORMAT for one that is no module.
+// instead. The module's code is "<module name>.so" in the program's modules folder: its start
+// routine KfModuleStart runs at the module's first load. 0 with ERROR_MOD_NOT_FOUND for a missing
+// file or for a module that exports entries but has no code, ERROR_BAD_EXE_FORMAT for a file that
+// is no module. A module without exports and without code is loaded for its resources.
 HMODULE LoadLibraryA(const char* lpLibFileName);
-// Loads a module whose code the process holds, by its module name; it stays loaded for the life
-// of the process. The registered start runs when it was not loaded. A second load keeps the
-// first handle.
+// Loads a module's code by its module name; it stays loaded for the life of the process. The
+// start runs when it was not loaded. A second load keeps the first handle. 0 with
+// ERROR_MOD_NOT_FOUND when the module has no code.
 HMODULE AddLoadedModule(const std::string& name);
 // Gives back one LoadLibraryA; the last one unloads the module unless it was loaded by name. FALSE with ERROR_INVALID_HANDLE for a
 // module that is not loaded.
@@ -38,9 +40,5 @@ namespace win {
 // The module name and file of the running program.
 inline constexpr char kProgramModuleName[] = "KELVOFAX";
 inline constexpr char kProgramFileName[] = "KELVOFAX.EXE";
-
-// Registers what runs when the module of that name is loaded while not loaded before (again
-// after it was unloaded): the library start of the code behind a module file.
-void SetModuleStart(const std::string& module_name, void (*start)());
 
 }  // namespace win

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "client/core/notification_protocol.h"
+#include "ovx/notification_protocol.h"
 #include "platform/win/handle_api.h"
 #include "platform/win/synch_api.h"
 #include "platform/win/win_messages.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/pbm_image.h"
+#include "printing/pbm_image.h"
 
 namespace test_support {
 

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "driver/ovxgen_exports.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/win/code_page.h"
 #include "platform/win/common_dialogs.h"
@@ -35,7 +34,6 @@ InstallerMachine::InstallerMachine(const std::string& windows) : dir_(MakeTempDi
   ProgramResult made = RunProgram({ProgramPath("winmachine"), "init", dir_.string(), "--windows", windows});
   if (made.status != 0) throw std::runtime_error("winmachine failed: " + made.err);
   LoadMachine(dir_);
-  RegisterOvxgenDriver();
   SetMessageDialogBackend([this](const std::string& caption, const std::string& text, TMsgDlgType,
                                  const std::vector<std::string>&) {
     dialogs.push_back(win::AnsiToUtf8(caption) + ": " + win::AnsiToUtf8(text));

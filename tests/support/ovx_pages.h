@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pbm_image.h"
+#include "printing/pbm_image.h"
 
 namespace test_support {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pbm_image.h"
+#include "printing/pbm_image.h"
 
 namespace test_support {
 

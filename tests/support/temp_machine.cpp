@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 
+#include "driver/ne_module_writer.h"
 #include "platform/win/machine.h"
 #include "platform/win/win_path.h"
 
@@ -49,10 +50,15 @@ void TempMachine::Write(const std::string& win_path, const std::string& bytes) c
 }
 
 void TempMachine::PlaceFaxDriver() const {
-  fs::path driver = nt_ ? Host("C:\\WINDOWS\\SYSTEM32") / "spool" / "drivers" / "w32x86" / "OVXPDENT.DLL"
-                        : Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV");
+  if (!nt_) {
+    fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV"));
+    return;
+  }
+  // The NT printing side's data file: a module of that name, whose code the platform finds.
+  fs::path driver = Host("C:\\WINDOWS\\SYSTEM32") / "spool" / "drivers" / "w32x86" / "OVXPDENT.DLL";
   fs::create_directories(driver.parent_path());
-  fs::copy_file(fs::path(KF_DIST_DIR) / "OVXGEN.DRV", driver);
+  std::vector<uint8_t> bytes = WriteVersionOnlyModule("OVXPDENT", win::MakeVersionRecord({4, 1, 0, 0}, {4, 1, 0, 0}, {}));
+  std::ofstream(driver, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 std::string ReadFileBytes(const fs::path& file) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tools/pbm_image.h"
+#include "printing/pbm_image.h"
 
 namespace test_support {
 

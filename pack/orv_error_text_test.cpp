@@ -1,10 +1,10 @@
-#include "client/core/orv_error_text.h"
+#include "pack/orv_error_text.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pbm_image.h"
+#include "printing/pbm_image.h"
 
 enum class InputKind { kPbm, kText, kPdf, kPostScript };
 

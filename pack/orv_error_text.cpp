@@ -1,10 +1,10 @@
-#include "client/core/orv_error_text.h"
+#include "pack/orv_error_text.h"
 
 #include <algorithm>
 #include <iterator>
 #include <string_view>
 
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_error_codes.h"
 #include "platform/win/format_message.h"
 
 namespace {

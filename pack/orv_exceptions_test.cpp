@@ -1,12 +1,12 @@
-#include "client/core/orv_exceptions.h"
+#include "pack/orv_exceptions.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <typeinfo>
 
-#include "client/core/orv_base_component.h"
-#include "client/core/orv_error_codes.h"
+#include "pack/orv_base_component.h"
+#include "pack/orv_error_codes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/pbm_image.h"
+#include "printing/pbm_image.h"
 
 #include <cctype>
 #include <fstream>

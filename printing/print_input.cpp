@@ -1,4 +1,4 @@
-#include "tools/print_input.h"
+#include "printing/print_input.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,7 +1,7 @@
-#include "client/core/orv_exceptions.h"
+#include "pack/orv_exceptions.h"
 
-#include "client/core/orv_error_codes.h"
-#include "client/core/orv_error_text.h"
+#include "pack/orv_error_codes.h"
+#include "pack/orv_error_text.h"
 
 EORVException::EORVException(int32_t code) : Exception(ErrorText(code)), ErrorCode(code) {}
 

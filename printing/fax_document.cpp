@@ -1,0 +1,114 @@
+#include "printing/fax_document.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/win/machine.h"
+
+namespace {
+
+std::string PaperList(const std::vector<FaxPaper>& papers) {
+  std::string list;
+  for (const FaxPaper& paper : papers) list += (list.empty() ? "" : ", ") + paper.name;
+  return list;
+}
+
+std::string NotInstalled(const FaxPrinter& printer) {
+  if (win::CurrentMachine().Version().nt) {
+    return "the fax printer is not installed (no OVXPDENT.DLL among the printer drivers)";
+  }
+  return "the fax printer is not installed (no " + printer.driver + ".DRV in " + win::CurrentMachine().SystemDir() +
+         ")";
+}
+
+// Draws one page: device-resolution pages 1:1; a PBM (made at 204 x 196 dots per inch) 1:1 along
+// a fine axis and at half size along a standard one, from the page's top-left corner.
+void DrawPage(HDC hdc, const PrintPage& page) {
+  const PbmImage& image = page.image;
+  std::vector<uint8_t> rows;
+  const size_t row_bytes = static_cast<size_t>((image.width + 31) / 32 * 4);
+  rows.assign(row_bytes * image.height, 0);
+  for (int y = 0; y < image.height; ++y) {
+    std::memcpy(rows.data() + row_bytes * y, image.bits.data() + static_cast<size_t>(y) * image.RowBytes(),
+                image.RowBytes());
+  }
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), image.width, -image.height, 1, 1, 0, 0, 0, 0, 2, 2};
+  info.bmiColors[0] = {255, 255, 255, 0};  // 0 bits are white, 1 bits black, as in PBM
+  int width = image.width, height = image.height;
+  if (!page.madeForDevice) {
+    if (GetDeviceCaps(hdc, LOGPIXELSX) < 150) width = (width + 1) / 2;
+    if (GetDeviceCaps(hdc, LOGPIXELSY) < 150) height = (height + 1) / 2;
+  }
+  StretchDIBits(hdc, 0, 0, width, height, 0, 0, image.width, image.height, rows.data(), &info,
+                DIB_RGB_COLORS, SRCCOPY);
+}
+
+}  // namespace
+
+std::unique_ptr<FaxDocument> FaxDocument::Open(const DocumentSettings& settings, std::string* error) {
+  const FaxPrinter printer = FindFaxPrinter();
+  const std::vector<FaxPaper> papers = PapersOf(printer);
+  if (papers.empty()) {
+    *error = NotInstalled(printer);
+    return nullptr;
+  }
+  std::optional<FaxPaper> paper = FindPaper(papers, settings.paper);
+  if (!paper) {
+    *error = "unknown paper \"" + settings.paper + "\" (" + PaperList(papers) + ")";
+    return nullptr;
+  }
+  DEVMODEA mode{};
+  mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_YRESOLUTION;
+  mode.dmOrientation = settings.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  mode.dmPaperSize = static_cast<int16_t>(paper->number);
+  mode.dmYResolution = settings.standard ? 98 : 196;
+  HDC hdc = CreateDCA(printer.driver.c_str(), printer.name.c_str(), printer.port.c_str(), &mode);
+  if (!hdc) {
+    *error = NotInstalled(printer);
+    return nullptr;
+  }
+  return std::unique_ptr<FaxDocument>(new FaxDocument(hdc));
+}
+
+FaxDocument::~FaxDocument() {
+  Abort();
+  DeleteDC(hdc_);
+}
+
+PageGeometry FaxDocument::Geometry() const {
+  return {GetDeviceCaps(hdc_, HORZRES), GetDeviceCaps(hdc_, VERTRES), GetDeviceCaps(hdc_, LOGPIXELSX),
+          GetDeviceCaps(hdc_, LOGPIXELSY)};
+}
+
+bool FaxDocument::Start(const std::string& title, ABORTPROC abort, std::string* error) {
+  SetAbortProc(hdc_, abort);
+  DOCINFOA document{sizeof(DOCINFOA), title.c_str(), nullptr};
+  started_ = StartDocA(hdc_, &document) > 0;
+  if (!started_) *error = "the fax printer could not start the document";
+  return started_;
+}
+
+bool FaxDocument::Print(const PrintPage& page, std::string* error) {
+  int ended = StartPage(hdc_);
+  if (ended > 0) {
+    DrawPage(hdc_, page);
+    ended = EndPage(hdc_);
+  }
+  if (ended > 0) return true;
+  *error = ended == SP_APPABORT ? "printing cancelled" : "the fax printer failed to print a page";
+  Abort();
+  return false;
+}
+
+bool FaxDocument::End(std::string* error) {
+  started_ = false;
+  if (EndDoc(hdc_) > 0) return true;
+  *error = "the fax printer could not finish the document";
+  return false;
+}
+
+void FaxDocument::Abort() {
+  if (started_) AbortDoc(hdc_);
+  started_ = false;
+}
