@@ -21,20 +21,6 @@ void CopyText(char* to, const std::string& text, size_t size) {
   std::snprintf(to, size, "%s", text.c_str());
 }
 
-// Takes one pending message of the printing application; false when it was the quit message,
-// which is posted again for the application's own loop.
-bool HandleOnePendingMessage() {
-  MSG message{};
-  if (!PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) return true;
-  if (message.message == WM_QUIT) {
-    PostQuitMessage(static_cast<int>(message.wParam));
-    return false;
-  }
-  TranslateMessage(&message);
-  DispatchMessageA(&message);
-  return true;
-}
-
 HWND FindClientWindow() { return FindWindowA(kClientWindowClass, kClientIdleCaption); }
 
 // Starts AutoExec and polls for the client window for Timeout passes; a pass does not wait.
@@ -44,7 +30,7 @@ HWND StartClientAndWait() {
   ShellExecuteA(0, "open", program.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   for (int passes = ReadTimeout();; ) {
     if (HWND window = FindClientWindow()) return window;
-    if (!HandleOnePendingMessage()) return 0;
+    if (win::PumpOneMessage() == win::PumpResult::kQuit) return 0;
     if (--passes <= 0) return 0;
   }
 }
@@ -71,7 +57,7 @@ void RenameOrCopy(const std::string& destination, const std::string& own_file) {
 // Reaches a long destination name through a short temporary name in its folder.
 void LongNameTransfer(const std::string& destination, const std::string& own_file) {
   while (transfer_busy) {
-    if (!HandleOnePendingMessage()) break;
+    if (win::PumpOneMessage() == win::PumpResult::kQuit) break;
   }
   transfer_busy = true;
   rtl::Erase(destination);

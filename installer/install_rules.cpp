@@ -72,14 +72,4 @@ std::string ProgramFolder() {
   return win::WinFolderOf(path);
 }
 
-bool PumpOneMessage() {
-  MSG message;
-  if (!PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) return false;
-  if (message.message == WM_QUIT) {
-    PostQuitMessage(static_cast<int>(message.wParam));
-    return true;
-  }
-  TranslateMessage(&message);
-  DispatchMessageA(&message);
-  return false;
-}
+

@@ -20,10 +20,6 @@ void AddTrailingBackslash(char* path, size_t size);
 // The file-name part of a path (after the last backslash or colon), cut before its first dot.
 std::string FileBaseName(const std::string& path);
 
-// Removes at most one message of the calling thread's queue: a quit message is put back with
-// its exit code (and true returned, as the thread is ending), any other is dispatched.
-bool PumpOneMessage();
-
 // Whether a folder query into a buffer of `size` bytes succeeded: it gave a path that fitted.
 inline bool FolderQuerySucceeded(UINT result, UINT size) { return result != 0 && result < size; }
 

@@ -54,36 +54,4 @@ TEST(IsWindowsNTAndIsWindowsMe, FollowTheVersionInformation) {
   }
 }
 
-int dispatched = 0;
-LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_USER) ++dispatched;
-  return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-TEST(PumpOneMessage, DispatchesOneMessageAndPutsAQuitBack) {
-  test_support::TempMachine machine;
-  WNDCLASSA window_class{};
-  window_class.lpfnWndProc = CountingProc;
-  window_class.lpszClassName = "PumpOneMessageTest";
-  RegisterClassA(&window_class);
-  HWND window = CreateWindowExA(0, "PumpOneMessageTest", "", WS_POPUP, 0, 0, 0, 0, 0, 0, 0, nullptr);
-  ASSERT_NE(window, 0);
-  PostMessageA(window, WM_USER, 0, 0);
-  PostMessageA(window, WM_USER, 0, 0);
-  EXPECT_FALSE(PumpOneMessage());
-  EXPECT_EQ(dispatched, 1);
-  EXPECT_FALSE(PumpOneMessage());
-  EXPECT_EQ(dispatched, 2);
-  EXPECT_FALSE(PumpOneMessage());
-
-  PostQuitMessage(3);
-  EXPECT_TRUE(PumpOneMessage());
-  EXPECT_TRUE(PumpOneMessage());
-  MSG message;
-  ASSERT_TRUE(PeekMessageA(&message, 0, 0, 0, PM_REMOVE));
-  EXPECT_EQ(message.message, WM_QUIT);
-  EXPECT_EQ(message.wParam, 3u);
-  DestroyWindow(window);
-}
-
 }  // namespace

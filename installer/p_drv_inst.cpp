@@ -231,7 +231,7 @@ bool ProbePrinter9x() {
   UINT_PTR timer = SetTimer(0, 0, kProbeTimerMilliseconds, ProbeTick);
   // A quit message means the program is ending: the probe waits no longer.
   bool quitting = false;
-  while (probe_ticks <= kProbeMostTicks && !probe_context && !quitting) quitting = PumpOneMessage();
+  while (probe_ticks <= kProbeMostTicks && !probe_context && !quitting) quitting = win::PumpOneMessage() == win::PumpResult::kQuit;
   KillTimer(0, timer);
   bool made = probe_context != 0;
   if (made) {

@@ -1,5 +1,6 @@
 // The install entry on machines made by winmachine: fresh machines of both families, a second
 // run, and each outcome's situation made real, with the dialog the user sees.
+#include "installer/p_drv_in_nt.h"
 #include "installer/unit_install_driver.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,8 @@ TEST(InstallFaxPrinter, FreshNtMachinesGetTheRasterDriverDataFileMonitorAndPrint
                                                  PRINTER_ATTRIBUTE_LOCAL}}));
     // The port is the monitor's, not the user profile's.
     EXPECT_EQ(UserProfilePort(), "(none)");
+    // The last probe makes an information context of the printer through the spooler.
+    EXPECT_TRUE(ProbePrinterNT());
 
     InstallFaxPrinter();
     EXPECT_EQ(machine.dialogs, (std::vector<std::string>{kSuccess, kSuccess}));

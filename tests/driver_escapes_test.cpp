@@ -15,10 +15,13 @@
 #include "driver/client_link.h"
 #include "driver/fax_job.h"
 #include "driver/job_control.h"
+#include "driver/ne_module_writer.h"
 #include "driver/ovxgen_exports.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/mono_page.h"
 #include "platform/gdi/uni_device.h"
+#include "platform/win/last_error.h"
+#include "platform/win/modules.h"
 #include "platform/win/win_messages.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/temp_machine.h"
@@ -284,3 +287,27 @@ TEST_F(ClientWindowTest, AFailedOrAbortedDocumentIsNotHandedOver) {
 }
 
 }  // namespace
+
+// A driver file whose module has no code behind it fails as a broken driver does; one whose
+// module is the fax driver's is loaded whatever the file is called.
+TEST_F(DriverEscapesTest, ADriverIsLoadedByTheModuleNameOfItsFile) {
+  auto place = [&](const std::string& file, const std::string& module) {
+    NeModuleContents contents;
+    contents.moduleName = module;
+    contents.exports = {{"ENABLE", 1}};
+    std::vector<uint8_t> bytes = WriteNeModule(contents);
+    machine_.Write("C:\\WINDOWS\\SYSTEM\\" + file, std::string(bytes.begin(), bytes.end()));
+  };
+  place("NOCODE.DRV", "NOCODE");
+  SetLastError(0);
+  EXPECT_EQ(CreateDCA("NOCODE", "Print to Fax", "PRINTFAX:", nullptr), 0);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  EXPECT_EQ(LoadLibraryA("C:\\WINDOWS\\SYSTEM\\NOCODE.DRV"), 0);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+
+  place("RENAMED.DRV", "OVXGEN");
+  HDC ic = CreateICA("RENAMED", "Print to Fax", "PRINTFAX:", nullptr);
+  EXPECT_NE(ic, 0);
+  EXPECT_EQ(GetDeviceCaps(ic, HORZRES), 1734);
+  DeleteDC(ic);
+}

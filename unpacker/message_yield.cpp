@@ -4,13 +4,13 @@
 #include "platform/win/win_messages.h"
 
 int32_t YieldToMessages() {
-  MSG message;
-  if (!PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) return kNoMessage;
-  if (message.message == WM_QUIT) {
-    PostQuitMessage(static_cast<int>(message.wParam));
-    return ecGotQuitMsg;
+  switch (win::PumpOneMessage()) {
+    case win::PumpResult::kQueueEmpty:
+      return kNoMessage;
+    case win::PumpResult::kQuit:
+      return ecGotQuitMsg;
+    case win::PumpResult::kDispatched:
+      break;
   }
-  TranslateMessage(&message);
-  DispatchMessageA(&message);
   return kMessageHandled;
 }

@@ -122,7 +122,7 @@ DWORD ThreadQueue::PostTo(DWORD thread_id, HWND hwnd, UINT message, WPARAM wPara
   packet.wParam = wParam;
   packet.lParam = lParam;
   packet.time = GetTickCount();
-  if (Deliver(thread_id, EncodePacket(packet), false) != 0) return 0;
+  if (Deliver(thread_id, EncodePacket(packet), Delivery::kPost) != 0) return 0;
   if (errno == EAGAIN) return ERROR_NOT_ENOUGH_QUOTA;
   return hwnd != 0 ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_THREAD_ID;
 }
@@ -140,7 +140,7 @@ LRESULT ThreadQueue::SendTo(const WindowRecord& target, UINT message, WPARAM wPa
     packet.has_text = true;
     packet.text = reinterpret_cast<const char*>(lParam);
   }
-  uint64_t connection = Deliver(static_cast<DWORD>(target.owner.tid), EncodePacket(packet), true);
+  uint64_t connection = Deliver(static_cast<DWORD>(target.owner.tid), EncodePacket(packet), Delivery::kSend);
   if (connection == 0) return 0;
   sends_[packet.send_id].connection = connection;
   LRESULT result = 0;
@@ -256,7 +256,7 @@ void ThreadQueue::Handle(uint64_t connection, const Packet& packet) {
       reply.kind = PacketKind::kReply;
       reply.send_id = packet.send_id;
       if (usable) reply.result = CallProcedure(packet.hwnd, packet.message, packet.wParam, lParam);
-      Write(connection, EncodePacket(reply), true);
+      Write(connection, EncodePacket(reply), Delivery::kSend);
       break;
     }
     case PacketKind::kReply:
@@ -283,7 +283,7 @@ void ThreadQueue::CloseConnection(uint64_t connection) {
   std::erase_if(outgoing_, [&](const auto& entry) { return entry.second == connection; });
 }
 
-uint64_t ThreadQueue::ConnectToThread(DWORD thread_id, bool wait) {
+uint64_t ThreadQueue::ConnectToThread(DWORD thread_id, Delivery delivery) {
   if (auto kept = outgoing_.find(thread_id); kept != outgoing_.end()) return kept->second;
   for (;;) {
     UniqueFd fd = ConnectTo(queues_dir_, std::to_string(thread_id));
@@ -292,14 +292,14 @@ uint64_t ThreadQueue::ConnectToThread(DWORD thread_id, bool wait) {
       outgoing_[thread_id] = connection;
       return connection;
     }
-    if (errno != EAGAIN || !wait) return 0;
+    if (errno != EAGAIN || delivery == Delivery::kPost) return 0;
     // Too many callers wait at that queue: serve our own while it works through them.
     Wait(kRoomWaitMs);
     Drain();
   }
 }
 
-int ThreadQueue::Write(uint64_t connection, const std::string& bytes, bool wait) {
+int ThreadQueue::Write(uint64_t connection, const std::string& bytes, Delivery delivery) {
   for (;;) {
     auto it = connections_.find(connection);
     if (it == connections_.end()) return EPIPE;
@@ -311,19 +311,19 @@ int ThreadQueue::Write(uint64_t connection, const std::string& bytes, bool wait)
       CloseConnection(connection);
       return error;
     }
-    if (!wait) return EAGAIN;
+    if (delivery == Delivery::kPost) return EAGAIN;
     pollfd room{fd, POLLOUT, 0};
     poll(&room, 1, kRoomWaitMs);
     Drain();
   }
 }
 
-uint64_t ThreadQueue::Deliver(DWORD thread_id, const std::string& bytes, bool wait) {
+uint64_t ThreadQueue::Deliver(DWORD thread_id, const std::string& bytes, Delivery delivery) {
   bool kept = outgoing_.contains(thread_id);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    uint64_t connection = ConnectToThread(thread_id, wait);
+    uint64_t connection = ConnectToThread(thread_id, delivery);
     if (connection == 0) return 0;
-    int error = Write(connection, bytes, wait);
+    int error = Write(connection, bytes, delivery);
     if (error == 0) return connection;
     // A kept connection may lead to a thread that has ended since; a new one may listen there.
     if (error == EAGAIN || !kept) {

@@ -29,6 +29,10 @@ struct LocalWindow {
   bool destroying = false;
 };
 
+// How a packet goes to another thread's queue: a post fails at once when that queue is full; a
+// send (or a send's reply) waits for room, while this thread keeps serving its own queue.
+enum class Delivery { kPost, kSend };
+
 class ThreadQueue {
  public:
   // The calling thread's queue on the current machine, made on first use. A thread that turns
@@ -92,13 +96,12 @@ class ThreadQueue {
   uint64_t AddConnection(UniqueFd fd);
   void CloseConnection(uint64_t connection);
   // Connects to a thread's queue (reusing an open connection): the connection, or 0 and errno.
-  uint64_t ConnectToThread(DWORD thread_id, bool wait);
-  // Writes one packet: 0 or errno. With `wait` a full connection is waited for, while this
-  // thread keeps serving its own queue.
-  int Write(uint64_t connection, const std::string& bytes, bool wait);
+  uint64_t ConnectToThread(DWORD thread_id, Delivery delivery);
+  // Writes one packet: 0 or errno.
+  int Write(uint64_t connection, const std::string& bytes, Delivery delivery);
   // Connects and writes, trying a fresh connection once when a kept one has broken: the
   // connection used, or 0 and errno.
-  uint64_t Deliver(DWORD thread_id, const std::string& bytes, bool wait);
+  uint64_t Deliver(DWORD thread_id, const std::string& bytes, Delivery delivery);
 
   std::filesystem::path machine_dir_;
   std::filesystem::path queues_dir_;

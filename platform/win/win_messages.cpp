@@ -329,6 +329,18 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
 
 namespace win {
 
+PumpResult PumpOneMessage() {
+  MSG message;
+  if (!PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) return PumpResult::kQueueEmpty;
+  if (message.message == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(message.wParam));
+    return PumpResult::kQuit;
+  }
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+  return PumpResult::kDispatched;
+}
+
 void SetPeekMessageYield(bool on) { peek_yields.store(on, std::memory_order_relaxed); }
 
 void SetOutsideEventsHook(void (*hook)()) { outside_events_hook.store(hook, std::memory_order_relaxed); }

@@ -197,6 +197,13 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 
 namespace win {
 
+enum class PumpResult { kDispatched, kQueueEmpty, kQuit };
+
+// Takes at most one message of the calling thread's queue, as the system's polling loops do: it
+// is translated and dispatched; a quit message is posted again, so that the thread's own loop
+// still ends, and reported.
+PumpResult PumpOneMessage();
+
 // As on 16-bit Windows: a PeekMessageA of this process that finds nothing to take gives the
 // processor away for about a millisecond (returning early when a message arrives), so loops
 // counted in passes leave other programs time to run. Off unless switched on; the driver side

@@ -30,19 +30,6 @@ struct Call {
   bool operator==(const Call&) const = default;
 };
 
-// Takes one message as the system's polling loops do; a quit is put back and reported.
-bool PumpOneMessage() {
-  MSG msg;
-  if (!PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) return false;
-  if (msg.message == WM_QUIT) {
-    PostQuitMessage(static_cast<int>(msg.wParam));
-    return true;
-  }
-  TranslateMessage(&msg);
-  DispatchMessageA(&msg);
-  return false;
-}
-
 // Runs the thread's messages until `done` holds; false when it does not within ten seconds.
 template <typename Done>
 bool PumpUntil(Done done) {
@@ -226,9 +213,32 @@ TEST_F(Messages, PostedMessagesComeInOrderThroughFiltersAndTheQuitComesLast) {
   EXPECT_FALSE(PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) << "a quit is taken once";
 }
 
+int pumped = 0;
+LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) ++pumped;
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(Messages, ThePumpDispatchesOneMessageAtATime) {
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = CountingProc;
+  window_class.lpszClassName = "PumpTest";
+  RegisterClassA(&window_class);
+  HWND window = CreateWindowExA(0, "PumpTest", "", WS_POPUP, 0, 0, 0, 0, 0, 0, 0, nullptr);
+  ASSERT_NE(window, 0);
+  PostMessageA(window, WM_USER, 0, 0);
+  PostMessageA(window, WM_USER, 0, 0);
+  EXPECT_EQ(win::PumpOneMessage(), win::PumpResult::kDispatched);
+  EXPECT_EQ(pumped, 1);
+  EXPECT_EQ(win::PumpOneMessage(), win::PumpResult::kDispatched);
+  EXPECT_EQ(pumped, 2);
+  EXPECT_EQ(win::PumpOneMessage(), win::PumpResult::kQueueEmpty);
+  DestroyWindow(window);
+}
+
 TEST_F(Messages, AQuitPutBackByAPollingLoopReachesTheMainLoop) {
   PostQuitMessage(4);
-  for (int pass = 0; pass < 3; ++pass) EXPECT_TRUE(PumpOneMessage());
+  for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(win::PumpOneMessage(), win::PumpResult::kQuit);
   MSG msg;
   EXPECT_FALSE(GetMessageA(&msg, 0, 0, 0));
   EXPECT_EQ(msg.wParam, 4u);
