@@ -47,11 +47,16 @@ void HandOverToClient(HWND window, const TDocNames& names) {
   SetWindowTextA(window, kClientIdleCaption);
 }
 
-// Rename, or when that fails, replace the destination by a copy.
+// Rename, or when that fails, replace the destination by a copy. A copy cut short (a full disk)
+// is removed: the finished file stays where it is.
 void RenameOrCopy(const std::string& destination, const std::string& own_file) {
   if (rtl::Rename(own_file, destination) == 0) return;
   rtl::Erase(destination);
-  if (CopyFaxFile(own_file, destination)) rtl::Erase(own_file);
+  if (CopyFaxFile(own_file, destination)) {
+    rtl::Erase(own_file);
+  } else {
+    rtl::Erase(destination);
+  }
 }
 
 // Reaches a long destination name through a short temporary name in its folder.
@@ -74,8 +79,9 @@ void LongNameTransfer(const std::string& destination, const std::string& own_fil
       break;
     }
   }
-  CopyFaxFile(own_file, temporary);
-  if (rtl::Rename(temporary, long_folder + win::WinFileNameOf(destination)) != 0) {
+  if (!CopyFaxFile(own_file, temporary)) {
+    rtl::Erase(temporary);  // a cut copy is no fax; the finished file stays where it is
+  } else if (rtl::Rename(temporary, long_folder + win::WinFileNameOf(destination)) != 0) {
     rtl::Erase(temporary);
     RenameOrCopy(destination, own_file);
   }

@@ -286,8 +286,6 @@ TEST_F(ClientWindowTest, AFailedOrAbortedDocumentIsNotHandedOver) {
   DeleteDC(hdc);
 }
 
-}  // namespace
-
 // A driver file whose module has no code behind it fails as a broken driver does; one whose
 // module is the fax driver's is loaded whatever the file is called.
 TEST_F(DriverEscapesTest, ADriverIsLoadedByTheModuleNameOfItsFile) {
@@ -311,3 +309,26 @@ TEST_F(DriverEscapesTest, ADriverIsLoadedByTheModuleNameOfItsFile) {
   EXPECT_EQ(GetDeviceCaps(ic, HORZRES), 1734);
   DeleteDC(ic);
 }
+
+// A copy cut short by a full disk is no fax: the finished file stays where the driver wrote it.
+TEST(MoveToDestination, ACopyThatFailsKeepsTheOriginal) {
+  TempMachine machine("98");
+  const std::string fax(20000, 'x');
+  std::ofstream(machine.Host("C:\\DEFAULT.OVX")) << fax;
+  pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{5000, 5000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    MoveToDestination("D:\\Default.ovx", "C:\\DEFAULT.OVX");
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFileBytes(machine.Host("C:\\DEFAULT.OVX")), fax);
+  EXPECT_FALSE(fs::exists(machine.Host("D:\\Default.ovx")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(machine.Host("D:\\")), fs::directory_iterator()), 0);
+}
+
+}  // namespace
