@@ -10,7 +10,7 @@
 
 #include "tests/support/temp_machine.h"
 #include "tests/support/text_pages.h"
-#include "tools/page_coder.h"
+#include "tests/support/page_coder.h"
 #include "printing/pbm_image.h"
 #include "unpacker/fax_unpacker.h"
 

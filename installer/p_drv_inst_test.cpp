@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "pack/orv_error_codes.h"
-#include "driver/device_description.h"
 #include "installer/install_state.h"
 #include "platform/win/win_messages.h"
 #include "platform/win/win_path.h"
+#include "tests/support/driver_file.h"
 #include "tests/support/temp_machine.h"
 
 namespace {
@@ -88,7 +88,7 @@ class ReadDriverStringsTest : public ::testing::Test {
 TEST_F(ReadDriverStringsTest, TheBuiltDriverFileGivesItsTextsInFileOrder) {
   Read(win::FullWinPath(std::string(KF_DIST_DIR) + "/OVXGEN.DRV"));
   std::vector<DriverString> expected;
-  for (const DriverText& text : DriverTexts()) expected.push_back({text.number, text.text});
+  for (const auto& [number, text] : test_support::DriverFileTexts()) expected.push_back({number, text});
   EXPECT_EQ(strings_, expected);
   EXPECT_EQ(InstallOutcome, ecOK);
 }

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "pack/orv_error_codes.h"
-#include "driver/ovxgen_module.h"
+#include "driver/ne_module_writer.h"
 #include "installer/install_state.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/printers.h"
@@ -25,6 +25,7 @@
 #include "platform/win/spooler_state.h"
 #include "platform/win/win_path.h"
 #include "platform/win/winspool.h"
+#include "tests/support/driver_file.h"
 #include "tests/support/installer_machine.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/run_program.h"
@@ -91,18 +92,6 @@ void PrintsAPage(const InstallerMachine& machine) {
       test_support::RunProgram({test_support::ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page});
   EXPECT_EQ(printed.status, 0) << printed.err;
   EXPECT_EQ(test_support::ParseOvx(test_support::ReadFileBytes(machine.Host("C:\\DEFAULT.OVX"))).pageCount, 1);
-}
-
-// The shipped driver file with some of its texts changed (an empty text drops it).
-std::string DriverFileWith(const std::vector<NeString>& changes) {
-  NeModuleContents contents = OvxgenModuleContents();
-  for (const NeString& change : changes) {
-    std::erase_if(contents.strings, [&](const NeString& s) { return s.id == change.id; });
-    if (!change.text.empty()) contents.strings.push_back(change);
-  }
-  std::sort(contents.strings.begin(), contents.strings.end(), [](auto& a, auto& b) { return a.id < b.id; });
-  std::vector<uint8_t> bytes = WriteNeModule(contents);
-  return std::string(bytes.begin(), bytes.end());
 }
 
 TEST(InstallFaxPrinter, FreshNineXMachinesGetTheSupportFilesDriverPortAndPrinter) {
@@ -235,7 +224,7 @@ TEST(InstallFaxPrinter, EachFailureShowsItsOutcomeMessage) {
        {"错误: Unidriver files not installed.  The print driver\rmay not be configured properly."}},
       {"the driver file has no model name", "98",
        [&](InstallerMachine& m) {
-         m.Write("C:\\KELVOFAX\\OVXGEN.DRV", DriverFileWith({{1, ""}}));
+         m.Write("C:\\KELVOFAX\\OVXGEN.DRV", test_support::DriverFileWith({{1, ""}}));
          m.answers = {cabinet98};
        },
        {"错误: Printer driver file contains bad or missing string resources"},
@@ -246,7 +235,7 @@ TEST(InstallFaxPrinter, EachFailureShowsItsOutcomeMessage) {
        }},
       {"the driver file has no port name", "98",
        [&](InstallerMachine& m) {
-         m.Write("C:\\KELVOFAX\\OVXGEN.DRV", DriverFileWith({{15000, ""}}));
+         m.Write("C:\\KELVOFAX\\OVXGEN.DRV", test_support::DriverFileWith({{15000, ""}}));
          m.answers = {cabinet98};
        },
        {kSuccess},
@@ -300,7 +289,7 @@ TEST(InstallFaxPrinter, ASpoolerRefusalReachesTheCallerAsTheExceptionsText) {
   const Row rows[] = {
       {"the driver names a print processor the machine lacks", "98",
        [](InstallerMachine& m) {
-         m.Write("C:\\KELVOFAX\\OVXGEN.DRV", DriverFileWith({{15004, "FaxPrint"}}));
+         m.Write("C:\\KELVOFAX\\OVXGEN.DRV", test_support::DriverFileWith({{15004, "FaxPrint"}}));
          m.answers = {"D:\\WIN98\\WIN98_13.CAB"};
        },
        "Failed to add printer. Reason: 1798 (The print processor is unknown. )"},

@@ -11,7 +11,7 @@
 #include "ovx/t4_codes.h"
 #include "tests/support/ovx_pages.h"
 #include "tests/support/temp_machine.h"
-#include "tools/page_coder.h"
+#include "tests/support/page_coder.h"
 #include "printing/pbm_image.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/page_coder.h"
+#include "tests/support/page_coder.h"
 
 #include <algorithm>
 #include <cstdio>
