@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "ovx/t4_codes.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/temp_machine.h"
-#include "tests/support/text_pages.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/text_pages.h"
 #include "tools/page_coder.h"
 #include "tools/pbm_image.h"
 

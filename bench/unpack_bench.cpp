@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/temp_machine.h"
-#include "tests/support/text_pages.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/text_pages.h"
 #include "tools/page_coder.h"
 #include "tools/pbm_image.h"
 #include "unpacker/fax_unpacker.h"

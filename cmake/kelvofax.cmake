@@ -1,9 +1,11 @@
-# kf_library(NAME DEPS ...): every .cpp of the folder except *_test.cpp and *_main.cpp is
-# the library; every *_test.cpp becomes one GoogleTest binary registered with CTest.
+# kf_library(NAME DEPS ...): every .cpp of the folder and of its internal/ folder (the parts
+# that only the folder itself includes) except *_test.cpp and *_main.cpp is the library; every
+# *_test.cpp becomes one GoogleTest binary registered with CTest.
 function(kf_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/internal/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/internal/*_test.cpp)
   list(FILTER sources EXCLUDE REGEX "(_test|_main)\\.cpp$")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

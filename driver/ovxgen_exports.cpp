@@ -9,8 +9,8 @@
 #include "ovx/t4_codes.h"
 #include "platform/gdi/driver_modules.h"
 #include "platform/gdi/unidrv.h"
-#include "platform/win/modules.h"
-#include "platform/win/win_messages.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/windows/win_messages.h"
 
 namespace {
 

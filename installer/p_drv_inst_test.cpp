@@ -15,9 +15,10 @@
 #include "driver/device_description.h"
 #include "driver/ovxgen_exports.h"
 #include "installer/install_state.h"
-#include "platform/win/win_messages.h"
-#include "platform/win/win_path.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/windows/win_messages.h"
+#include "platform/win/files/win_path.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(ReadDriverStringsTest, AMissingFileIsOutcome8090NamingIt) {
 
 TEST(ProbePrinter9x, EndsAtOnceWhenTheProgramIsQuitting) {
   test_support::TempMachine machine;
-  machine.PlaceFaxDriver();
+  PlaceFaxDriver(machine);
   RegisterOvxgenDriver();
   DriverParams9x.driverFileName = "OVXGEN.DRV";
   DriverParams9x.driverBaseName = "OVXGEN";

@@ -6,7 +6,7 @@
 #include "driver/ovxgen_exports.h"
 #include "ntside/pipe_hand_over.h"
 #include "platform/gdi/driver_modules.h"
-#include "platform/win/rtl_file.h"
+#include "platform/win/files/rtl_file.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "ovx/ovx_format.h"
 #include "ovx/t4_codes.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/temp_machine.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tools/page_coder.h"
 #include "tools/pbm_image.h"
 

@@ -19,9 +19,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/mono_page.h"
 #include "platform/gdi/uni_device.h"
-#include "platform/win/win_messages.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/windows/win_messages.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class DriverEscapesTest : public ::testing::Test {
  protected:
   DriverEscapesTest() {
     RegisterOvxgenDriver();
-    machine_.PlaceFaxDriver();
+    PlaceFaxDriver(machine_);
   }
 
   HDC Context(const DEVMODEA* mode = nullptr) {

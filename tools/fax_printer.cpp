@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "platform/win/handle_api.h"
-#include "platform/win/ini_text.h"
-#include "platform/win/profile.h"
-#include "platform/win/win_path.h"
-#include "platform/win/winspool.h"
+#include "platform/win/kernel/handle_api.h"
+#include "platform/win/base/ascii.h"
+#include "platform/win/files/profile.h"
+#include "platform/win/files/win_path.h"
+#include "platform/win/spooler/winspool.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "driver/ovxgen_exports.h"
 #include "ntside/nt_printer_driver.h"
 #include "platform/gdi/gdi.h"
-#include "platform/win/machine.h"
-#include "platform/win/code_page.h"
-#include "platform/win/win_path.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/code_page.h"
+#include "platform/win/files/win_path.h"
 #include "tools/fax_printer.h"
 #include "tools/print_input.h"
 

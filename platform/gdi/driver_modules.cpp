@@ -3,8 +3,8 @@
 #include <list>
 #include <mutex>
 
-#include "platform/win/ini_text.h"
-#include "platform/win/modules.h"
+#include "platform/win/base/ascii.h"
+#include "platform/win/modules/modules.h"
 
 namespace {
 
