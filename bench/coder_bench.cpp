@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "ovx/t4_codes.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/temp_machine.h"
-#include "tests/support/text_pages.h"
-#include "tests/support/page_coder.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/text_pages.h"
+#include "tests/support/system/page_coder.h"
 #include "printing/pbm_image.h"
 
 namespace {

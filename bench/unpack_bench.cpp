@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/temp_machine.h"
-#include "tests/support/text_pages.h"
-#include "tests/support/page_coder.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/text_pages.h"
+#include "tests/support/system/page_coder.h"
 #include "printing/pbm_image.h"
 #include "unpacker/fax_unpacker.h"
 

@@ -14,10 +14,10 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
 #include "platform/vcl/exceptions.h"
-#include "platform/win/code_page.h"
-#include "platform/win/common_dialogs.h"
-#include "platform/win/machine.h"
-#include "platform/win/win_path.h"
+#include "platform/win/files/code_page.h"
+#include "platform/win/windows/common_dialogs.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/win_path.h"
 
 namespace {
 

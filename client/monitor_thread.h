@@ -4,7 +4,7 @@
 
 #include "ovx/notification_protocol.h"
 #include "platform/vcl/thread.h"
-#include "platform/win/io_api.h"
+#include "platform/win/pipes/io_api.h"
 
 class TOrvFaxDriverInterface;
 

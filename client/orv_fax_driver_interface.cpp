@@ -8,10 +8,10 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/form_reader.h"
-#include "platform/win/handle_api.h"
-#include "platform/win/last_error.h"
-#include "platform/win/named_pipe_api.h"
-#include "platform/win/synch_api.h"
+#include "platform/win/kernel/handle_api.h"
+#include "platform/win/base/last_error.h"
+#include "platform/win/pipes/named_pipe_api.h"
+#include "platform/win/kernel/synch_api.h"
 
 namespace {
 

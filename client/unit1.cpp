@@ -6,14 +6,14 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/ini_file.h"
 #include "platform/vcl/printers.h"
-#include "platform/win/file_copy.h"
-#include "platform/win/ini_text.h"
-#include "platform/win/machine.h"
-#include "platform/win/modules.h"
-#include "platform/win/profile.h"
-#include "platform/win/rtl_file.h"
-#include "platform/win/win_messages.h"
-#include "platform/win/win_path.h"
+#include "platform/win/files/file_copy.h"
+#include "platform/win/base/ascii.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/files/profile.h"
+#include "platform/win/files/rtl_file.h"
+#include "platform/win/windows/win_messages.h"
+#include "platform/win/files/win_path.h"
 
 TForm1* Form1 = nullptr;
 

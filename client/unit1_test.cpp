@@ -10,12 +10,12 @@
 #include "pack/orv_exceptions.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
-#include "platform/win/code_page.h"
-#include "platform/win/profile.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/ovx_test_files.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/files/code_page.h"
+#include "platform/win/files/profile.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/ovx_test_files.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 

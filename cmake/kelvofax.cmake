@@ -1,9 +1,12 @@
-# kf_library(NAME DEPS ...): every .cpp of the folder except *_test.cpp, *_main.cpp (programs)
-# and *_start.cpp (modules' start routines) is the library; every *_test.cpp becomes one GoogleTest binary registered with CTest.
+# kf_library(NAME DEPS ...): every .cpp of the folder and of its internal/ folder (the parts
+# that only the folder itself includes) except *_test.cpp, *_main.cpp (programs) and *_start.cpp
+# (modules' start routines) is the library; every *_test.cpp becomes one GoogleTest binary
+# registered with CTest.
 function(kf_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/internal/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/internal/*_test.cpp)
   list(FILTER sources EXCLUDE REGEX "(_test|_main|_start)\\.cpp$")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -33,7 +36,8 @@ function(kf_program name)
 endfunction()
 
 # The platform's libraries, in the order a program links them whole (kf_module_host).
-set(KF_PLATFORM_LIBRARIES platform_gdi platform_win CACHE INTERNAL "")
+set(KF_PLATFORM_LIBRARIES platform_gdi platform_win_spooler platform_win_modules platform_win_windows
+    platform_win_pipes platform_win_kernel platform_win_files platform_win_base CACHE INTERNAL "")
 
 # kf_module_host(TARGET): a program that loads modules' code (the drivers GDI loads). It holds
 # the whole platform and exports it, so that a module's code, which links no platform of its own,

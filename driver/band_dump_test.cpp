@@ -8,7 +8,7 @@
 #include "ovx/t4_codes.h"
 #include "platform/gdi/abort_query.h"
 #include "platform/gdi/mono_page.h"
-#include "tests/support/temp_machine.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 

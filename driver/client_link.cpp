@@ -5,12 +5,12 @@
 
 #include "ovx/notification_protocol.h"
 #include "driver/driver_settings.h"
-#include "platform/win/ini_text.h"
-#include "platform/win/rtl_file.h"
-#include "platform/win/shell.h"
-#include "platform/win/version.h"
-#include "platform/win/win_messages.h"
-#include "platform/win/win_path.h"
+#include "platform/win/base/ascii.h"
+#include "platform/win/files/rtl_file.h"
+#include "platform/win/kernel/shell.h"
+#include "platform/win/files/version.h"
+#include "platform/win/windows/win_messages.h"
+#include "platform/win/files/win_path.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/win/ini_text.h"
+#include "platform/win/base/ascii.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "ovx/ovx_format.h"
 #include "platform/gdi/ddi.h"
-#include "platform/win/version_record.h"
+#include "platform/win/modules/version_record.h"
 
 constexpr uint16_t kDeviceUnitsPerInchX = 204;
 constexpr uint16_t kDeviceUnitsPerInchY = 196;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "ovx/notification_protocol.h"
-#include "platform/win/profile.h"
+#include "platform/win/files/profile.h"
 
 namespace {
 

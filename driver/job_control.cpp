@@ -8,9 +8,9 @@
 #include "driver/fax_job.h"
 #include "driver/ovx_writer.h"
 #include "platform/gdi/unidrv.h"
-#include "platform/win/global_memory.h"
-#include "platform/win/modules.h"
-#include "platform/win/win_messages.h"
+#include "platform/win/kernel/global_memory.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/windows/win_messages.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "ovx/ovx_format.h"
-#include "platform/win/rtl_file.h"
+#include "platform/win/files/rtl_file.h"
 
 constexpr uint16_t kCodeBufferBytes = 4096;
 

@@ -6,7 +6,7 @@
 #include "driver/buffered_file.h"
 #include "driver/t4_coder.h"
 #include "ovx/t4_codes.h"
-#include "platform/win/win_time.h"
+#include "platform/win/kernel/win_time.h"
 
 namespace {
 

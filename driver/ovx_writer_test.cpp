@@ -12,7 +12,7 @@
 
 #include "driver/buffered_file.h"
 #include "ovx/ovx_format.h"
-#include "tests/support/temp_machine.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "driver/ovxgen_characterisation.h"
 #include "ovx/t4_codes.h"
 #include "platform/gdi/unidrv.h"
-#include "platform/win/modules.h"
-#include "platform/win/win_messages.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/windows/win_messages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "driver/ne_module_writer.h"
+#include "platform/win/modules/ne_module_writer.h"
 
 // The entry points that GDI calls and the band-dump callback, with their ordinals.
 const std::vector<NeExport>& OvxgenExports();

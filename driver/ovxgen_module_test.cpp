@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "driver/device_description.h"
-#include "platform/win/ne_module.h"
+#include "platform/win/modules/ne_module.h"
 
 namespace {
 

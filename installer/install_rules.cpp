@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "platform/win/modules.h"
-#include "platform/win/system_folders.h"
-#include "platform/win/version.h"
-#include "platform/win/win_messages.h"
-#include "platform/win/win_path.h"
-#include "platform/win/winspool.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/files/system_folders.h"
+#include "platform/win/files/version.h"
+#include "platform/win/windows/win_messages.h"
+#include "platform/win/files/win_path.h"
+#include "platform/win/spooler/winspool.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/win/win_types.h"
+#include "platform/win/base/win_types.h"
 
 // The version information reports the NT platform family.
 bool IsWindowsNT();

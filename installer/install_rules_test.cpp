@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win/win_messages.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/windows/win_messages.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 

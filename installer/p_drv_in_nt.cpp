@@ -6,14 +6,14 @@
 #include "installer/install_state.h"
 #include "installer/p_drv_un_nt.h"
 #include "platform/gdi/gdi.h"
-#include "platform/win/last_error.h"
-#include "platform/win/modules.h"
-#include "platform/win/rtl_file.h"
-#include "platform/win/system_folders.h"
-#include "platform/win/ver_install.h"
-#include "platform/win/version.h"
-#include "platform/win/win_path.h"
-#include "platform/win/winspool.h"
+#include "platform/win/base/last_error.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/files/rtl_file.h"
+#include "platform/win/files/system_folders.h"
+#include "platform/win/modules/ver_install.h"
+#include "platform/win/files/version.h"
+#include "platform/win/files/win_path.h"
+#include "platform/win/spooler/winspool.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/win_types.h"
+#include "platform/win/base/win_types.h"
 
 // The registration's texts: the driver file's strings (or their defaults) and its names.
 struct TDriverParams9x {

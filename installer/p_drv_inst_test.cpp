@@ -13,10 +13,11 @@
 
 #include "pack/orv_error_codes.h"
 #include "installer/install_state.h"
-#include "platform/win/win_messages.h"
-#include "platform/win/win_path.h"
-#include "tests/support/driver_file.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/windows/win_messages.h"
+#include "platform/win/files/win_path.h"
+#include "tests/support/system/driver_file.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(ReadDriverStringsTest, AMissingFileIsOutcome8090NamingIt) {
 
 TEST(ProbePrinter9x, EndsAtOnceWhenTheProgramIsQuitting) {
   test_support::TempMachine machine;
-  machine.PlaceFaxDriver();
+  PlaceFaxDriver(machine);
   DriverParams9x.driverFileName = "OVXGEN.DRV";
   DriverParams9x.driverBaseName = "OVXGEN";
   DriverParams9x.portName = "PRINTFAX:";

@@ -5,10 +5,10 @@
 #include "pack/orv_error_codes.h"
 #include "installer/install_dialogs.h"
 #include "installer/install_rules.h"
-#include "platform/win/file_copy.h"
-#include "platform/win/rtl_file.h"
-#include "platform/win/system_folders.h"
-#include "platform/win/winspool.h"
+#include "platform/win/files/file_copy.h"
+#include "platform/win/files/rtl_file.h"
+#include "platform/win/files/system_folders.h"
+#include "platform/win/spooler/winspool.h"
 
 namespace {
 

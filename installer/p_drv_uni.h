@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/win/win_types.h"
+#include "platform/win/base/win_types.h"
 
 // Where one support file comes from, as the setup layout tells.
 struct SupportFileSource {

@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "pack/orv_error_codes.h"
-#include "platform/win/rtl_file.h"
-#include "tests/support/installer_machine.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/files/rtl_file.h"
+#include "tests/support/system/installer_machine.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "driver/doc_hooks.h"
 #include "ntside/pipe_hand_over.h"
-#include "platform/win/rtl_file.h"
+#include "platform/win/files/rtl_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "driver/ovxgen_exports.h"
 #include "ntside/nt_printer_driver.h"
 #include "platform/gdi/driver_modules.h"
-#include "platform/win/modules.h"
+#include "platform/win/modules/modules.h"
 
 extern "C" void KfModuleStart() {
   AddLoadedModule(kDriverModuleName);

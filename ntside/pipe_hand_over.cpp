@@ -5,10 +5,10 @@
 
 #include "ovx/notification_protocol.h"
 #include "driver/client_link.h"
-#include "platform/win/handle_api.h"
-#include "platform/win/io_api.h"
-#include "platform/win/last_error.h"
-#include "platform/win/named_pipe_api.h"
+#include "platform/win/kernel/handle_api.h"
+#include "platform/win/pipes/io_api.h"
+#include "platform/win/base/last_error.h"
+#include "platform/win/pipes/named_pipe_api.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "pack/orv_error_codes.h"
-#include "platform/win/format_message.h"
+#include "platform/win/kernel/format_message.h"
 
 namespace {
 

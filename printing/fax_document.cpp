@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win/machine.h"
+#include "platform/win/files/machine.h"
 
 namespace {
 

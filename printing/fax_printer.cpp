@@ -4,10 +4,10 @@
 
 #include "platform/gdi/ddi.h"
 #include "platform/gdi/gdi.h"
-#include "platform/win/ini_text.h"
-#include "platform/win/machine.h"
-#include "platform/win/profile.h"
-#include "platform/win/winspool.h"
+#include "platform/win/base/ascii.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/profile.h"
+#include "platform/win/spooler/winspool.h"
 
 namespace {
 

@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/client_listens.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_machine.h"
-#include "tests/support/wait_until.h"
+#include "tests/support/system/client_listens.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/platform/wait_until.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::unique_ptr<BackgroundProgram> StartHeadlessClient(const TempMachine& machin
 
 class ClientRoadTest : public ::testing::TestWithParam<const char*> {
  protected:
-  ClientRoadTest() : machine_(GetParam()) { machine_.PlaceFaxDriver(); }
+  ClientRoadTest() : machine_(GetParam()) { PlaceFaxDriver(machine_); }
   bool Nt() const { return std::string(GetParam()) != "98"; }
 
   std::unique_ptr<BackgroundProgram> StartClient() { return StartHeadlessClient(machine_, Nt()); }

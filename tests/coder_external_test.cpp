@@ -9,9 +9,9 @@
 
 #include "ovx/ovx_format.h"
 #include "ovx/t4_codes.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/temp_machine.h"
-#include "tests/support/page_coder.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/page_coder.h"
 #include "printing/pbm_image.h"
 
 namespace {

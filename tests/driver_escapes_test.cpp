@@ -15,16 +15,17 @@
 #include "driver/client_link.h"
 #include "driver/fax_job.h"
 #include "driver/job_control.h"
-#include "driver/ne_module_writer.h"
+#include "platform/win/modules/ne_module_writer.h"
 #include "driver/ovxgen_exports.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/mono_page.h"
 #include "platform/gdi/uni_device.h"
-#include "platform/win/last_error.h"
-#include "platform/win/modules.h"
-#include "platform/win/win_messages.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/base/last_error.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/windows/win_messages.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ using namespace test_support;
 
 class DriverEscapesTest : public ::testing::Test {
  protected:
-  DriverEscapesTest() { machine_.PlaceFaxDriver(); }
+  DriverEscapesTest() { PlaceFaxDriver(machine_); }
 
   HDC Context(const DEVMODEA* mode = nullptr) {
     HDC hdc = CreateDCA("OVXGEN", "Print to Fax", "PRINTFAX:", mode);

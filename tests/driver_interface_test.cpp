@@ -13,12 +13,12 @@
 #include "client/orv_fax_driver_interface.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/exceptions.h"
-#include "platform/win/handle_api.h"
-#include "platform/win/named_pipe_api.h"
-#include "platform/win/synch_api.h"
-#include "platform/win/win_messages.h"
-#include "tests/support/temp_machine.h"
-#include "tests/support/wait_until.h"
+#include "platform/win/kernel/handle_api.h"
+#include "platform/win/pipes/named_pipe_api.h"
+#include "platform/win/kernel/synch_api.h"
+#include "platform/win/windows/win_messages.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/platform/wait_until.h"
 
 namespace {
 

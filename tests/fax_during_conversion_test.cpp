@@ -11,10 +11,11 @@
 #include "client/unit1.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/ovx_test_files.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_machine.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/ovx_test_files.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr int kPages = 100;
 class FaxDuringConversionTest : public ::testing::TestWithParam<const char*> {
  protected:
   FaxDuringConversionTest() : machine_(GetParam()) {
-    machine_.PlaceFaxDriver();
+    PlaceFaxDriver(machine_);
     Application->Initialize(TUserInterface::Headless);
     RegisterForm1Classes();
   }

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "ovx/notification_protocol.h"
-#include "platform/win/machine.h"
-#include "platform/win/rtl_file.h"
-#include "platform/win/win_messages.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/rtl_file.h"
+#include "platform/win/windows/win_messages.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/win/machine.h"
-#include "tests/support/client_listens.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_machine.h"
-#include "tests/support/wait_until.h"
+#include "platform/win/files/machine.h"
+#include "tests/support/system/client_listens.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/platform/wait_until.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <set>
 
 #include "ovx/ovx_format.h"
-#include "platform/win/machine.h"
-#include "platform/win/win_path.h"
-#include "tests/support/image_tools.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/ovx_test_files.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_machine.h"
-#include "tests/support/virtual_display.h"
-#include "tests/support/wait_until.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/win_path.h"
+#include "tests/support/system/image_tools.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/ovx_test_files.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/platform/virtual_display.h"
+#include "tests/support/platform/wait_until.h"
 
 namespace {
 

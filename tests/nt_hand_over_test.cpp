@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "ovx/notification_protocol.h"
-#include "platform/win/handle_api.h"
-#include "platform/win/io_api.h"
-#include "platform/win/last_error.h"
-#include "platform/win/named_pipe_api.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/kernel/handle_api.h"
+#include "platform/win/pipes/io_api.h"
+#include "platform/win/base/last_error.h"
+#include "platform/win/pipes/named_pipe_api.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::vector<std::string> Serve(HANDLE pipe, int connections, const std::string& 
 class NtHandOverTest : public ::testing::Test {
  protected:
   NtHandOverTest() {
-    machine_.PlaceFaxDriver();
+    PlaceFaxDriver(machine_);
     std::ofstream(machine_.Dir() / "page.pbm") << "P1\n8 2\n11110000\n00001111\n";
   }
   ProgramResult Print() {

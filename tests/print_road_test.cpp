@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/win/machine.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_machine.h"
-#include "tests/support/wait_until.h"
+#include "platform/win/files/machine.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/platform/wait_until.h"
 #include "printing/pbm_image.h"
 
 namespace {
@@ -25,7 +26,7 @@ const std::string kEndOfPage("\x00\x80\x00\x08\x80\x00\x08\x80\x00\x08\x80\x00",
 
 class PrintRoadTest : public ::testing::Test {
  protected:
-  PrintRoadTest() { machine_.PlaceFaxDriver(); }
+  PrintRoadTest() { PlaceFaxDriver(machine_); }
 
   // A PBM file of these images in the machine's folder.
   std::string Pbm(const std::string& name, const std::vector<PbmImage>& images) {

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "ovx/ovx_format.h"
-#include "tests/support/image_tools.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_machine.h"
+#include "tests/support/system/image_tools.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/platform/temp_machine.h"
 #include "printing/pbm_image.h"
 #include "unpacker/fax_unpacker.h"
 
@@ -35,7 +36,7 @@ int ContentWidth(const PbmImage& page) {
 class UnpackRoadTest : public ::testing::Test {
  protected:
   UnpackRoadTest() {
-    machine_.PlaceFaxDriver();
+    PlaceFaxDriver(machine_);
     fs::create_directory(machine_.Host("C:\\PAGES"));
   }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/code_page.h"
-#include "platform/win/machine.h"
-#include "platform/win/win_path.h"
+#include "platform/win/files/code_page.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/win_path.h"
 #include "printing/fax_document.h"
 #include "printing/print_input.h"
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <vector>
 
-#include "driver/ne_module_writer.h"
-#include "platform/win/ini_text.h"
-#include "platform/win/machine.h"
-#include "platform/win/profile.h"
-#include "platform/win/win_path.h"
+#include "platform/win/modules/ne_module_writer.h"
+#include "platform/win/base/ascii.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/profile.h"
+#include "platform/win/files/win_path.h"
 
 extern char** environ;
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/win/machine.h"
-#include "platform/win/program_files.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/program_files.h"
 #include "tools/windows_files.h"
 
 namespace fs = std::filesystem;

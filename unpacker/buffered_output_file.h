@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/win/rtl_file.h"
+#include "platform/win/files/rtl_file.h"
 
 class BufferedOutputFile {
  public:

@@ -6,7 +6,7 @@
 
 #include "pack/orv_error_codes.h"
 #include "pack/orv_exceptions.h"
-#include "platform/win/ini_text.h"
+#include "platform/win/base/ascii.h"
 #include "unpacker/file_extension.h"
 #include "unpacker/tiff_page.h"
 #include "unpacker/unpack_engine.h"

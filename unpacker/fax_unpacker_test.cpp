@@ -14,12 +14,12 @@
 #include "pack/orv_exceptions.h"
 #include "ovx/ovx_format.h"
 #include "platform/vcl/stream_errors.h"
-#include "platform/win/win_messages.h"
-#include "tests/support/image_tools.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/ovx_test_files.h"
-#include "tests/support/raised.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/windows/win_messages.h"
+#include "tests/support/system/image_tools.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/ovx_test_files.h"
+#include "tests/support/platform/raised.h"
+#include "tests/support/platform/temp_machine.h"
 #include "unpacker/unpack_engine.h"
 
 namespace {

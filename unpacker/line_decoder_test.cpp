@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/ovx_test_files.h"
+#include "tests/support/system/ovx_test_files.h"
 #include "unpacker/line_output.h"
 #include "unpacker/unpack_engine.h"
 

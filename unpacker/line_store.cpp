@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "pack/orv_error_codes.h"
-#include "platform/win/global_memory.h"
+#include "platform/win/kernel/global_memory.h"
 #include "unpacker/page_scaling.h"
 
 namespace {

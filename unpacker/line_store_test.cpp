@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pack/orv_error_codes.h"
-#include "platform/win/global_memory.h"
+#include "platform/win/kernel/global_memory.h"
 #include "unpacker/page_scaling.h"
 #include "unpacker/unpack_engine.h"
 

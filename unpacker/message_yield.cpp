@@ -1,7 +1,7 @@
 #include "unpacker/message_yield.h"
 
 #include "pack/orv_error_codes.h"
-#include "platform/win/win_messages.h"
+#include "platform/win/windows/win_messages.h"
 
 int32_t YieldToMessages() {
   switch (win::PumpOneMessage()) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "ovx/ovx_format.h"
-#include "platform/win/rtl_file.h"
+#include "platform/win/files/rtl_file.h"
 
 // Opens the file for reading: -2 for an absent or empty name, else the negated I/O error.
 int32_t OpenOvxFile(rtl::File& file, const char* fileName);

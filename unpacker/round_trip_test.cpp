@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ovx/ovx_format.h"
-#include "tests/support/image_tools.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/run_program.h"
-#include "tests/support/ovx_test_files.h"
-#include "tests/support/temp_machine.h"
+#include "tests/support/system/image_tools.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/system/ovx_test_files.h"
+#include "tests/support/platform/temp_machine.h"
 #include "unpacker/fax_unpacker.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "pack/orv_error_codes.h"
-#include "platform/win/win_messages.h"
-#include "tests/support/ovx_test_files.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/windows/win_messages.h"
+#include "tests/support/system/ovx_test_files.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "ovx/ovx_format.h"
-#include "platform/win/win_types.h"
+#include "platform/win/base/win_types.h"
 #include "unpacker/decode_tree.h"
 #include "unpacker/page_bitmap.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/gdi/gdi_types.h"
-#include "platform/win/modules.h"
+#include "platform/win/modules/modules.h"
 
 // Device mode: what the application asks of the printer.
 struct DEVMODEA {

@@ -4,10 +4,10 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/win/ini_text.h"
-#include "platform/win/last_error.h"
-#include "platform/win/modules.h"
-#include "platform/win/ne_module.h"
+#include "platform/win/base/ascii.h"
+#include "platform/win/base/last_error.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/modules/ne_module.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "platform/gdi/mono_page.h"
 #include "platform/gdi/uni_device.h"
 #include "platform/gdi/unidrv.h"
-#include "platform/win/handle_api.h"
-#include "platform/win/ini_text.h"
-#include "platform/win/last_error.h"
-#include "platform/win/machine.h"
-#include "platform/win/rtl_file.h"
-#include "platform/win/winspool.h"
+#include "platform/win/kernel/handle_api.h"
+#include "platform/win/base/ascii.h"
+#include "platform/win/base/last_error.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/rtl_file.h"
+#include "platform/win/spooler/winspool.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/win/win_types.h"
+#include "platform/win/base/win_types.h"
 
 using HDC = uint16_t;  // a 16-bit device-context handle, as the driver stores it
 

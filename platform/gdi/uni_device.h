@@ -6,7 +6,7 @@
 
 #include "platform/gdi/ddi.h"
 #include "platform/gdi/gdi_types.h"
-#include "platform/win/win_types.h"
+#include "platform/win/base/win_types.h"
 
 class MonoPage;
 

@@ -6,7 +6,7 @@
 #include "platform/vcl/fltk_backend.h"
 #include "platform/vcl/headless_backend.h"
 #include "platform/vcl/synchronize.h"
-#include "platform/win/machine.h"
+#include "platform/win/files/machine.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/vcl/component.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/property.h"
-#include "platform/win/win_messages.h"
+#include "platform/win/windows/win_messages.h"
 
 enum class TUserInterface {
   Automatic,  // the GUI when a display can be opened, else headless

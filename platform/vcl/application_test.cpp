@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/vcl/util_window.h"
-#include "platform/win/code_page.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/files/code_page.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 

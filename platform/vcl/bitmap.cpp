@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/vcl/stream_errors.h"
-#include "platform/win/rtl_file.h"
+#include "platform/win/files/rtl_file.h"
 
 namespace {
 

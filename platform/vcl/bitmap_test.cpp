@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/vcl/stream_errors.h"
-#include "tests/support/image_tools.h"
-#include "tests/support/ovx_pages.h"
-#include "tests/support/raised.h"
-#include "tests/support/temp_machine.h"
+#include "tests/support/system/image_tools.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/platform/raised.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/form_reader.h"
-#include "platform/win/ini_text.h"
+#include "platform/win/base/ascii.h"
 
 namespace {
 

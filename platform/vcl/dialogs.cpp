@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "platform/vcl/application.h"
-#include "platform/win/code_page.h"
+#include "platform/win/files/code_page.h"
 
 namespace {
 

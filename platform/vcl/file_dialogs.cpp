@@ -5,7 +5,7 @@
 #include "platform/vcl/backend.h"
 #include "platform/vcl/form_reader.h"
 #include "platform/vcl/host_paths.h"
-#include "platform/win/win_path.h"
+#include "platform/win/files/win_path.h"
 
 namespace fs = std::filesystem;
 

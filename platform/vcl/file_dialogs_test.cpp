@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "platform/vcl/dialog_script.h"
-#include "platform/win/code_page.h"
-#include "platform/win/win_path.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/files/code_page.h"
+#include "platform/win/files/win_path.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "platform/vcl/fltk_text.h"
 #include "platform/vcl/host_paths.h"
 #include "platform/vcl/synchronize.h"
-#include "platform/win/code_page.h"
-#include "platform/win/common_dialogs.h"
-#include "platform/win/message_box.h"
-#include "platform/win/machine.h"
-#include "platform/win/win_path.h"
+#include "platform/win/files/code_page.h"
+#include "platform/win/windows/common_dialogs.h"
+#include "platform/win/windows/message_box.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/win_path.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/vcl/com_ctrls.h"
 #include "platform/vcl/fltk_text.h"
 #include "platform/vcl/std_ctrls.h"
-#include "platform/win/code_page.h"
+#include "platform/win/files/code_page.h"
 
 namespace {
 

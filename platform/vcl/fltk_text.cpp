@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/win/code_page.h"
+#include "platform/win/files/code_page.h"
 
 namespace {
 

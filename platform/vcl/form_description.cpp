@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/vcl/strings.h"
-#include "platform/win/code_page.h"
+#include "platform/win/files/code_page.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/win/code_page.h"
+#include "platform/win/files/code_page.h"
 
 namespace {
 

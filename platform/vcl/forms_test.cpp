@@ -10,7 +10,7 @@
 #include "platform/vcl/com_ctrls.h"
 #include "platform/vcl/file_dialogs.h"
 #include "platform/vcl/std_ctrls.h"
-#include "platform/win/code_page.h"
+#include "platform/win/files/code_page.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/vcl/util_window.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_machine.h"
-#include "tests/support/virtual_display.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/platform/virtual_display.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/vcl/dialog_script.h"
-#include "platform/win/code_page.h"
+#include "platform/win/files/code_page.h"
 
 std::unique_ptr<TFormWindow> THeadlessBackend::ShowForm(TForm*) { return nullptr; }
 

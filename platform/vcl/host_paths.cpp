@@ -3,8 +3,8 @@
 #include <cctype>
 #include <optional>
 
-#include "platform/win/machine.h"
-#include "platform/win/win_path.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/win_path.h"
 
 namespace fs = std::filesystem;
 

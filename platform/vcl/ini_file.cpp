@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/vcl/exceptions.h"
-#include "platform/win/profile.h"
+#include "platform/win/files/profile.h"
 
 namespace {
 

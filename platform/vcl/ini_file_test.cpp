@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/vcl/exceptions.h"
-#include "tests/support/temp_machine.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 

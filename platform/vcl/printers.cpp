@@ -1,7 +1,7 @@
 #include "platform/vcl/printers.h"
 
-#include "platform/win/machine.h"
-#include "platform/win/profile.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/profile.h"
 
 namespace {
 

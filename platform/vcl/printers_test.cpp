@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win/profile.h"
-#include "tests/support/temp_machine.h"
+#include "platform/win/files/profile.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 

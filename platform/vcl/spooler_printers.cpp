@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/win/machine.h"
-#include "platform/win/winspool.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/spooler/winspool.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/vcl/strings.h"
 
-#include "platform/win/ini_text.h"
+#include "platform/win/base/ascii.h"
 
 int TStrings::Add(const std::string& text) {
   items_.push_back(text);

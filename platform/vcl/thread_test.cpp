@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/vcl/application.h"
-#include "tests/support/temp_machine.h"
+#include "tests/support/platform/temp_machine.h"
 
 namespace {
 

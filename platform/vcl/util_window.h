@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/win/win_messages.h"
+#include "platform/win/windows/win_messages.h"
 
 struct TMessage {
   UINT Msg;

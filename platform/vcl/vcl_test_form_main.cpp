@@ -12,8 +12,8 @@
 #include "platform/vcl/com_ctrls.h"
 #include "platform/vcl/std_ctrls.h"
 #include "platform/vcl/util_window.h"
-#include "platform/win/code_page.h"
-#include "platform/win/machine.h"
+#include "platform/win/files/code_page.h"
+#include "platform/win/files/machine.h"
 
 namespace {
 

@@ -1,0 +1,57 @@
+// Whole host files read and replaced so that another process never sees half a file, a lock
+// that writers of one folder take in turn, and the shared lock that marks a file as in use.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/win/base/win_types.h"
+
+namespace win {
+
+// The whole file, or nothing when it cannot be read (missing, a folder, no access).
+std::optional<std::string> ReadHostFile(const std::filesystem::path& host);
+
+// Makes the open file hold exactly the bytes, written from its start whatever its position.
+// False when a write fails (errno tells why, or is left as it was when a write took nothing).
+bool WriteWholeFile(int fd, const std::string& bytes);
+
+// Writes the bytes to a fresh file in the target's folder and renames it over the target,
+// keeping the old file's permissions. 0, or the platform's error number.
+DWORD ReplaceHostFile(const std::filesystem::path& target, const std::string& bytes);
+
+// Holds an exclusive lock on a folder while alive; writers of any file in it take turns.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// A shared lock on a file for as long as it is held: a loaded module keeps one on its file,
+// so that no process of the machine replaces the file under it.
+class FileUseLock {
+ public:
+  // Nothing is held when the file cannot be opened (Held() is false).
+  explicit FileUseLock(const std::filesystem::path& file);
+  ~FileUseLock();
+  FileUseLock(FileUseLock&& other) noexcept;
+  FileUseLock& operator=(FileUseLock&&) = delete;
+  FileUseLock(const FileUseLock&) = delete;
+  FileUseLock& operator=(const FileUseLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+  void Release();
+
+ private:
+  int fd_;
+};
+
+// True while any process holds a FileUseLock on the file.
+bool HostFileInUse(const std::filesystem::path& file);
+
+}  // namespace win

@@ -1,7 +1,0 @@
-#include "platform/win/thread_ids.h"
-
-#include <unistd.h>
-
-// The host's own numbers: a message can then name a thread of any process of the machine.
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
