@@ -64,14 +64,16 @@ std::vector<FaxPaper> PapersOf(const FaxPrinter& printer) {
   if (count <= 0) return {};
   std::vector<uint16_t> numbers(count);
   std::vector<char> names(count * kPaperNameSize);
-  if (ask(DC_PAPERS, reinterpret_cast<char*>(numbers.data())) != count || ask(DC_PAPERNAMES, names.data()) != count) {
+  std::vector<int32_t> sizes(2 * count);
+  if (ask(DC_PAPERS, reinterpret_cast<char*>(numbers.data())) != count || ask(DC_PAPERNAMES, names.data()) != count ||
+      ask(DC_PAPERSIZE, reinterpret_cast<char*>(sizes.data())) != count) {
     return {};
   }
   std::vector<FaxPaper> papers;
   for (int32_t i = 0; i < count; ++i) {
     if (numbers[i] == DMPAPER_USER) continue;
     const char* name = names.data() + i * kPaperNameSize;
-    papers.push_back({numbers[i], std::string(name, strnlen(name, kPaperNameSize))});
+    papers.push_back({numbers[i], std::string(name, strnlen(name, kPaperNameSize)), sizes[2 * i], sizes[2 * i + 1]});
   }
   return papers;
 }

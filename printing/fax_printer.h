@@ -21,10 +21,12 @@ FaxPrinter FindFaxPrinter();
 struct FaxPaper {
   uint16_t number;   // the Windows paper number
   std::string name;  // as the driver names it: "Letter", "A4 Small", ...
+  int32_t width;     // in tenths of a millimetre
+  int32_t height;
 };
 
-// The papers the printer's driver offers, as it answers DC_PAPERS and DC_PAPERNAMES, without the
-// user-defined paper; empty when the driver cannot be loaded.
+// The papers the printer's driver offers, as it answers DC_PAPERS, DC_PAPERNAMES and
+// DC_PAPERSIZE, without the user-defined paper; empty when the driver cannot be loaded.
 std::vector<FaxPaper> PapersOf(const FaxPrinter& printer);
 // The paper of a name, without regard to case.
 std::optional<FaxPaper> FindPaper(const std::vector<FaxPaper>& papers, const std::string& name);
