@@ -261,4 +261,19 @@ TEST_F(HandOverTest, ARegisteredShellGetsItsMessagesAndTheFileUnderItsName) {
   EXPECT_NE(settings.find("ShellName=\r\n"), std::string::npos) << settings;
 }
 
+// The printing programs link no driver: its code is a module loaded when a document is printed.
+// ovxprint has no window, so it links no toolkit either.
+TEST(PrintingPrograms, LinkNoDriverAndOvxprintNoToolkit) {
+  for (const char* program : {"ovxprint", "kelvofax"}) {
+    test_support::ProgramResult linked = test_support::RunProgram({"/usr/bin/ldd", test_support::ProgramPath(program)});
+    ASSERT_EQ(linked.status, 0) << linked.err;
+    EXPECT_EQ(linked.out.find("ovxgen"), std::string::npos) << program;
+    EXPECT_EQ(linked.out.find("ovxpdent"), std::string::npos) << program;
+    if (std::string(program) == "ovxprint") {
+      EXPECT_EQ(linked.out.find("fltk"), std::string::npos);
+      EXPECT_EQ(linked.out.find("libX11"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
