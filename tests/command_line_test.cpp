@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
-#include <set>
+#include <algorithm>
 #include <sstream>
 
 #include "tests/support/platform/run_program.h"
@@ -20,16 +19,31 @@ const char* const kPrograms[] = {"kelvofax", "ovxprint", "winmachine", "ovxinfo"
 // The long options a text names ("--machine"), in order, once each.
 std::vector<std::string> LongOptionsIn(const std::string& text) {
   std::vector<std::string> options;
-  std::regex option(R"(--[a-z][a-z-]*)");
-  for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
-    if (std::find(options.begin(), options.end(), it->str()) == options.end()) options.push_back(it->str());
+  for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+    size_t end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+    std::string option = text.substr(at, end - at);
+    if (option.size() > 2 && std::find(options.begin(), options.end(), option) == options.end()) {
+      options.push_back(option);
+    }
   }
   return options;
 }
 
 // Whether the help has a line of its own for the option ("  --machine DIR ...", "  -q, --quiet").
 bool HelpExplains(const std::string& help, const std::string& option) {
-  return std::regex_search(help, std::regex("\n  (-[a-z], )?" + option + "( |\n)"));
+  for (const std::string& start : {"\n  " + option, "\n  -" + option.substr(2, 1) + ", " + option}) {
+    for (const char* after : {" ", "\n"}) {
+      if (help.find(start + after) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// The option as help2man sets it in bold, its hyphens as roff's minus signs.
+std::string InRoff(const std::string& option) {
+  std::string roff = "\\fB";
+  for (char c : option) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+  return roff + "\\fR";
 }
 
 class ProgramTest : public ::testing::TestWithParam<const char*> {
@@ -92,8 +106,7 @@ TEST_P(ProgramTest, TheManualPageLintsCleanAndNamesEveryOptionOfTheHelp) {
     EXPECT_NE(page.find(section), std::string::npos) << section;
   }
   for (const std::string& option : LongOptionsIn(RunProgram({Program(), "--help"}).out)) {
-    const std::string roff = std::regex_replace(option, std::regex("-"), "\\-");
-    EXPECT_NE(page.find("\\fB" + roff + "\\fR"), std::string::npos) << option;
+    EXPECT_NE(page.find(InRoff(option)), std::string::npos) << option;
   }
 }
 
