@@ -91,9 +91,8 @@ std::string CommandLinePath(const std::string& arg) {
   return win::Utf8ToAnsi(std::filesystem::absolute(arg, ec).string());
 }
 
-// The file a failed conversion is about: the fax until a page is under way; then the page file,
-// unless the fax turned out to be broken (a fax that reads fine up to a page fails later only in
-// its format or by ending too soon).
+// The file a failed conversion is about: the fax until a page file is being written; then that
+// page file, unless the fax itself is broken (in its format, or ending too soon).
 std::string FileOfFailure(const std::exception& error, const std::string& fax, const std::string& page_file) {
   bool broken_fax = dynamic_cast<const EFax*>(&error) || CodeOfException(error) == ecDiskRead;
   return page_file.empty() || broken_fax ? fax : page_file;
