@@ -1,16 +1,21 @@
 // kelvofax: the fax client.
 //   kelvofax [--machine DIR] [--headless]            the main window, receiving every fax
 //   kelvofax [--machine DIR] install [--source FILE]  the install button
-//   kelvofax [--machine DIR] bmp IN.ovx SAVE.bmp      the BMP conversion button
-//   kelvofax [--machine DIR] tif IN.ovx SAVE.tif      the TIF conversion button
+//   kelvofax [--machine DIR] [--quiet] bmp IN.ovx SAVE.bmp  the BMP conversion button
+//   kelvofax [--machine DIR] [--quiet] tif IN.ovx SAVE.tif  the TIF conversion button
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/program_help.h"
+#include "cli/progress_line.h"
 #include "client/unit1.h"
+#include "pack/orv_error_codes.h"
+#include "pack/orv_exceptions.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
 #include "platform/vcl/exceptions.h"
@@ -21,19 +26,37 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: kelvofax [--machine DIR] [--headless]\n"
-               "       kelvofax [--machine DIR] install [--source FILE]\n"
-               "       kelvofax [--machine DIR] bmp|tif IN.ovx SAVE\n");
-  return 2;
-}
+const cli::ProgramHelp kHelp{
+    "kelvofax",
+    {"[--machine DIR] [--headless]", "[--machine DIR] install [--source FILE]",
+     "[--machine DIR] [--quiet] bmp|tif IN.ovx SAVE"},
+    "The fax client. Without a command it opens its window (none with --headless or without a "
+    "display) and receives every fax printed to the machine's fax printer into its fax folder as "
+    "Default.ovx, until it is closed; SIGINT and SIGTERM close it as the close box does.\n\n"
+    "The commands are the window's buttons, run without a window, their dialogs answered from "
+    "the command line. Paths are Windows paths of the machine (D:\\FAX\\Default.ovx) or host "
+    "paths, relative to the current directory. Messages the window shows in a box are printed as "
+    "\"caption: text\" lines; an error names the file it is about.",
+    {{"install", "installs the fax printer on the machine and makes it the default printer"},
+     {"bmp IN.ovx SAVE",
+      "writes each page of the fax IN.ovx as a BMP file, the save name scan.bmp as scan1.bmp, "
+      "scan2.bmp ..., printing the name of each file written; on a terminal a line shows the page "
+      "being written"},
+     {"tif IN.ovx SAVE", "the same with TIFF files"}},
+    {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
+     {"--headless", "receives without a window"},
+     {"--source FILE",
+      "install on Windows 9x: the Windows setup cabinet the installer asks for (on a machine made "
+      "by winmachine D:\\WIN98\\WIN98_13.CAB on 98, D:\\WIN9X\\BASE4.CAB on Me)"},
+     {"-q, --quiet", "bmp, tif: no progress line on the terminal"}},
+};
 
 struct Options {
   std::string machine;
   bool headless = false;
   std::vector<std::string> action;  // empty: the client itself
   std::string source;
+  cli::Verbosity verbosity = cli::Verbosity::Normal;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -45,6 +68,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->headless = true;
     } else if (arg == "--source" && i + 1 < argc) {
       options->source = argv[++i];
+    } else if (arg == "--quiet" || arg == "-q") {
+      options->verbosity = cli::Verbosity::Quiet;
     } else if (arg.rfind("--", 0) == 0) {
       return false;
     } else {
@@ -67,6 +92,49 @@ std::string CommandLinePath(const std::string& arg) {
   return win::Utf8ToAnsi(std::filesystem::absolute(arg, ec).string());
 }
 
+// The file a failed conversion is about: the fax until a page file is being written; then that
+// page file, unless the fax itself is broken (in its format, or ending too soon).
+std::string FileOfFailure(const std::exception& error, const std::string& fax, const std::string& page_file) {
+  bool broken_fax = dynamic_cast<const EFax*>(&error) || CodeOfException(error) == ecDiskRead;
+  return page_file.empty() || broken_fax ? fax : page_file;
+}
+
+std::string MessageOf(const std::exception& error) {
+  const auto* library_error = dynamic_cast<const Exception*>(&error);
+  return win::AnsiToUtf8(library_error ? library_error->Message : error.what());
+}
+
+// One of the conversion buttons, its dialogs answered by the fax and the save name; the name of
+// each page file written on stdout, the page being written on a terminal.
+int RunConversion(TForm1& form, const Options& options) {
+  const std::string& fax = options.action[1];
+  PushDialogAnswer(CommandLinePath(fax));
+  PushDialogAnswer(CommandLinePath(options.action[2]));
+  cli::ProgressLine progress(options.verbosity);
+  std::string page_file;
+  form.OnPageFileStarted = [&](const std::string& name, int page, int pages) {
+    page_file = win::ResolveWinPath(name).host;
+    progress.Show("writing page " + std::to_string(page) + " of " + std::to_string(pages));
+  };
+  form.OnPageFileWritten = [&](const std::string& name) {
+    progress.Clear();
+    std::printf("%s\n", win::ResolveWinPath(name).host.c_str());
+    std::fflush(stdout);
+  };
+  try {
+    if (options.action[0] == "bmp") {
+      form.Button2Click(&form);
+    } else {
+      form.Button3Click(&form);
+    }
+    return 0;
+  } catch (const std::exception& error) {
+    progress.Clear();
+    std::fprintf(stderr, "kelvofax: %s: %s\n", FileOfFailure(error, fax, page_file).c_str(), MessageOf(error).c_str());
+    return 1;
+  }
+}
+
 // One action of the main window, headless, its dialogs answered from the command line.
 int RunAction(const Options& options) {
   Application->Initialize(TUserInterface::Headless);
@@ -74,22 +142,10 @@ int RunAction(const Options& options) {
   try {
     auto owned = std::make_unique<TForm1>(nullptr, TForm1Use::Action);
     TForm1& form = *owned;
-    if (options.action[0] == "install") {
-      // The 9x installer's prompt for the Windows setup files.
-      if (!options.source.empty()) win::SetOpenFileAnswers({CommandLinePath(options.source)});
-      form.SpeedButton1Click(&form);
-      return 0;
-    }
-    PushDialogAnswer(CommandLinePath(options.action[1]));
-    PushDialogAnswer(CommandLinePath(options.action[2]));
-    form.OnPageFileWritten = [](const std::string& name) {
-      std::printf("%s\n", win::ResolveWinPath(name).host.c_str());
-    };
-    if (options.action[0] == "bmp") {
-      form.Button2Click(&form);
-    } else {
-      form.Button3Click(&form);
-    }
+    if (options.action[0] != "install") return RunConversion(form, options);
+    // The 9x installer's prompt for the Windows setup files.
+    if (!options.source.empty()) win::SetOpenFileAnswers({CommandLinePath(options.source)});
+    form.SpeedButton1Click(&form);
     return 0;
   } catch (const std::exception& error) {
     Application->ShowException(error);
@@ -118,8 +174,9 @@ int RunClient(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::optional<int> answered = cli::AnswerHelpOrVersion(argc, argv, kHelp)) return *answered;
   Options options;
-  if (!ParseOptions(argc, argv, &options)) return Usage();
+  if (!ParseOptions(argc, argv, &options)) return cli::PrintUsage(kHelp);
   std::string error;
   if (!win::OpenMachine(options.machine, &error)) {
     std::fprintf(stderr, "kelvofax: %s\n", error.c_str());

@@ -158,6 +158,7 @@ void TForm1::ConvertPages(TOpenDialog* open_dialog, TSaveDialog* save_dialog, Pa
   } progress{this};
   for (int page = 1; page <= conversion_pages_; ++page) {
     OrvFaxUnpacker1->SetOutFileName(base + std::to_string(page) + extension);
+    if (OnPageFileStarted) OnPageFileStarted(OrvFaxUnpacker1->OutFileName(), page, conversion_pages_);
     if (format == PageFormat::Bmp) {
       OrvFaxUnpacker1->UnpackPageToBmp(page);
     } else {

@@ -45,7 +45,9 @@ class TForm1 : public TForm {
 
   void SetDefaultPrinter(const std::string& name);
 
-  // Told of every page file a conversion writes (its name, in the current directory).
+  // Told when a conversion starts on page `page` of `pages` and of every page file it has
+  // written (its name, in the current directory).
+  std::function<void(const std::string& file_name, int page, int pages)> OnPageFileStarted;
   std::function<void(const std::string& file_name)> OnPageFileWritten;
 
  private:

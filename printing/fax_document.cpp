@@ -1,8 +1,10 @@
 #include "printing/fax_document.h"
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "cli/shell_word.h"
 #include "platform/win/files/machine.h"
 
 namespace {
@@ -13,12 +15,19 @@ std::string PaperList(const std::vector<FaxPaper>& papers) {
   return list;
 }
 
+// What is missing, and the command that installs it on this machine (on 9x the installer asks
+// for the Windows setup cabinet, which --source answers).
 std::string NotInstalled(const FaxPrinter& printer) {
-  if (win::CurrentMachine().Version().nt) {
-    return "the fax printer is not installed (no OVXPDENT.DLL among the printer drivers)";
+  const win::Machine& machine = win::CurrentMachine();
+  std::error_code ec;
+  const std::string install =
+      "; install it with: kelvofax --machine " + cli::ShellWord(std::filesystem::absolute(machine.Dir(), ec).string()) +
+      " install";
+  if (machine.Version().nt) {
+    return "the fax printer is not installed (no OVXPDENT.DLL among the printer drivers)" + install;
   }
-  return "the fax printer is not installed (no " + printer.driver + ".DRV in " + win::CurrentMachine().SystemDir() +
-         ")";
+  return "the fax printer is not installed (no " + printer.driver + ".DRV in " + machine.SystemDir() + ")" + install +
+         " --source CABINET (the Windows setup cabinet it asks for)";
 }
 
 // Draws one page: device-resolution pages 1:1; a PBM (made at 204 x 196 dots per inch) 1:1 along

@@ -83,12 +83,28 @@ TEST_F(InstalledCopyTest, AMachineItMakesInstallsThePrinterAndReceivesAFax) {
   EXPECT_EQ(client.Wait(10), 0);
 }
 
+TEST_F(InstalledCopyTest, ManAndBashFindTheManualPagesAndCompletionsOfEveryProgram) {
+  const fs::path share = prefix_ / KF_INSTALL_DATADIR;
+  for (const char* program : {"kelvofax", "ovxprint", "winmachine", "ovxinfo"}) {
+    ProgramResult page = RunProgram({"/usr/bin/man", "-w", "-M", (prefix_ / KF_INSTALL_MANDIR).string(), program});
+    EXPECT_EQ(page.out, (prefix_ / KF_INSTALL_MANDIR / "man1" / (std::string(program) + ".1")).string() + "\n")
+        << page.err;
+    // bash-completion loads a program's completion on first use from the data folders.
+    ProgramResult completion = RunProgram(
+        {"/bin/bash", "-c",
+         "source /usr/share/bash-completion/bash_completion; _completion_loader " + std::string(program) +
+             "; complete -p " + program},
+        {{"XDG_DATA_DIRS", share.string()}, {"BASH_COMPLETION_USER_DIR", (root_ / "none").string()}});
+    EXPECT_EQ(completion.out, "complete -F _" + std::string(program) + " " + program + "\n") << completion.err;
+  }
+}
+
 TEST_F(InstalledCopyTest, ThePerUserMachineComesFromItsFilesAndWithoutThemWinmachineFailsClearly) {
   // First use without a machine named ("" counts as unset) makes the per-user one.
   fs::path data = root_ / "data";
   ProgramResult first_use = RunProgram({Installed("kelvofax"), "tif", "D:\\NONE.OVX", (root_ / "x.tif").string()},
                                        {{"XDG_DATA_HOME", data.string()}, {win::kMachineVariable, ""}});
-  EXPECT_EQ(first_use.err, "File not found\n");
+  EXPECT_EQ(first_use.err, "kelvofax: D:\\NONE.OVX: File not found\n");
   ExpectProgramFolderIn(data / "kelvofax" / "machine");
 
   // The build tree still holds its program folder, but the installed copy never looks there.

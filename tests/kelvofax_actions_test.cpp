@@ -115,19 +115,66 @@ TEST_P(RoadAfterInstallTest, PrintedFaxesReachTheFaxFolderAndConvertIntoPages) {
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, RoadAfterInstallTest, ::testing::Values("98", "xp"));
 
-TEST(ConversionCommands, AFileThatIsNotAFaxIsAClearErrorAndWritesNothing) {
+class NotInstalledTest : public ::testing::TestWithParam<const char*> {};
+
+// The next step ovxprint names is a command that works as it is given, in a shell, from
+// anywhere (on 9x with the cabinet the installer asks for).
+TEST_P(NotInstalledTest, OvxprintSaysHowToInstallTheFaxPrinter) {
+  const bool nine_x = std::string(GetParam()) == "98";
+  FreshMachine machine(GetParam());
+  fs::path page = machine.Dir() / "page.pbm";
+  ASSERT_TRUE(WritePbmFile(page.string(), {TextLikeImage(1728, 200, 1)}));
+  ProgramResult refused = RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page.string()});
+  EXPECT_EQ(refused.status, 1);
+  const std::string step = "; install it with: ";
+  size_t at = refused.err.find(step);
+  ASSERT_NE(at, std::string::npos) << refused.err;
+  std::string command = refused.err.substr(at + step.size());
+  const std::string cabinet = " --source CABINET (the Windows setup cabinet it asks for)\n";
+  const std::string expected_end = nine_x ? cabinet : std::string(" install\n");
+  ASSERT_GE(command.size(), expected_end.size());
+  EXPECT_EQ(command.substr(command.size() - expected_end.size()), expected_end);
+  command = command.substr(0, command.size() - expected_end.size()) + (nine_x ? " --source 'D:\\WIN98\\WIN98_13.CAB'" : " install");
+
+  ProgramResult installed = RunProgram({"/bin/sh", "-c", "cd / && PATH=" KF_BINARY_DIR "/bin:$PATH " + command});
+  EXPECT_EQ(installed.status, 0) << command << "\n" << installed.err;
+  ProgramResult printed = RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page.string()});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFamilies, NotInstalledTest, ::testing::Values("98", "xp"));
+
+TEST(ConversionCommands, AnErrorNamesTheFileItIsAboutBesideTheSystemsText) {
   FreshMachine machine("98");
-  fs::path not_fax = machine.Dir() / "notes.ovx";
+  const fs::path dir = machine.Dir();
+  const fs::path not_fax = dir / "notes.ovx", cut = dir / "cut.ovx";
   std::ofstream(not_fax) << std::string(200, 'x');  // long enough for a header, but no fax
-  ProgramResult short_file = machine.Kelvofax({"bmp", (machine.Dir() / "letter.txt").string(), "D:\\P.BMP"});
-  ProgramResult result = machine.Kelvofax({"tif", not_fax.string(), (machine.Dir() / "page.tif").string()});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "File is not an OVX file\n");
-  EXPECT_FALSE(fs::exists(machine.Dir() / "page1.tif"));
-  EXPECT_EQ(short_file.err, "File not found\n");
-  ProgramResult missing = machine.Kelvofax({"bmp", "D:\\NONE.OVX", (machine.Dir() / "page.bmp").string()});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "File not found\n");
+  const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 50, 4), 0);
+  const std::string two_pages = OvxFileBytes({page, page});
+  WriteFileBytes(cut, two_pages.substr(0, two_pages.size() - 20));  // page 2 ends too soon
+  fs::create_directory(dir / "taken2.tif");  // where page 2 would be written
+  WriteFileBytes(dir / "whole.ovx", two_pages);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+    std::string out;  // the pages written before the error
+  };
+  const Case cases[] = {
+      {{"tif", not_fax.string(), (dir / "page.tif").string()}, "kelvofax: " + not_fax.string() + ": File is not an OVX file\n", ""},
+      {{"bmp", (dir / "letter.txt").string(), "D:\\P.BMP"}, "kelvofax: " + (dir / "letter.txt").string() + ": File not found\n", ""},
+      {{"bmp", "D:\\NONE.OVX", (dir / "page.bmp").string()}, "kelvofax: D:\\NONE.OVX: File not found\n", ""},
+      {{"tif", cut.string(), (dir / "cut.tif").string()},
+       "kelvofax: " + cut.string() + ": Attempt to read beyond end of file\n", (dir / "cut1.tif").string() + "\n"},
+      {{"tif", (dir / "whole.ovx").string(), (dir / "taken.tif").string()},
+       "kelvofax: " + (dir / "taken2.tif").string() + ": File access denied\n", (dir / "taken1.tif").string() + "\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = machine.Kelvofax(c.args);
+    EXPECT_EQ(result.status, 1) << c.args[1];
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, c.out);
+  }
+  EXPECT_FALSE(fs::exists(dir / "page1.tif"));
 }
 
 TEST(ConversionCommands, HostPathsAreTakenFromTheShellsDirectoryAndMayBeChinese) {

@@ -181,7 +181,9 @@ TEST_F(PrintRoadTest, BadInputIsRefusedBeforeAnythingIsPrinted) {
   fs::remove(machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV"));
   ProgramResult result = RunProgram(Print({good}));
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "ovxprint: the fax printer is not installed (no OVXGEN.DRV in C:\\WINDOWS\\SYSTEM)\n");
+  EXPECT_EQ(result.err, "ovxprint: the fax printer is not installed (no OVXGEN.DRV in C:\\WINDOWS\\SYSTEM); install it "
+                        "with: kelvofax --machine " + machine_.Dir().string() +
+                        " install --source CABINET (the Windows setup cabinet it asks for)\n");
 }
 
 TEST_F(PrintRoadTest, ACancelledJobLeavesNoFile) {

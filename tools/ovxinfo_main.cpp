@@ -1,18 +1,37 @@
 // ovxinfo: what an OVX fax file holds, page by page.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "cli/program_help.h"
 #include "ovx/ovx_format.h"
 
+namespace {
+
+const cli::ProgramHelp kHelp{
+    "ovxinfo",
+    {"FILE.ovx"},
+    "Lists the pages of an OVX fax file: when it was finished, and for each page its resolution, "
+    "its width and the size of its coded lines.",
+    {},
+    {},
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ovxinfo FILE.ovx\n");
-    return 2;
-  }
+  if (std::optional<int> answered = cli::AnswerHelpOrVersion(argc, argv, kHelp)) return *answered;
+  // It has no options of its own; a file whose name starts with "-" is given as ./-NAME.
+  if (argc != 2 || argv[1][0] == '-') return cli::PrintUsage(kHelp);
   std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "ovxinfo: %s: %s\n", argv[1], std::strerror(errno));
+    return 1;
+  }
   std::ostringstream data;
   data << in.rdbuf();
   std::string file = data.str();

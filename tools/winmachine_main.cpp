@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/program_help.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/files/program_files.h"
 #include "tools/windows_files.h"
@@ -17,10 +18,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: winmachine init DIR --windows 98|me|nt351|nt4|xp [--dist FOLDER]\n");
-  return 2;
-}
+const cli::ProgramHelp kHelp{
+    "winmachine",
+    {"init DIR --windows 98|me|nt351|nt4|xp [--dist FOLDER]"},
+    "Makes a fresh machine folder: one Windows machine for the fax printer and its client, with "
+    "drives C: and D: (Z: is the host's root), the Windows folder and its WIN.INI, the program "
+    "folder C:\\KELVOFAX\\ and the Windows files the fax printer's installer expects.",
+    {{"init DIR", "makes the machine in the folder DIR, which must not hold one yet"}},
+    {{"--windows VERSION", "the Windows it is: 98, me (Millennium), nt351, nt4 or xp"},
+     {"--dist FOLDER",
+      "fills the program folder from FOLDER instead of the program folder's files of this "
+      "build or installed copy"}},
+};
 
 bool CopyProgramFiles(const fs::path& dist, const fs::path& program_dir, std::string* error) {
   std::error_code ec;
@@ -36,7 +45,8 @@ bool CopyProgramFiles(const fs::path& dist, const fs::path& program_dir, std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || std::string(argv[1]) != "init") return Usage();
+  if (std::optional<int> answered = cli::AnswerHelpOrVersion(argc, argv, kHelp)) return *answered;
+  if (argc < 3 || std::string(argv[1]) != "init") return cli::PrintUsage(kHelp);
   fs::path dir = argv[2];
   std::string windows;
   fs::path dist;
@@ -47,7 +57,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--dist" && i + 1 < argc) {
       dist = argv[++i];
     } else {
-      return Usage();
+      return cli::PrintUsage(kHelp);
     }
   }
   std::optional<win::WindowsVersion> version = win::FindWindowsVersion(windows);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,18 +16,24 @@ namespace test_support {
 
 namespace {
 
+// In a child process: takes the environment and becomes the program.
+[[noreturn]] void Exec(const std::vector<std::string>& argv,
+                       const std::vector<std::pair<std::string, std::string>>& env) {
+  for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
             int out, int err) {
   pid_t child = fork();
   if (child == 0) {
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     if (out >= 0) dup2(out, 1);
     if (err >= 0) dup2(err, 2);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    Exec(argv, env);
   }
   return child;
 }
@@ -62,6 +69,24 @@ ProgramResult RunProgram(const std::vector<std::string>& argv,
   close(err);
   unlink(out_name);
   unlink(err_name);
+  return result;
+}
+
+ProgramResult RunOnTerminal(const std::vector<std::string>& argv,
+                            const std::vector<std::pair<std::string, std::string>>& env) {
+  termios raw{};
+  cfmakeraw(&raw);
+  int terminal = -1;
+  pid_t child = forkpty(&terminal, nullptr, &raw, nullptr);
+  if (child == 0) Exec(argv, env);
+  ProgramResult result;
+  if (child < 0) return result;
+  // Reading ends with EIO once the program and its children have closed the terminal.
+  result.out = ReadAll(terminal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(terminal);
+  result.status = StatusOf(status);
   return result;
 }
 

@@ -21,6 +21,12 @@ std::string ProgramPath(const std::string& name);
 ProgramResult RunProgram(const std::vector<std::string>& argv,
                          const std::vector<std::pair<std::string, std::string>>& env = {});
 
+// Runs a program with a pseudo-terminal as its standard input, output and error, as from an
+// interactive shell; `out` holds everything it wrote there, byte for byte (the terminal is raw,
+// so line ends are not translated), `err` stays empty.
+ProgramResult RunOnTerminal(const std::vector<std::string>& argv,
+                            const std::vector<std::pair<std::string, std::string>>& env = {});
+
 // A program running in the background; its first output line is read back by ReadLine.
 class BackgroundProgram {
  public:
