@@ -3,15 +3,19 @@
 //   kelvofax [--machine DIR] install [--source FILE]  the install button
 //   kelvofax [--machine DIR] bmp IN.ovx SAVE.bmp      the BMP conversion button
 //   kelvofax [--machine DIR] tif IN.ovx SAVE.tif      the TIF conversion button
+//   kelvofax [--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]   the fax as one PDF or TIFF
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "client/core/orv_error_text.h"
 #include "client/unit1.h"
 #include "driver/ovxgen_exports.h"
+#include "export/fax_export.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
 #include "platform/vcl/exceptions.h"
@@ -26,7 +30,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: kelvofax [--machine DIR] [--headless]\n"
                "       kelvofax [--machine DIR] install [--source FILE]\n"
-               "       kelvofax [--machine DIR] bmp|tif IN.ovx SAVE\n");
+               "       kelvofax [--machine DIR] bmp|tif IN.ovx SAVE\n"
+               "       kelvofax [--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]\n");
   return 2;
 }
 
@@ -35,6 +40,7 @@ struct Options {
   bool headless = false;
   std::vector<std::string> action;  // empty: the client itself
   std::string source;
+  bool g3 = false;  // export: a Group 3 TIFF
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -46,6 +52,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->headless = true;
     } else if (arg == "--source" && i + 1 < argc) {
       options->source = argv[++i];
+    } else if (arg == "--g3") {
+      options->g3 = true;
     } else if (arg.rfind("--", 0) == 0) {
       return false;
     } else {
@@ -53,9 +61,11 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     }
   }
   const std::vector<std::string>& action = options->action;
+  if (options->g3 && (action.empty() || action[0] != "export")) return false;
   if (action.empty()) return options->source.empty();
   if (action[0] == "install") return action.size() == 1;
-  return (action[0] == "bmp" || action[0] == "tif") && action.size() == 3 && options->source.empty();
+  if (!options->source.empty()) return false;
+  return (action[0] == "bmp" || action[0] == "tif" || action[0] == "export") && action.size() == 3;
 }
 
 // A path from the command line as the dialogs take it, in the ANSI code page: a Windows path
@@ -98,6 +108,28 @@ int RunAction(const Options& options) {
   }
 }
 
+// The fax as one PDF or TIFF file; a one-line error and no file when a page cannot be had.
+int RunExport(const Options& options) {
+  const std::string& in = options.action[1];
+  const std::string& out = options.action[2];
+  std::string error;
+  std::optional<ExportFormat> format = ExportFormatOf(out);
+  win::ResolvedPath out_path = win::ResolveWinPath(CommandLinePath(out));
+  if (!format) {
+    error = out + " is not named .pdf, .tif or .tiff";
+  } else if (options.g3 && *format == ExportFormat::Pdf) {
+    error = "--g3 is for TIFF files; a PDF's pages are Group 4";
+  } else if (out_path.error != 0) {
+    error = "cannot write " + out + ": " + ErrorText(-out_path.error);
+  } else if (error = ExportFax(CommandLinePath(in), out_path.host, options.g3 ? FaxCoding::Group3 : FaxCoding::Group4);
+             !error.empty()) {
+    error = in + ": " + error;
+  }
+  if (error.empty()) return 0;
+  std::fprintf(stderr, "kelvofax: %s\n", error.c_str());
+  return 1;
+}
+
 int RunClient(const Options& options) {
   Application->Initialize(options.headless ? TUserInterface::Headless : TUserInterface::Automatic);
   if (!options.headless && !Application->ShowsWindows()) {
@@ -129,5 +161,7 @@ int main(int argc, char** argv) {
   // The installer's last step loads the driver it installed; on 9x that is this driver.
   RegisterOvxgenDriver();
   RegisterForm1Classes();
-  return options.action.empty() ? RunClient(options) : RunAction(options);
+  if (options.action.empty()) return RunClient(options);
+  if (options.action[0] == "export") return RunExport(options);
+  return RunAction(options);
 }
