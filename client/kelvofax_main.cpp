@@ -4,6 +4,7 @@
 //   kelvofax [--machine DIR] bmp IN.ovx SAVE.bmp      the BMP conversion button
 //   kelvofax [--machine DIR] tif IN.ovx SAVE.tif      the TIF conversion button
 //   kelvofax [--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]   the fax as one PDF or TIFF
+//   kelvofax [--machine DIR] view [FILE.ovx]          the viewer, on the fax folder's fax by default
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "client/core/orv_error_text.h"
+#include "client/fax_folder.h"
 #include "client/unit1.h"
 #include "driver/ovxgen_exports.h"
 #include "export/fax_export.h"
@@ -23,6 +25,7 @@
 #include "platform/win/common_dialogs.h"
 #include "platform/win/machine.h"
 #include "platform/win/win_path.h"
+#include "viewer/run_viewer.h"
 
 namespace {
 
@@ -31,7 +34,8 @@ int Usage() {
                "usage: kelvofax [--machine DIR] [--headless]\n"
                "       kelvofax [--machine DIR] install [--source FILE]\n"
                "       kelvofax [--machine DIR] bmp|tif IN.ovx SAVE\n"
-               "       kelvofax [--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]\n");
+               "       kelvofax [--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]\n"
+               "       kelvofax [--machine DIR] view [FILE.ovx]\n");
   return 2;
 }
 
@@ -65,6 +69,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   if (action.empty()) return options->source.empty();
   if (action[0] == "install") return action.size() == 1;
   if (!options->source.empty()) return false;
+  if (action[0] == "view") return action.size() <= 2;
   return (action[0] == "bmp" || action[0] == "tif" || action[0] == "export") && action.size() == 3;
 }
 
@@ -163,5 +168,10 @@ int main(int argc, char** argv) {
   RegisterForm1Classes();
   if (options.action.empty()) return RunClient(options);
   if (options.action[0] == "export") return RunExport(options);
+  if (options.action[0] == "view") {
+    // Without a file, the fax folder's last fax, and every one that arrives after it.
+    if (options.action.size() == 2) return RunViewer(CommandLinePath(options.action[1]), FollowFile::No);
+    return RunViewer(FaxFolderDefaultOvx(), FollowFile::Yes);
+  }
   return RunAction(options);
 }
