@@ -9,7 +9,7 @@
 
 namespace {
 
-const Fl_Color kGround = fl_rgb_color(0x80, 0x80, 0x80);
+const Fl_Color kGround = fl_rgb_color(kGroundRgb >> 16, (kGroundRgb >> 8) & 0xFF, kGroundRgb & 0xFF);
 
 }  // namespace
 

@@ -8,6 +8,9 @@
 
 #include "viewer/shown_page.h"
 
+// The ground around the page, 0xRRGGBB.
+inline constexpr unsigned kGroundRgb = 0x808080;
+
 class PageView : public Fl_Widget {
  public:
   PageView(int x, int y, int w, int h);

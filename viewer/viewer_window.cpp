@@ -13,8 +13,12 @@ namespace {
 
 constexpr double kPollSeconds = 0.25;
 constexpr int kScrollStep = 48;
-const Fl_Color kOfferColor = fl_rgb_color(0xFF, 0xE8, 0x80);
-const Fl_Color kErrorColor = fl_rgb_color(0xFF, 0xC8, 0xC8);
+Fl_Color ColorOf(unsigned rgb) {
+  return fl_rgb_color(static_cast<uchar>(rgb >> 16), static_cast<uchar>(rgb >> 8), static_cast<uchar>(rgb));
+}
+
+const Fl_Color kOfferColor = ColorOf(kOfferRgb);
+const Fl_Color kDamageColor = ColorOf(kDamageRgb);
 
 // A tool bar button at `x`, which moves on past it.
 Fl_Button* ToolButton(int& x, int width, const char* label, const char* tip, Fl_Callback* callback, void* window) {
@@ -202,7 +206,7 @@ void ViewerWindow::Save(bool pdf) {
   if (ExportFormatOf(file) != (pdf ? ExportFormat::Pdf : ExportFormat::Tiff)) file += extension;
   std::string error = ExportFax(document_->CopyWinPath(), file, FaxCoding::Group4);
   ShowStatus(error.empty() ? "Saved " + file.string() : "Not saved: " + error,
-             error.empty() ? FL_BACKGROUND_COLOR : kErrorColor);
+             error.empty() ? FL_BACKGROUND_COLOR : kDamageColor);
 }
 
 void ViewerWindow::ShowStatus(const std::string& text, Fl_Color color) {
@@ -218,7 +222,7 @@ void ViewerWindow::ShowPageStatus() {
     bool waiting = follow_ == FollowFile::Yes && !shown_.exists;
     ShowStatus(waiting ? "No fax yet: the next one to arrive in " + host_path_.parent_path().string() + " shows here"
                        : file + ": " + document_->Error(),
-               waiting ? FL_BACKGROUND_COLOR : kErrorColor);
+               waiting ? FL_BACKGROUND_COLOR : kDamageColor);
     return;
   }
   const FaxDocument::Page& page = document_->PageAt(page_);
@@ -226,7 +230,7 @@ void ViewerWindow::ShowPageStatus() {
   if (!page.error.empty()) {
     ShowStatus(number + " is damaged: " + page.error + " (shown: the " + std::to_string(page.rows.height) +
                    " lines before it)",
-               kErrorColor);
+               kDamageColor);
     return;
   }
   ShowStatus(number + "   " + (page.rows.fine ? "fine" : "standard") + " resolution   " +
@@ -244,7 +248,7 @@ void ViewerWindow::Follow() {
   offered_ = now;
   uint32_t pages = 0;
   ReadPageCount(win_path_.c_str(), &pages);
-  offer_label_ = "A new fax has arrived: " + std::to_string(pages) + (pages == 1 ? " page" : " pages");
+  offer_label_ = "New fax arrived: " + std::to_string(pages) + (pages == 1 ? " page" : " pages");
   offer_text_->label(offer_label_.c_str());
   offer_->show();
   offer_->redraw();
@@ -276,7 +280,10 @@ bool ViewerWindow::Command() {
   switch (key) {
     case FL_Page_Down: ShowPage(page_ + 1); return true;
     case FL_Page_Up: ShowPage(page_ - 1); return true;
-    case FL_Home: ShowPage(1); return true;
+    case FL_Home:
+      ShowPage(1);
+      scroll_->scroll_to(0, 0);
+      return true;
     case FL_End: ShowPage(document_->PageCount()); return true;
     case FL_Up: ScrollBy(0, -kScrollStep); return true;
     case FL_Down: ScrollBy(0, kScrollStep); return true;

@@ -27,6 +27,10 @@ inline constexpr int kOfferWidth = 330;  // the new fax's part at the right of t
 
 inline constexpr const char* kViewerTitle = "Kelvofax Viewer";
 
+// The status bar's colours, as 0xRRGGBB: a new fax to show, a page or file with damage.
+inline constexpr unsigned kOfferRgb = 0xFFE880;
+inline constexpr unsigned kDamageRgb = 0xFFC8C8;
+
 // Whether the viewer watches its file for a new fax under the same name.
 enum class FollowFile { No, Yes };
 
