@@ -103,7 +103,8 @@ double MeanDifference(const RgbImage& shot, const std::vector<uint8_t>& scaled, 
   constexpr int kBlock = 8;
   double sum = 0;
   int count = 0;
-  for (int top = 0; top + kBlock <= kViewHeight - kBar - kPageMargin; top += kBlock) {
+  const int rows = std::min(kViewHeight - kBar - kPageMargin, static_cast<int>(scaled.size()) / width);
+  for (int top = 0; top + kBlock <= rows; top += kBlock) {
     for (int left = 0; left + kBlock <= width; left += kBlock) {
       int difference = 0;
       for (int y = top; y < top + kBlock; ++y) {

@@ -104,9 +104,12 @@ ViewerWindow::ViewerWindow(const std::string& winPath, FollowFile follow)
 
   const int status_top = kViewerHeight - kStatusBarHeight;
   auto* status_bar = new Fl_Group(0, status_top, kViewerWidth, kStatusBarHeight);
-  status_ = new Fl_Box(0, status_top, kViewerWidth - kOfferWidth, kStatusBarHeight);
+  // What grows with the window: the status text, while the offer keeps to the right end.
+  status_bar->resizable(new Fl_Box(0, status_top, kViewerWidth - kOfferWidth, kStatusBarHeight));
+  status_ = new Fl_Box(0, status_top, kViewerWidth, kStatusBarHeight);
   status_->box(FL_THIN_DOWN_BOX);
   status_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+  // Over the right end of the status bar while a new fax is offered.
   offer_ = new Fl_Group(kViewerWidth - kOfferWidth, status_top, kOfferWidth, kStatusBarHeight);
   offer_->box(FL_THIN_DOWN_BOX);
   offer_->color(kOfferColor);
@@ -120,7 +123,6 @@ ViewerWindow::ViewerWindow(const std::string& winPath, FollowFile follow)
   }, this);
   offer_->end();
   offer_->hide();
-  status_bar->resizable(status_);
   status_bar->end();
 
   resizable(scroll_);
