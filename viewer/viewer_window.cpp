@@ -43,8 +43,26 @@ std::string Percent(double scale) { return std::to_string(static_cast<int>(scale
 
 ViewerWindow::ViewerWindow(const std::string& winPath, FollowFile follow)
     : Fl_Double_Window(kViewerWidth, kViewerHeight, kViewerTitle), win_path_(winPath), follow_(follow) {
+  BuildToolBar();
+  scroll_ = new Fl_Scroll(0, kToolBarHeight, kViewerWidth, kViewerHeight - kToolBarHeight - kStatusBarHeight);
+  scroll_->box(FL_FLAT_BOX);
+  scroll_->scrollbar.clear_visible_focus();
+  scroll_->hscrollbar.clear_visible_focus();
+  view_ = new PageView(scroll_->x(), scroll_->y(), scroll_->w(), scroll_->h());
+  view_->OnKey = [this] { return Command(); };
+  scroll_->end();
+  BuildStatusBar();
+  resizable(scroll_);
+  end();
+  Open();
+  if (follow_ == FollowFile::Yes) Fl::add_timeout(kPollSeconds, Poll, this);
+}
+
+ViewerWindow::~ViewerWindow() { Fl::remove_timeout(Poll, this); }
+
+void ViewerWindow::BuildToolBar() {
   int x = 4;
-  tool_bar_ = new Fl_Group(0, 0, kViewerWidth, kToolBarHeight);
+  auto* tool_bar = new Fl_Group(0, 0, kViewerWidth, kToolBarHeight);
   ToolButton(x, 56, "@<", "Previous page (Page Up)", [](Fl_Widget*, void* w) {
     auto& self = *static_cast<ViewerWindow*>(w);
     self.ShowPage(self.page_ - 1);
@@ -91,17 +109,11 @@ ViewerWindow::ViewerWindow(const std::string& winPath, FollowFile follow)
   ToolButton(x, 104, "Save as TIFF", "The whole fax as one Group 4 TIFF file", [](Fl_Widget*, void* w) {
     static_cast<ViewerWindow*>(w)->Save(false);
   }, this);
-  tool_bar_->resizable(nullptr);
-  tool_bar_->end();
+  tool_bar->resizable(nullptr);  // the buttons keep their places
+  tool_bar->end();
+}
 
-  scroll_ = new Fl_Scroll(0, kToolBarHeight, kViewerWidth, kViewerHeight - kToolBarHeight - kStatusBarHeight);
-  scroll_->box(FL_FLAT_BOX);
-  scroll_->scrollbar.clear_visible_focus();
-  scroll_->hscrollbar.clear_visible_focus();
-  view_ = new PageView(scroll_->x(), scroll_->y(), scroll_->w(), scroll_->h());
-  view_->OnKey = [this] { return Command(); };
-  scroll_->end();
-
+void ViewerWindow::BuildStatusBar() {
   const int status_top = kViewerHeight - kStatusBarHeight;
   auto* status_bar = new Fl_Group(0, status_top, kViewerWidth, kStatusBarHeight);
   // What grows with the window: the status text, while the offer keeps to the right end.
@@ -124,14 +136,7 @@ ViewerWindow::ViewerWindow(const std::string& winPath, FollowFile follow)
   offer_->end();
   offer_->hide();
   status_bar->end();
-
-  resizable(scroll_);
-  end();
-  Open();
-  if (follow_ == FollowFile::Yes) Fl::add_timeout(kPollSeconds, Poll, this);
 }
-
-ViewerWindow::~ViewerWindow() { Fl::remove_timeout(Poll, this); }
 
 void ViewerWindow::Open() {
   offer_->hide();
@@ -189,8 +194,12 @@ void ViewerWindow::Rotate(int quarterTurns) {
 }
 
 void ViewerWindow::ScrollBy(int dx, int dy) {
-  const int x = std::clamp(scroll_->xposition() + dx, 0, std::max(0, view_->w() - scroll_->w()));
-  const int y = std::clamp(scroll_->yposition() + dy, 0, std::max(0, view_->h() - scroll_->h()));
+  // The view's scroll bars are there when the page is larger than the view.
+  const int bar = Fl::scrollbar_size();
+  const int shown_width = scroll_->w() - (view_->h() > scroll_->h() ? bar : 0);
+  const int shown_height = scroll_->h() - (view_->w() > scroll_->w() ? bar : 0);
+  const int x = std::clamp(scroll_->xposition() + dx, 0, std::max(0, view_->w() - shown_width));
+  const int y = std::clamp(scroll_->yposition() + dy, 0, std::max(0, view_->h() - shown_height));
   scroll_->scroll_to(x, y);
 }
 

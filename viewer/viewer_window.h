@@ -44,7 +44,11 @@ class ViewerWindow : public Fl_Double_Window {
   void resize(int x, int y, int w, int h) override;
 
  private:
+  void BuildToolBar();
+  void BuildStatusBar();
+  // Opens the fax anew: the file's present content, from its first page.
   void Open();
+  // Shows page `page`, held within the fax's pages, from its top left.
   void ShowPage(uint32_t page);
   // Draws the page anew at the zoom: from its top left, or with the part shown staying in the
   // middle of the view.
@@ -54,6 +58,7 @@ class ViewerWindow : public Fl_Double_Window {
   void Rotate(int quarterTurns);
   void ScrollBy(int dx, int dy);
   void Save(bool pdf);
+  // Carries out the key of the event; false for a key that is not the viewer's.
   bool Command();
   void ShowStatus(const std::string& text, Fl_Color color);
   void ShowPageStatus();
@@ -71,7 +76,6 @@ class ViewerWindow : public Fl_Double_Window {
   std::map<uint32_t, int> turns_;  // quarter turns of the pages the user turned
   Zoom zoom_;
 
-  Fl_Group* tool_bar_;
   Fl_Int_Input* page_input_;
   Fl_Box* page_count_;
   Fl_Scroll* scroll_;
