@@ -288,4 +288,11 @@ TEST_F(FaxViewerTest, WithoutAFileItFollowsTheFaxFolderAndOffersANewFax) {
   EXPECT_EQ(client.Wait(20), 0);
 }
 
+TEST(FaxViewerProgram, WithoutADisplayItSaysSoInOneLine) {
+  TempMachine machine;
+  ProgramResult result = RunProgram({ProgramPath("kelvofax"), "--machine", machine.Dir().string(), "view"}, {{"DISPLAY", ""}});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "kelvofax: the viewer needs a display to open (DISPLAY)\n");
+}
+
 }  // namespace
