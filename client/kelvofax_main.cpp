@@ -3,6 +3,8 @@
 //   kelvofax [--machine DIR] install [--source FILE]  the install button
 //   kelvofax [--machine DIR] [--quiet] bmp IN.ovx SAVE.bmp  the BMP conversion button
 //   kelvofax [--machine DIR] [--quiet] tif IN.ovx SAVE.tif  the TIF conversion button
+//   kelvofax [--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]   the fax as one PDF or TIFF
+//   kelvofax [--machine DIR] view [FILE.ovx]          the viewer, on the fax folder's fax by default
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -13,8 +15,11 @@
 
 #include "cli/program_help.h"
 #include "cli/progress_line.h"
+#include "client/fax_folder.h"
 #include "client/unit1.h"
+#include "export/fax_export.h"
 #include "pack/orv_error_codes.h"
+#include "pack/orv_error_text.h"
 #include "pack/orv_exceptions.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
@@ -23,13 +28,15 @@
 #include "platform/win/windows/common_dialogs.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/files/win_path.h"
+#include "viewer/run_viewer.h"
 
 namespace {
 
 const cli::ProgramHelp kHelp{
     "kelvofax",
     {"[--machine DIR] [--headless]", "[--machine DIR] install [--source FILE]",
-     "[--machine DIR] [--quiet] bmp|tif IN.ovx SAVE"},
+     "[--machine DIR] [--quiet] bmp|tif IN.ovx SAVE", "[--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]",
+     "[--machine DIR] view [FILE.ovx]"},
     "The fax client. Without a command it opens its window (none with --headless or without a "
     "display) and receives every fax printed to the machine's fax printer into its fax folder as "
     "Default.ovx, until it is closed; SIGINT and SIGTERM close it as the close box does.\n\n"
@@ -42,13 +49,20 @@ const cli::ProgramHelp kHelp{
       "writes each page of the fax IN.ovx as a BMP file, the save name scan.bmp as scan1.bmp, "
       "scan2.bmp ..., printing the name of each file written; on a terminal a line shows the page "
       "being written"},
-     {"tif IN.ovx SAVE", "the same with TIFF files"}},
+     {"tif IN.ovx SAVE", "the same with TIFF files"},
+     {"export IN.ovx OUT.pdf|OUT.tif",
+      "writes the fax IN.ovx as one PDF (a Group 4 image a page) or one multi-page TIFF (Group 4), "
+      "the kind after OUT's extension"},
+     {"view [FILE.ovx]",
+      "opens the fax viewer on FILE.ovx, else on the fax folder's Default.ovx, offering each new fax "
+      "that arrives there"}},
     {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
      {"--headless", "receives without a window"},
      {"--source FILE",
       "install on Windows 9x: the Windows setup cabinet the installer asks for (on a machine made "
       "by winmachine D:\\WIN98\\WIN98_13.CAB on 98, D:\\WIN9X\\BASE4.CAB on Me)"},
-     {"-q, --quiet", "bmp, tif: no progress line on the terminal"}},
+     {"-q, --quiet", "bmp, tif: no progress line on the terminal"},
+     {"--g3", "export to TIFF: Group 3 in the Class F form that fax servers take, instead of Group 4"}},
 };
 
 struct Options {
@@ -57,6 +71,7 @@ struct Options {
   std::vector<std::string> action;  // empty: the client itself
   std::string source;
   cli::Verbosity verbosity = cli::Verbosity::Normal;
+  bool g3 = false;  // export: a Group 3 TIFF
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -70,6 +85,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->source = argv[++i];
     } else if (arg == "--quiet" || arg == "-q") {
       options->verbosity = cli::Verbosity::Quiet;
+    } else if (arg == "--g3") {
+      options->g3 = true;
     } else if (arg.rfind("--", 0) == 0) {
       return false;
     } else {
@@ -77,9 +94,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     }
   }
   const std::vector<std::string>& action = options->action;
+  if (options->g3 && (action.empty() || action[0] != "export")) return false;
   if (action.empty()) return options->source.empty();
   if (action[0] == "install") return action.size() == 1;
-  return (action[0] == "bmp" || action[0] == "tif") && action.size() == 3 && options->source.empty();
+  if (!options->source.empty()) return false;
+  if (action[0] == "view") return action.size() <= 2;
+  return (action[0] == "bmp" || action[0] == "tif" || action[0] == "export") && action.size() == 3;
 }
 
 // A path from the command line as the dialogs take it, in the ANSI code page: a Windows path
@@ -153,6 +173,28 @@ int RunAction(const Options& options) {
   }
 }
 
+// The fax as one PDF or TIFF file; a one-line error and no file when a page cannot be had.
+int RunExport(const Options& options) {
+  const std::string& in = options.action[1];
+  const std::string& out = options.action[2];
+  std::string error;
+  std::optional<ExportFormat> format = ExportFormatOf(out);
+  win::ResolvedPath out_path = win::ResolveWinPath(CommandLinePath(out));
+  if (!format) {
+    error = out + " is not named .pdf, .tif or .tiff";
+  } else if (options.g3 && *format == ExportFormat::Pdf) {
+    error = "--g3 is for TIFF files; a PDF's pages are Group 4";
+  } else if (out_path.error != 0) {
+    error = "cannot write " + out + ": " + ErrorText(-out_path.error);
+  } else if (error = ExportFax(CommandLinePath(in), out_path.host, options.g3 ? FaxCoding::Group3 : FaxCoding::Group4);
+             !error.empty()) {
+    error = in + ": " + error;
+  }
+  if (error.empty()) return 0;
+  std::fprintf(stderr, "kelvofax: %s\n", error.c_str());
+  return 1;
+}
+
 int RunClient(const Options& options) {
   Application->Initialize(options.headless ? TUserInterface::Headless : TUserInterface::Automatic);
   if (!options.headless && !Application->ShowsWindows()) {
@@ -183,5 +225,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   RegisterForm1Classes();
-  return options.action.empty() ? RunClient(options) : RunAction(options);
+  if (options.action.empty()) return RunClient(options);
+  if (options.action[0] == "export") return RunExport(options);
+  if (options.action[0] == "view") {
+    // Without a file, the fax folder's last fax, and every one that arrives after it.
+    if (options.action.size() == 2) return RunViewer(CommandLinePath(options.action[1]), FollowFile::No);
+    return RunViewer(FaxFolderDefaultOvx(), FollowFile::Yes);
+  }
+  return RunAction(options);
 }

@@ -41,8 +41,10 @@ TEST(BashCompletion, CompletesOptionsCommandsAndTheFilesEachTakes) {
   };
   const Case cases[] = {
       {"kelvofax", {"--ma"}, "--machine\n"},
-      {"kelvofax", {"-"}, "--headless\n--help\n--machine\n--quiet\n--source\n--version\n"},
-      {"kelvofax", {""}, "bmp\ninstall\ntif\n"},
+      {"kelvofax", {"-"}, "--g3\n--headless\n--help\n--machine\n--quiet\n--source\n--version\n"},
+      {"kelvofax", {""}, "bmp\nexport\ninstall\ntif\nview\n"},
+      {"kelvofax", {"view", ""}, "fax.ovx\nsub\n"},
+      {"kelvofax", {"export", "fax.ovx", ""}, "scan.tif\nsub\n"},
       {"kelvofax", {"--machine", "sub", "t"}, "tif\n"},
       {"kelvofax", {"--machine", ""}, "sub\n"},
       {"kelvofax", {"tif", ""}, "fax.ovx\nsub\n"},

@@ -20,7 +20,7 @@ const char* const kPrograms[] = {"kelvofax", "ovxprint", "winmachine", "ovxinfo"
 std::vector<std::string> LongOptionsIn(const std::string& text) {
   std::vector<std::string> options;
   for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
-    size_t end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+    size_t end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", at + 2);
     std::string option = text.substr(at, end - at);
     if (option.size() > 2 && std::find(options.begin(), options.end(), option) == options.end()) {
       options.push_back(option);

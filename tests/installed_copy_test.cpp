@@ -6,9 +6,11 @@
 #include <chrono>
 #include <filesystem>
 
+#include "ovx/ovx_format.h"
 #include "platform/win/files/machine.h"
 #include "tests/support/system/client_listens.h"
 #include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/ovx_test_files.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
@@ -117,6 +119,33 @@ TEST_F(InstalledCopyTest, ThePerUserMachineComesFromItsFilesAndWithoutThemWinmac
                           (prefix / KF_INSTALL_DIST_DIR).string() + " nor " + (prefix / "dist").string() +
                           " is a folder\n");
   EXPECT_FALSE(fs::exists(machine));
+}
+
+// A desktop with only the installed copy's data: OVX files are known by their signature or
+// their name, and the viewer is the program that opens them.
+TEST_F(InstalledCopyTest, FileManagersKnowOvxFilesAndOpenThemInTheViewer) {
+  const fs::path share = prefix_ / "share";
+  EXPECT_TRUE(fs::exists(share / "icons" / "hicolor" / "scalable" / "apps" / "kelvofax.svg"));
+  ProgramResult valid = RunProgram({"/usr/bin/desktop-file-validate", (share / "applications" / "kelvofax-viewer.desktop").string()});
+  EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
+
+  const std::string fax = OvxFileBytes({RecordPageOf(TextLikeImage(1728, 20, 1), pfFine)});
+  WriteFileBytes(root_ / "fax.ovx", fax);
+  WriteFileBytes(root_ / "fax-without-extension", fax);
+  WriteFileBytes(root_ / "letter.txt", "Dear reader,\n");
+  const std::vector<std::pair<std::string, std::string>> desktop = {
+      {"XDG_DATA_DIRS", share.string()}, {"XDG_DATA_HOME", (root_ / "home").string()}, {"XDG_CURRENT_DESKTOP", ""}};
+  auto query = [&](const std::vector<std::string>& what) {
+    std::vector<std::string> argv = {"/usr/bin/xdg-mime", "query"};
+    argv.insert(argv.end(), what.begin(), what.end());
+    ProgramResult result = RunProgram(argv, desktop);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.out;
+  };
+  EXPECT_EQ(query({"filetype", (root_ / "fax.ovx").string()}), "image/x-ovx\n");
+  EXPECT_EQ(query({"filetype", (root_ / "fax-without-extension").string()}), "image/x-ovx\n");
+  EXPECT_EQ(query({"filetype", (root_ / "letter.txt").string()}), "text/plain\n");
+  EXPECT_EQ(query({"default", "image/x-ovx"}), "kelvofax-viewer.desktop\n");
 }
 
 }  // namespace

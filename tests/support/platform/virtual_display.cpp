@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -151,6 +152,20 @@ void VirtualDisplay::Type(const std::string& text) const {
 void VirtualDisplay::Press(const std::string& key) const {
   Connection display(name_);
   if (*display) Key(*display, XStringToKeysym(key.c_str()));
+}
+
+void VirtualDisplay::Wheel(const ScreenWindow& window, int x, int y, int clicks, const std::string& held) const {
+  Connection display(name_);
+  if (!*display) return;
+  XTestFakeMotionEvent(*display, -1, window.x + x, window.y + y, 0);
+  KeyCode key = held.empty() ? 0 : XKeysymToKeycode(*display, XStringToKeysym(held.c_str()));
+  if (key != 0) XTestFakeKeyEvent(*display, key, True, 0);
+  const unsigned button = clicks > 0 ? 4 : 5;  // X's wheel away from and towards the user
+  for (int i = 0; i < std::abs(clicks); ++i) {
+    XTestFakeButtonEvent(*display, button, True, 0);
+    XTestFakeButtonEvent(*display, button, False, 0);
+  }
+  if (key != 0) XTestFakeKeyEvent(*display, key, False, 0);
 }
 
 void VirtualDisplay::SendDeleteWindow(const ScreenWindow& window) const {

@@ -49,6 +49,9 @@ class VirtualDisplay {
   void Type(const std::string& text) const;
   // Presses and releases a key by its X name ("Return", "Escape").
   void Press(const std::string& key) const;
+  // Turns the mouse wheel over a point of a window's client area, `clicks` notches away from
+  // the user (negative: towards), with a key held down when one is named ("Control_L").
+  void Wheel(const ScreenWindow& window, int x, int y, int clicks, const std::string& held = "") const;
   // What the window manager's close box sends.
   void SendDeleteWindow(const ScreenWindow& window) const;
   // The window's client area as it is on the screen now.

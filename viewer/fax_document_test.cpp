@@ -1,0 +1,69 @@
+#include "viewer/fax_document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ovx/ovx_format.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/ovx_test_files.h"
+#include "tests/support/platform/temp_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+class FaxDocumentTest : public ::testing::Test {
+ protected:
+  void Write(const std::string& bytes) { machine_.Write("C:\\FAX.OVX", bytes); }
+  TempMachine machine_;
+};
+
+TEST_F(FaxDocumentTest, ThePagesAreTheFaxOfWhenItWasOpened) {
+  const PbmImage first = TextLikeImage(1728, 30, 1), later = TextLikeImage(1728, 60, 2);
+  Write(OvxFileBytes({RecordPageOf(first, pfFine), RecordPageOf(first, 0)}));
+  FaxDocument document("C:\\FAX.OVX");
+  ASSERT_EQ(document.PageCount(), 2u);
+  EXPECT_EQ(document.Error(), "");
+  EXPECT_EQ(document.HostPath(), machine_.Host("C:\\FAX.OVX"));
+
+  // A new fax under the same name changes nothing of the document.
+  Write(OvxFileBytes({RecordPageOf(later, pfFine)}));
+  const FaxDocument::Page& page = document.PageAt(2);
+  EXPECT_EQ(page.error, "");
+  EXPECT_FALSE(page.rows.fine);
+  std::string where;
+  EXPECT_TRUE(SamePixels(PbmImage{1728, static_cast<int>(page.rows.height), page.rows.bits}, first, &where)) << where;
+
+  const fs::path copy = document.CopyWinPath();
+  EXPECT_TRUE(fs::exists(copy));
+  { FaxDocument gone("C:\\FAX.OVX"); }
+  EXPECT_TRUE(fs::exists(copy)) << "each document has its own copy";
+}
+
+TEST_F(FaxDocumentTest, ADamagedPageKeepsWhatDecodedAndBadFilesSayWhy) {
+  const PbmImage image = TextLikeImage(1728, 40, 3);
+  const std::string whole = OvxFileBytes({RecordPageOf(image, pfFine), RecordPageOf(image, pfFine)});
+  Write(whole.substr(0, whole.size() - 200));
+  FaxDocument cut("C:\\FAX.OVX");
+  EXPECT_EQ(cut.PageAt(1).error, "");
+  EXPECT_EQ(cut.PageAt(2).error, "Attempt to read beyond end of file");
+  EXPECT_GT(cut.PageAt(2).rows.height, 0u);
+  EXPECT_LT(cut.PageAt(2).rows.height, 40u);
+
+  struct Case {
+    std::string bytes;
+    const char* error;
+  };
+  for (const Case& bad : {Case{std::string(100, 'x'), "File is not an OVX file"}, Case{OvxFileBytes({}), "the fax holds no pages"}}) {
+    Write(bad.bytes);
+    FaxDocument document("C:\\FAX.OVX");
+    EXPECT_EQ(document.PageCount(), 0u);
+    EXPECT_EQ(document.Error(), bad.error);
+  }
+  EXPECT_EQ(FaxDocument("C:\\NONE.OVX").Error(), "File not found");
+  EXPECT_EQ(FaxDocument("C:\\NO\\FOLDER.OVX").Error(), "Path not found");
+}
+
+}  // namespace

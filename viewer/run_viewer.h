@@ -1,0 +1,9 @@
+// The fax viewer as a program: its window on the display until it is closed.
+#pragma once
+
+#include <string>
+
+#include "viewer/viewer_window.h"
+
+// Shows the fax at `winPath` (a Windows path); 1 with a one-line error when there is no display.
+int RunViewer(const std::string& winPath, FollowFile follow);

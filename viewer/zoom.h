@@ -1,0 +1,27 @@
+// How large the viewer draws a page: fitted to the width or to the whole of the view, or at a
+// scale of its own (1 is one screen pixel a fax pixel).
+#pragma once
+
+#include <cstdint>
+
+enum class ZoomMode { FitWidth, FitPage, Fixed };
+
+struct Zoom {
+  ZoomMode mode = ZoomMode::FitWidth;
+  double scale = 1;  // for ZoomMode::Fixed
+};
+
+// Room around the page in the view, in screen pixels.
+inline constexpr int kPageMargin = 8;
+inline constexpr double kSmallestScale = 0.05;
+inline constexpr double kLargestScale = 8;
+
+// The scale of a page of `pageWidth` x `pageHeight` pixels in a view of `viewWidth` x
+// `viewHeight`; fitted to the width it leaves `scrollbar` pixels for the scroll bar beside it.
+double ScaleFor(const Zoom& zoom, uint32_t pageWidth, uint32_t pageHeight, int viewWidth, int viewHeight,
+                int scrollbar);
+
+// The next of the usual steps (25%, 33%, 50% ... 400%) above or below `scale`, within the
+// smallest and largest scale.
+double ZoomedIn(double scale);
+double ZoomedOut(double scale);
