@@ -3,6 +3,8 @@
 //   kelvofax [--machine DIR] install [--source FILE]  the install button
 //   kelvofax [--machine DIR] bmp IN.ovx SAVE.bmp      the BMP conversion button
 //   kelvofax [--machine DIR] tif IN.ovx SAVE.tif      the TIF conversion button
+#include <malloc.h>
+
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -119,6 +121,10 @@ int RunClient(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A conversion takes and gives back the same page-sized blocks for every page: kept in the
+  // heap they are used again, where fresh ones from the kernel cost a fault for every 4 KB.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   Options options;
   if (!ParseOptions(argc, argv, &options)) return Usage();
   std::string error;
