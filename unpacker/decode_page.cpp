@@ -7,6 +7,7 @@
 #include "unpacker/line_output.h"
 #include "unpacker/message_yield.h"
 #include "unpacker/ovx_file_reader.h"
+#include "unpacker/page_index.h"
 #include "unpacker/read_ahead_file.h"
 #include "unpacker/unpack_engine.h"
 
@@ -66,19 +67,6 @@ void ReportStatus(UnpackState& state, const char* fileName) {
   state.statusCallback(&state, fileName, state.pageNumber, unpacked, state.bytesToUnpack);
 }
 
-// Leaves the file at the first data byte of page `page` with its header in the state.
-int32_t SeekPageData(UnpackState& state, rtl::File& file, int32_t page) {
-  if (int32_t result = -rtl::Seek(file, state.fileHeader.firstPageOffset); result < 0) return result;
-  if (int32_t result = ReadExact(file, &state.pageHeader, sizeof state.pageHeader); result < 0) return result;
-  for (int32_t hop = 1; hop < page; ++hop) {
-    uint32_t data_start = 0;
-    if (int32_t result = -rtl::Position(file, &data_start); result < 0) return result;
-    if (int32_t result = -rtl::Seek(file, data_start + state.pageHeader.imageLength); result < 0) return result;
-    if (int32_t result = ReadExact(file, &state.pageHeader, sizeof state.pageHeader); result < 0) return result;
-  }
-  return 0;
-}
-
 int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName) {
   LineDecoder decoder;
   ResetLineDecoder(state, decoder);
@@ -125,13 +113,7 @@ int32_t FindPageHeader(UnpackState*, const char* fileName, int32_t page, TOvxPag
   TOvxFileHeader file_header;
   if (int32_t result = ReadCheckedFileHeader(file, &file_header); result < 0) return result;
   if (int32_t result = CheckPageNumber(file_header, page); result < 0) return result;
-  uint32_t position = file_header.firstPageOffset;
-  for (int32_t i = 0; i < page; ++i) {
-    if (int32_t result = -rtl::Seek(file, position); result < 0) return result;
-    if (int32_t result = ReadExact(file, header, sizeof *header); result < 0) return result;
-    position += sizeof *header + header->imageLength;
-  }
-  return 0;
+  return ReadPageHeader(file, file_header, page, header);
 }
 
 int32_t DecodePage(UnpackState* state, const char* fileName, int32_t page) {
@@ -141,7 +123,7 @@ int32_t DecodePage(UnpackState* state, const char* fileName, int32_t page) {
   if (int32_t result = OpenOvxFile(file, fileName); result < 0) return result;
   if (int32_t result = ReadCheckedFileHeader(file, &state->fileHeader); result < 0) return result;
   if (int32_t result = CheckPageNumber(state->fileHeader, page); result < 0) return result;
-  int32_t result = SeekPageData(*state, file, page);
+  int32_t result = ReadPageHeader(file, state->fileHeader, page, &state->pageHeader);
   if (result == 0) result = DecodePageData(*state, file, fileName);
   if (result == 0) result = FlushPendingBlankLines(*state);
   ReportStatus(*state, fileName);
