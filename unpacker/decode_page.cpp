@@ -1,6 +1,7 @@
 // Reading a page's coded data, byte by byte into the line decoder, in either of the two page
 // layouts: line records with their 2-byte length, or one continuous bit stream.
 #include <algorithm>
+#include <chrono>
 
 #include "client/core/orv_error_codes.h"
 #include "unpacker/line_decoder.h"
@@ -24,6 +25,35 @@ struct PageInput {
   uint32_t consumed = 0;  // page bytes taken from the file
   uint32_t count = 0;     // bytes in the input buffer
   uint32_t next = 0;      // next of them to decode
+};
+
+// Looks at the thread's message queue where the finished-line count is a multiple of 16. A look
+// costs system calls and a line takes microseconds, so one that finds the queue empty is not
+// repeated on the same line, nor within a millisecond; one that handled a message is repeated
+// after the next byte, so a backlog of messages is served as fast as before.
+class QueueLooks {
+ public:
+  // 0, or -1003 for a quit message.
+  int32_t AfterByte(const UnpackState& state) {
+    if (!(state.flags & ufYield) || state.finishedLines % kLinesPerYield != 0 ||
+        state.finishedLines == lookedLine_) {
+      return 0;
+    }
+    lookedLine_ = state.finishedLines;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < quietUntil_) return 0;
+    int32_t result = YieldToMessages();
+    if (result == kMessageHandled) lookedLine_ = kNoLine;
+    if (result == kNoMessage) quietUntil_ = now + kQuietAfterEmptyLook;
+    return std::min(result, 0);
+  }
+
+ private:
+  static constexpr uint32_t kNoLine = UINT32_MAX;
+  static constexpr std::chrono::milliseconds kQuietAfterEmptyLook{1};
+
+  uint32_t lookedLine_ = kNoLine;
+  std::chrono::steady_clock::time_point quietUntil_{};
 };
 
 // Reads the next line record with data into the input buffer.
@@ -72,9 +102,7 @@ int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName
   ResetLineDecoder(state, decoder);
   PageInput input{ReadAheadFile(file), (state.pageHeader.flags & pfLineLengths) != 0, state.pageHeader.imageLength};
   int32_t result = 0;
-  // An empty queue is not asked again on the same line: asking costs a system call, and a
-  // line is decoded in microseconds.
-  uint32_t empty_queue_line = UINT32_MAX;
+  QueueLooks looks;
   while (decoder.consecutiveEols < kEolsEndingPage) {
     if (input.next == input.count) {
       result = Refill(state, input);
@@ -87,13 +115,8 @@ int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName
     result = DecodeByte(state, decoder, state.inputBuffer[input.next++]);
     if (result < 0) break;
     if (state.flags & ufAbort) break;
-    if ((state.flags & ufYield) && state.finishedLines % kLinesPerYield == 0 &&
-        state.finishedLines != empty_queue_line) {
-      result = YieldToMessages();
-      if (result < 0) break;
-      if (result == kNoMessage) empty_queue_line = state.finishedLines;
-      result = 0;
-    }
+    result = looks.AfterByte(state);
+    if (result < 0) break;
     ReportStatus(state, fileName);
   }
   return result;
