@@ -117,7 +117,7 @@ int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName
     if (state.flags & ufAbort) break;
     result = looks.AfterByte(state);
     if (result < 0) break;
-    ReportStatus(state, fileName);
+    if (input.next == input.count) ReportStatus(state, fileName);
   }
   return result;
 }

@@ -19,7 +19,8 @@ constexpr uint16_t lfEndOfPage = 2;    // last call of a page, no line
 // stops the page with that code.
 using UnpackLineCallback = int32_t (*)(UnpackState* state, uint16_t lineFlags, uint8_t* line,
                                        int32_t pageNumber, uint32_t length);
-// Receives progress once per input byte and once at the end of the page.
+// Receives progress after each block of input decoded (a line record, or a block of a page
+// read as one bit stream) and once at the end of the page.
 using UnpackStatusCallback = void (*)(UnpackState* state, const char* fileName, int32_t pageNumber,
                                       int32_t bytesUnpacked, int32_t bytesToUnpack);
 
