@@ -1,5 +1,5 @@
-// Reading a page's coded data, byte by byte into the line decoder, in either of the two page
-// layouts: line records with their 2-byte length, or one continuous bit stream.
+// Reading a page's coded data into the line decoder, in either of the two page layouts: line
+// records with their 2-byte length, or one continuous bit stream.
 #include <algorithm>
 #include <chrono>
 
@@ -33,20 +33,28 @@ struct PageInput {
 // after the next byte, so a backlog of messages is served as fast as before.
 class QueueLooks {
  public:
-  // 0, or -1003 for a quit message.
+  // Whether the queue is to be looked at after the next byte.
+  bool Due(const UnpackState& state) const {
+    return (state.flags & ufYield) && state.finishedLines % kLinesPerYield == 0 &&
+           state.finishedLines != lookedLine_;
+  }
+
+  // Looks when due: 0, or -1003 for a quit message.
   int32_t AfterByte(const UnpackState& state) {
-    if (!(state.flags & ufYield) || state.finishedLines % kLinesPerYield != 0 ||
-        state.finishedLines == lookedLine_) {
-      return 0;
-    }
+    asked_ = false;
+    if (!Due(state)) return 0;
     lookedLine_ = state.finishedLines;
     const auto now = std::chrono::steady_clock::now();
     if (now < quietUntil_) return 0;
+    asked_ = true;
     int32_t result = YieldToMessages();
     if (result == kMessageHandled) lookedLine_ = kNoLine;
     if (result == kNoMessage) quietUntil_ = now + kQuietAfterEmptyLook;
     return std::min(result, 0);
   }
+
+  // Whether the last AfterByte asked the platform, which may have run handlers meanwhile.
+  bool Asked() const { return asked_; }
 
  private:
   static constexpr uint32_t kNoLine = UINT32_MAX;
@@ -54,6 +62,7 @@ class QueueLooks {
 
   uint32_t lookedLine_ = kNoLine;
   std::chrono::steady_clock::time_point quietUntil_{};
+  bool asked_ = false;
 };
 
 // Reads the next line record with data into the input buffer.
@@ -91,18 +100,25 @@ int32_t Refill(UnpackState& state, PageInput& input) {
   return input.lineRecords ? ReadLineRecord(state, input) : ReadStreamBlock(state, input);
 }
 
-void ReportStatus(UnpackState& state, const char* fileName) {
-  if (!state.statusCallback) return;
+// Whether there was a status callback to report to.
+bool ReportStatus(UnpackState& state, const char* fileName) {
+  if (!state.statusCallback) return false;
   int32_t unpacked = std::min(state.bytesRead, state.bytesToUnpack);
   state.statusCallback(&state, fileName, state.pageNumber, unpacked, state.bytesToUnpack);
+  return true;
 }
 
+// The loop tests at byte boundaries: the third consecutive EOL, abort, a look at the queue. The
+// decoder goes on up to the next byte that can change their answers; after a handler may have
+// run (a look at the queue, a status report) the next test comes after one byte, as it does
+// where every byte is tested.
 int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName) {
   LineDecoder decoder;
   ResetLineDecoder(state, decoder);
   PageInput input{ReadAheadFile(file), (state.pageHeader.flags & pfLineLengths) != 0, state.pageHeader.imageLength};
   int32_t result = 0;
   QueueLooks looks;
+  bool handler_ran = false;
   while (decoder.consecutiveEols < kEolsEndingPage) {
     if (input.next == input.count) {
       result = Refill(state, input);
@@ -112,12 +128,18 @@ int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName
       }
       if (result < 0) break;
     }
-    result = DecodeByte(state, decoder, state.inputBuffer[input.next++]);
-    if (result < 0) break;
+    uint32_t limit = handler_ran || looks.Due(state) ? 1 : input.count - input.next;
+    int32_t decoded = DecodeBytes(state, decoder, state.inputBuffer + input.next, limit);
+    if (decoded < 0) {
+      result = decoded;
+      break;
+    }
+    input.next += static_cast<uint32_t>(decoded);
     if (state.flags & ufAbort) break;
     result = looks.AfterByte(state);
     if (result < 0) break;
-    if (input.next == input.count) ReportStatus(state, fileName);
+    bool reported = input.next == input.count && ReportStatus(state, fileName);
+    handler_ran = looks.Asked() || reported;
   }
   return result;
 }

@@ -331,7 +331,6 @@ TEST(UnpackState, StartsWithYieldDoubleHeightAndNoScaling) {
   EXPECT_EQ(state->flags, ufYield | ufDoubleHeight);
   EXPECT_EQ(state->owner, &owner);
   EXPECT_EQ(state->horizMult * state->horizDiv * state->vertMult * state->vertDiv, 1u);
-  EXPECT_EQ(state->whiteTree->nodes[kElevenZerosNode].first, kElevenZerosNode);
   DoneUnpackState(state);
   EXPECT_EQ(state, nullptr);
 }

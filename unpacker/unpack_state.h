@@ -6,7 +6,6 @@
 
 #include "ovx/ovx_format.h"
 #include "platform/win/win_types.h"
-#include "unpacker/decode_tree.h"
 #include "unpacker/page_bitmap.h"
 
 struct UnpackState;
@@ -56,8 +55,6 @@ struct UnpackState {
   uint32_t pendingBlankLines;
   int32_t bytesToUnpack;       // image length of the page being decoded
   int32_t bytesRead;           // page bytes read from the file so far
-  DecodeTree* whiteTree;
-  DecodeTree* blackTree;
   uint8_t* lineBuffer;         // kLineBufferBytes, 1 = black
   uint8_t* whiteLine;          // kWhiteLineBytes of white for the line store's blank slots
   uint8_t* inputBuffer;        // kInputBufferBytes
