@@ -19,23 +19,34 @@ constexpr uint32_t kFillMeaning = 2563;
 // A first lookup whose walk goes on: the second lookup's table, counted from this.
 constexpr uint32_t kFirstSecondTable = 2564;
 
-// An entry: the bits the walk takes (1 to 13) in bits 0-3, what it ends in above them.
+// An entry: the bits the walk takes (1 to 13) in bits 0-3; in bit 4 the colour after it (the
+// other after a terminating code, white after an EOL, else the same); above them what the walk
+// ends in.
 struct CodeEntry {
-  uint16_t value;
+  uint32_t value;
 
   constexpr uint32_t Bits() const { return value & 15u; }
-  constexpr uint32_t Meaning() const { return value >> 4; }
+  constexpr bool BlackAfter() const { return (value >> 4) & 1u; }
+  constexpr uint32_t Meaning() const { return value >> 5; }
 };
 
 // The first lookups of each colour (white, black) and the second lookups they lead to.
 template <uint32_t SecondTables>
 struct CodeTablesOf {
-  CodeEntry first[2][1u << kFirstLookupBits];
+  static constexpr uint32_t kFirstEntries = 1u << kFirstLookupBits;
+
+  CodeEntry first[2 * kFirstEntries];  // the white entries, then the black ones
   CodeEntry second[SecondTables][1u << kSecondLookupBits];
 
-  // What the walk of the colour's tree makes of `bits`, the first bit in bit 0.
-  CodeEntry Lookup(bool black, uint64_t bits) const {
-    CodeEntry entry = first[black][bits & ((1u << kFirstLookupBits) - 1)];
+  // The first lookup's entries of the colour of the code to come.
+  static constexpr uint32_t FirstOf(bool black) { return black ? kFirstEntries : 0; }
+  // ... and of the code after `entry`.
+  static constexpr uint32_t FirstAfter(CodeEntry entry) { return (entry.value & 16u) << (kFirstLookupBits - 4); }
+
+  // What the walk of the colour's tree makes of `bits`, the first bit in bit 0; the colour given
+  // by its first entries (FirstOf).
+  CodeEntry Lookup(uint32_t colour, uint64_t bits) const {
+    CodeEntry entry = first[colour + (bits & (kFirstEntries - 1))];
     if (entry.Meaning() < kFirstSecondTable) return entry;
     return second[entry.Meaning() - kFirstSecondTable][(bits >> kFirstLookupBits) & ((1u << kSecondLookupBits) - 1)];
   }

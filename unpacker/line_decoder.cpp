@@ -92,21 +92,22 @@ int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* byt
   };
   // Puts a run into the line unless it is not taken (before the page's first EOL, or past the
   // line buffer, which leaves the colour as it was).
-  auto put_run = [&](uint32_t run) {
+  auto put_run = [&](CodeEntry entry) {
+    const uint32_t run = entry.Meaning();
     eols = 0;
     if (no_eol_yet || pixel / 8 + run / 8 >= kLinePixelBytes) return;
     if (black && run > 0) FillBlack(line, pixel, run);
     pixel += run;
-    black ^= run < 64;  // a make-up code and the terminating code after it add up
+    black = entry.BlackAfter();
   };
   for (;;) {
     // The runs of a line, four codes of at most 13 bits to a refill of at least 56.
     auto next_run = [&] {
-      const CodeEntry entry = kCodeTables.Lookup(black, bits);
+      const CodeEntry entry = kCodeTables.Lookup(CodeTables::FirstOf(black), bits);
       if (entry.Meaning() > kLongestRun) return false;
       bits >>= entry.Bits();
       have -= entry.Bits();
-      put_run(entry.Meaning());
+      put_run(entry);
       return true;
     };
     while (!stopping && !skip_mode && end - next >= 8) {
@@ -128,7 +129,7 @@ int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* byt
       usable -= ones;
       skip_mode = false;
     }
-    const CodeEntry entry = kCodeTables.Lookup(black, bits);
+    const CodeEntry entry = kCodeTables.Lookup(CodeTables::FirstOf(black), bits);
     uint32_t length = entry.Bits();
     uint32_t meaning = entry.Meaning();
     if (length > usable) break;  // the code ends beyond what may be decoded now
@@ -145,7 +146,7 @@ int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* byt
     bits >>= length;
     have -= length;
     if (meaning <= kLongestRun) {
-      put_run(meaning);
+      put_run(entry);
     } else if (meaning == kEolMeaning) {
       if (int32_t result = EndLine(state, pixel); result < 0) return result;
       pixel = 0;
