@@ -117,7 +117,7 @@ int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* byt
     if (have < 56) refill();
     uint32_t usable = static_cast<uint32_t>(std::min<int64_t>(have, stop - decoded()));
     if (skip_mode) {
-      uint32_t ones = static_cast<uint32_t>(__builtin_ctzll(~bits));
+      const uint32_t ones = ~bits ? static_cast<uint32_t>(__builtin_ctzll(~bits)) : 64;
       if (ones >= usable) {
         bits >>= usable;
         have -= usable;
