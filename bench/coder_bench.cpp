@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ovx/t4_codes.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/text_pages.h"
@@ -50,7 +49,6 @@ void CodePages(benchmark::State& state, const PbmImage& image, const test_suppor
     state.SkipWithError("no page to code (is Ghostscript installed?)");
     return;
   }
-  ReversedCodeTables();
   MonoPage page = MonoPageOf(image);
   double pbmtog3 = Pbmtog3Seconds(image, machine.Dir());
   double ours = 1e9;

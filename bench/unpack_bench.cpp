@@ -1,112 +1,163 @@
-// Unpacking a fax: a 100-page text document from OVX into one TIFF and one BMP file per page,
-// beside libtiff's tiffcp repacking the same pages from a G3 TIFF into PackBits. The ratio
-// counters are our time over tiffcp's (below 1: faster than libtiff).
-#include <benchmark/benchmark.h>
+// Converting a fax as a user does: whole `kelvofax tif|bmp` processes beside libtiff's
+// `tiffcp -c packbits` of the same pages stored as G3 TIFF, run in turn. Each goal is printed
+// as the median of the pair ratios, ours over tiffcp's (below 1: faster than libtiff). Every run
+// writes into a folder of its own, as a first conversion does.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/text_pages.h"
 #include "tests/support/system/page_coder.h"
 #include "printing/pbm_image.h"
-#include "unpacker/fax_unpacker.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPages = 100;
+// Runs the command to its end, its output thrown away; false when it fails.
+bool RunQuietly(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int status = 0;
+  const bool ran = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0 &&
+                   waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return ran;
+}
 
-// The document once per process: the same pages as OVX (coded by the driver) and as G3 TIFF.
-struct Document {
-  test_support::TempMachine machine;
-  std::string error;
-  double tiffcpSeconds = 0;
+// The wall time of the command.
+double Seconds(const std::vector<std::string>& argv) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!RunQuietly(argv)) {
+    std::fprintf(stderr, "unpack_bench: %s failed\n", argv[0].c_str());
+    std::exit(1);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
-  Document() {
-    fs::path dir = machine.Dir();
-    std::vector<PbmImage> pages = test_support::CourierTextPages(dir, kPages);
-    if (pages.size() != kPages) {
-      error = "no pages to unpack (is Ghostscript installed?)";
-      return;
-    }
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void Check(int status, const std::string& what) {
+  if (status == 0) return;
+  std::fprintf(stderr, "unpack_bench: %s failed\n", what.c_str());
+  std::exit(1);
+}
+
+class Bench {
+ public:
+  Bench() : dir_(machine_.Dir()) {}
+
+  // The fax of `count` pages, the text pages over and over, as OVX and as G3 TIFF.
+  void MakeDocuments(int count) {
+    if (pages_.empty()) pages_ = test_support::CourierTextPages(dir_, kTextPages);
+    if (pages_.empty()) Check(1, "Ghostscript rendering the text pages");
     PageCoder coder(Resolution::kFine, Orientation::kPortrait);
-    coder.Start("C:\\FAX.OVX");
+    Check(coder.Start(OvxName(count)), "coding the fax");
+    for (int i = 0; i < count; ++i) coder.Page(MonoPageOf(pages_[i % kTextPages]));
+    Check(coder.Finish(), "coding the fax");
     std::string page_tiffs;
-    for (int i = 0; i < kPages; ++i) {
-      coder.Page(MonoPageOf(pages[i]));
-      std::string pbm = (dir / ("p" + std::to_string(i) + ".pbm")).string();
-      WritePbmFile(pbm, pages[i]);
-      Run("pamtotiff -g3 " + pbm + " > " + pbm + ".tif");
-      page_tiffs += " " + pbm + ".tif";
+    for (int i = 0; i < std::min(count, kTextPages); ++i) {
+      const fs::path pbm = dir_ / ("p" + std::to_string(i) + ".pbm");
+      if (!fs::exists(pbm.string() + ".tif")) {
+        WritePbmFile(pbm.string(), pages_[i]);
+        Check(test_support::RunCommand("pamtotiff -g3 " + pbm.string() + " > " + pbm.string() + ".tif"), "pamtotiff");
+      }
+      page_tiffs += " " + pbm.string() + ".tif";
     }
-    coder.Finish();
-    std::string g3 = (dir / "fax_g3.tif").string();
-    Run("tiffcp" + page_tiffs + " " + g3);
-    fs::create_directory(machine.Host("C:\\OUT"));
-    tiffcpSeconds = BestOf([&] { Run("tiffcp -c packbits " + g3 + " " + (dir / "out.tif").string()); });
+    std::string repeated;
+    for (int i = 0; i < count / kTextPages; ++i) repeated += " " + G3(kTextPages).string();
+    Check(test_support::RunCommand("tiffcp" + (count > kTextPages ? repeated : page_tiffs) + " " + G3(count).string()), "tiffcp");
   }
 
-  static void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) std::abort();
+  // Median ratio of `rounds` runs of ours and tiffcp's in turn, each into a new folder.
+  double Ratio(const char* format, int count, int rounds) {
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+      const fs::path out = NewFolder();
+      const double ours = Seconds(Convert(format, count, out));
+      const double theirs = Seconds({"tiffcp", "-c", "packbits", G3(count).string(), (out / "all.tif").string()});
+      ratios.push_back(ours / theirs);
+    }
+    return Median(ratios);
   }
 
-  template <typename F>
-  static double BestOf(F work, int runs = 5) {
-    double best = 1e9;
-    for (int run = 0; run < runs; ++run) {
-      auto start = std::chrono::steady_clock::now();
-      work();
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+  // The median wall time of `rounds` conversions of the fax of `count` pages into TIFF.
+  double ConversionSeconds(int count, int rounds) {
+    std::vector<double> seconds;
+    for (int round = 0; round < rounds; ++round) seconds.push_back(Seconds(Convert("tif", count, NewFolder())));
+    return Median(seconds);
   }
+
+  // The peak memory of a conversion into TIFF in kilobytes, as /usr/bin/time sees it: a process
+  // started from this one would carry this one's peak.
+  double PeakKb(int count) {
+    const fs::path report = dir_ / "peak";
+    std::vector<std::string> argv{"/usr/bin/time", "-f", "%M", "-o", report.string()};
+    for (const std::string& arg : Convert("tif", count, NewFolder())) argv.push_back(arg);
+    Check(RunQuietly(argv) ? 0 : 1, "/usr/bin/time " + kelvofax_);
+    return std::stod(test_support::ReadFileBytes(report));
+  }
+
+ private:
+  static constexpr int kTextPages = 100;
+
+  static std::string OvxName(int count) { return "C:\\FAX" + std::to_string(count) + ".OVX"; }
+  fs::path Ovx(int count) const { return machine_.Host(OvxName(count)); }
+  fs::path G3(int count) const { return dir_ / ("g3_" + std::to_string(count) + ".tif"); }
+  std::vector<std::string> Convert(const char* format, int count, const fs::path& out) const {
+    return {kelvofax_, "--machine", dir_.string(), format, Ovx(count).string(), (out / "page").string() + "." + format};
+  }
+  fs::path NewFolder() {
+    fs::path folder = dir_ / "runs" / std::to_string(runs_++);
+    fs::create_directories(folder);
+    return folder;
+  }
+
+  test_support::TempMachine machine_;
+  fs::path dir_;
+  std::string kelvofax_ = test_support::ProgramPath("kelvofax");
+  std::vector<PbmImage> pages_;
+  int runs_ = 0;
 };
 
-Document& TheDocument() {
-  static Document document;
-  return document;
+void Goal(const char* what, double value, const char* unit, const char* goal) {
+  std::printf("%-44s %8.2f %-3s goal %s\n", what, value, unit, goal);
 }
-
-std::string OutName(int page, const char* extension) {
-  return "C:\\OUT\\P" + std::to_string(page) + extension;
-}
-
-// Every page as the main window converts it: one component operation per page.
-void UnpackPages(void (TOrvFaxUnpacker::*unpack)(int), const char* extension) {
-  TOrvFaxUnpacker unpacker(nullptr);
-  unpacker.SetInFileName("C:\\FAX.OVX");
-  for (int page = 1; page <= kPages; ++page) {
-    unpacker.SetOutFileName(OutName(page, extension));
-    (unpacker.*unpack)(page);
-  }
-}
-
-void UnpackToTiff() { UnpackPages(&TOrvFaxUnpacker::UnpackPageToTiff, ".TIF"); }
-void UnpackToBmp() { UnpackPages(&TOrvFaxUnpacker::UnpackPageToBmp, ".BMP"); }
-
-void Unpack(benchmark::State& state, void (*unpack)()) {
-  Document& document = TheDocument();
-  if (!document.error.empty()) {
-    state.SkipWithError(document.error.c_str());
-    return;
-  }
-  double ours = 1e9;
-  for (auto _ : state) ours = std::min(ours, Document::BestOf(unpack, 1));
-  state.SetItemsProcessed(state.iterations() * kPages);
-  state.counters["tiffcp_ms"] = document.tiffcpSeconds * 1000;
-  state.counters["ratio_vs_tiffcp"] = ours / document.tiffcpSeconds;
-}
-
-void BM_OvxToTiff(benchmark::State& state) { Unpack(state, UnpackToTiff); }
-void BM_OvxToBmp(benchmark::State& state) { Unpack(state, UnpackToBmp); }
-
-BENCHMARK(BM_OvxToTiff)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_OvxToBmp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+  Bench bench;
+  for (int count : {1, 100, 1000}) bench.MakeDocuments(count);
+  std::printf("kelvofax beside tiffcp -c packbits, whole processes (medians)\n");
+  Goal("OVX to TIFF pages, 100 pages", bench.Ratio("tif", 100, 9), "x", "at most 0.5 x tiffcp");
+  Goal("OVX to BMP pages, 100 pages", bench.Ratio("bmp", 100, 9), "x", "at most 0.5 x tiffcp");
+  Goal("OVX to TIFF pages, 1000 pages", bench.Ratio("tif", 1000, 3), "x", "at most 0.5 x tiffcp");
+  Goal("OVX to BMP pages, 1000 pages", bench.Ratio("bmp", 1000, 3), "x", "at most 0.5 x tiffcp");
+  const double hundred = bench.ConversionSeconds(100, 5), thousand = bench.ConversionSeconds(1000, 3);
+  Goal("time per page, 1000 pages over 100 pages", thousand / hundred / 10, "x", "1 (linear in pages)");
+  const double one_peak = bench.PeakKb(1), thousand_peak = bench.PeakKb(1000);
+  Goal("peak memory, 1000 pages over 1 page", thousand_peak / one_peak, "x", "at most 1.2");
+  Goal("peak memory, 1000 pages", thousand_peak / 1024, "MB", "under 40 MB");
+  Goal("start: kelvofax tif of a one-page fax", bench.ConversionSeconds(1, 15) * 1000, "ms", "under 15 ms");
+  return 0;
+}

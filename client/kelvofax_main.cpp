@@ -5,6 +5,8 @@
 //   kelvofax [--machine DIR] [--quiet] tif IN.ovx SAVE.tif  the TIF conversion button
 //   kelvofax [--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]   the fax as one PDF or TIFF
 //   kelvofax [--machine DIR] view [FILE.ovx]          the viewer, on the fax folder's fax by default
+#include <malloc.h>
+
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -216,6 +218,10 @@ int RunClient(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A conversion takes and gives back the same page-sized blocks for every page: kept in the
+  // heap they are used again, where fresh ones from the kernel cost a fault for every 4 KB.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   if (std::optional<int> answered = cli::AnswerHelpOrVersion(argc, argv, kHelp)) return *answered;
   Options options;
   if (!ParseOptions(argc, argv, &options)) return cli::PrintUsage(kHelp);

@@ -75,7 +75,7 @@ TForm1::TForm1(TComponent* Owner, TForm1Use use) : TForm(Owner) {
   BindHandler("Button2Click", &TForm1::Button2Click);
   BindHandler("Button3Click", &TForm1::Button3Click);
   ReadForm(kForm1Description);
-  // The unpacker reports every byte it reads; the status bar shows the page it is on.
+  // The unpacker reports its progress through every page; the status bar shows the page it is on.
   OrvFaxUnpacker1->SetOnStatus([this](TComponent*, const std::string&, int page, int, int) { ShowConversionPage(page); });
 }
 

@@ -1,16 +1,22 @@
 # kf_library(NAME DEPS ...): every .cpp of the folder and of its internal/ folder (the parts
 # that only the folder itself includes) except *_test.cpp, *_main.cpp (programs) and *_start.cpp
-# (modules' start routines) is the library; every *_test.cpp becomes one GoogleTest binary
-# registered with CTest.
+# (modules' start routines) is the library, a folder of headers only an interface library; every
+# *_test.cpp becomes one GoogleTest binary registered with CTest.
 function(kf_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/internal/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/internal/*_test.cpp)
   list(FILTER sources EXCLUDE REGEX "(_test|_main|_start)\\.cpp$")
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+  else()  # a folder of headers only
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} Threads::Threads)
+  endif()
   if(tests)
     kf_tests(${name}_test SOURCES ${tests} DEPS ${name} ${ARG_TEST_DEPS})
   endif()

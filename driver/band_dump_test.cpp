@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "driver/ovx_writer.h"
-#include "ovx/t4_codes.h"
 #include "platform/gdi/abort_query.h"
 #include "platform/gdi/mono_page.h"
 #include "tests/support/platform/temp_machine.h"
@@ -20,7 +19,6 @@ const std::string kWhiteRecord("\x06\x00\x00\x80\xB2\x59\x01\x00", 8);
 class BandDumpTest : public ::testing::Test {
  protected:
   BandDumpTest() {
-    ReversedCodeTables();
     job_.output = NewOvxOutput();
     job_.deviceContext = 7;
     device_.miniData = &job_;

@@ -6,7 +6,6 @@
 #include "driver/doc_hooks.h"
 #include "driver/job_control.h"
 #include "driver/ovxgen_characterisation.h"
-#include "ovx/t4_codes.h"
 #include "platform/gdi/unidrv.h"
 #include "platform/win/modules/modules.h"
 #include "platform/win/windows/win_messages.h"
@@ -115,7 +114,6 @@ const DriverExports& OvxgenExportTable() { return kExports; }
 void OvxgenLibraryStart() {
   // A 16-bit driver's message peeks give other programs their turn.
   win::SetPeekMessageYield(true);
-  ReversedCodeTables();
   InstalledDocHooks() = DocHooks{StartDocHook, EndDocHook};
 }
 

@@ -8,7 +8,6 @@
 #include <random>
 
 #include "ovx/ovx_format.h"
-#include "ovx/t4_codes.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/page_coder.h"
@@ -37,8 +36,6 @@ PbmImage StripesImage() {
 
 class CoderExternalTest : public ::testing::Test {
  protected:
-  CoderExternalTest() { ReversedCodeTables(); }
-
   // Codes the images as one document and returns each page decoded by g3topbm.
   std::vector<PbmImage> CodeAndDecode(const std::vector<PbmImage>& images, Orientation orientation,
                                       int band_lines = kBandLines) {

@@ -1,9 +1,11 @@
-// A file written through a 4096-byte buffer: small writes gather in the buffer, whole multiples
-// of 4096 bytes go straight to the file. Every call returns 0 or a negated I/O error number.
+// A file written through a 64 KB buffer: small writes gather in the buffer, whole multiples of
+// its size go straight to the file, so a page file takes a write or two. Every call returns 0
+// or a negated I/O error number.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win/files/rtl_file.h"
 
@@ -20,11 +22,11 @@ class BufferedOutputFile {
   void Discard();
 
  private:
-  static constexpr uint32_t kBufferBytes = 4096;
+  static constexpr uint32_t kBufferBytes = 64 * 1024;
 
   int32_t WriteBuffer();
 
   rtl::File file_;
   uint32_t count_ = 0;
-  uint8_t buffer_[kBufferBytes];
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kBufferBytes);
 };

@@ -1,12 +1,14 @@
-// Reading a page's coded data, byte by byte into the line decoder, in either of the two page
-// layouts: line records with their 2-byte length, or one continuous bit stream.
+// Reading a page's coded data into the line decoder, in either of the two page layouts: line
+// records with their 2-byte length, or one continuous bit stream.
 #include <algorithm>
+#include <chrono>
 
 #include "pack/orv_error_codes.h"
 #include "unpacker/line_decoder.h"
 #include "unpacker/line_output.h"
 #include "unpacker/message_yield.h"
 #include "unpacker/ovx_file_reader.h"
+#include "unpacker/page_index.h"
 #include "unpacker/read_ahead_file.h"
 #include "unpacker/unpack_engine.h"
 
@@ -23,6 +25,44 @@ struct PageInput {
   uint32_t consumed = 0;  // page bytes taken from the file
   uint32_t count = 0;     // bytes in the input buffer
   uint32_t next = 0;      // next of them to decode
+};
+
+// Looks at the thread's message queue where the finished-line count is a multiple of 16. A look
+// costs system calls and a line takes microseconds, so one that finds the queue empty is not
+// repeated on the same line, nor within a millisecond; one that handled a message is repeated
+// after the next byte, so a backlog of messages is served as fast as before.
+class QueueLooks {
+ public:
+  // Whether the queue is to be looked at after the next byte.
+  bool Due(const UnpackState& state) const {
+    return (state.flags & ufYield) && state.finishedLines % kLinesPerYield == 0 &&
+           state.finishedLines != lookedLine_;
+  }
+
+  // Looks when due: 0, or -1003 for a quit message.
+  int32_t AfterByte(const UnpackState& state) {
+    asked_ = false;
+    if (!Due(state)) return 0;
+    lookedLine_ = state.finishedLines;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < quietUntil_) return 0;
+    asked_ = true;
+    int32_t result = YieldToMessages();
+    if (result == kMessageHandled) lookedLine_ = kNoLine;
+    if (result == kNoMessage) quietUntil_ = now + kQuietAfterEmptyLook;
+    return std::min(result, 0);
+  }
+
+  // Whether the last AfterByte asked the platform, which may have run handlers meanwhile.
+  bool Asked() const { return asked_; }
+
+ private:
+  static constexpr uint32_t kNoLine = UINT32_MAX;
+  static constexpr std::chrono::milliseconds kQuietAfterEmptyLook{1};
+
+  uint32_t lookedLine_ = kNoLine;
+  std::chrono::steady_clock::time_point quietUntil_{};
+  bool asked_ = false;
 };
 
 // Reads the next line record with data into the input buffer.
@@ -60,33 +100,25 @@ int32_t Refill(UnpackState& state, PageInput& input) {
   return input.lineRecords ? ReadLineRecord(state, input) : ReadStreamBlock(state, input);
 }
 
-void ReportStatus(UnpackState& state, const char* fileName) {
-  if (!state.statusCallback) return;
+// Whether there was a status callback to report to.
+bool ReportStatus(UnpackState& state, const char* fileName) {
+  if (!state.statusCallback) return false;
   int32_t unpacked = std::min(state.bytesRead, state.bytesToUnpack);
   state.statusCallback(&state, fileName, state.pageNumber, unpacked, state.bytesToUnpack);
+  return true;
 }
 
-// Leaves the file at the first data byte of page `page` with its header in the state.
-int32_t SeekPageData(UnpackState& state, rtl::File& file, int32_t page) {
-  if (int32_t result = -rtl::Seek(file, state.fileHeader.firstPageOffset); result < 0) return result;
-  if (int32_t result = ReadExact(file, &state.pageHeader, sizeof state.pageHeader); result < 0) return result;
-  for (int32_t hop = 1; hop < page; ++hop) {
-    uint32_t data_start = 0;
-    if (int32_t result = -rtl::Position(file, &data_start); result < 0) return result;
-    if (int32_t result = -rtl::Seek(file, data_start + state.pageHeader.imageLength); result < 0) return result;
-    if (int32_t result = ReadExact(file, &state.pageHeader, sizeof state.pageHeader); result < 0) return result;
-  }
-  return 0;
-}
-
+// The loop tests at byte boundaries: the third consecutive EOL, abort, a look at the queue. The
+// decoder goes on up to the next byte that can change their answers; after a handler may have
+// run (a look at the queue, a status report) the next test comes after one byte, as it does
+// where every byte is tested.
 int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName) {
   LineDecoder decoder;
   ResetLineDecoder(state, decoder);
   PageInput input{ReadAheadFile(file), (state.pageHeader.flags & pfLineLengths) != 0, state.pageHeader.imageLength};
   int32_t result = 0;
-  // An empty queue is not asked again on the same line: asking costs a system call, and a
-  // line is decoded in microseconds.
-  uint32_t empty_queue_line = UINT32_MAX;
+  QueueLooks looks;
+  bool handler_ran = false;
   while (decoder.consecutiveEols < kEolsEndingPage) {
     if (input.next == input.count) {
       result = Refill(state, input);
@@ -96,17 +128,18 @@ int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName
       }
       if (result < 0) break;
     }
-    result = DecodeByte(state, decoder, state.inputBuffer[input.next++]);
-    if (result < 0) break;
-    if (state.flags & ufAbort) break;
-    if ((state.flags & ufYield) && state.finishedLines % kLinesPerYield == 0 &&
-        state.finishedLines != empty_queue_line) {
-      result = YieldToMessages();
-      if (result < 0) break;
-      if (result == kNoMessage) empty_queue_line = state.finishedLines;
-      result = 0;
+    uint32_t limit = handler_ran || looks.Due(state) ? 1 : input.count - input.next;
+    int32_t decoded = DecodeBytes(state, decoder, state.inputBuffer + input.next, limit);
+    if (decoded < 0) {
+      result = decoded;
+      break;
     }
-    ReportStatus(state, fileName);
+    input.next += static_cast<uint32_t>(decoded);
+    if (state.flags & ufAbort) break;
+    result = looks.AfterByte(state);
+    if (result < 0) break;
+    bool reported = input.next == input.count && ReportStatus(state, fileName);
+    handler_ran = looks.Asked() || reported;
   }
   return result;
 }
@@ -125,13 +158,7 @@ int32_t FindPageHeader(UnpackState*, const char* fileName, int32_t page, TOvxPag
   TOvxFileHeader file_header;
   if (int32_t result = ReadCheckedFileHeader(file, &file_header); result < 0) return result;
   if (int32_t result = CheckPageNumber(file_header, page); result < 0) return result;
-  uint32_t position = file_header.firstPageOffset;
-  for (int32_t i = 0; i < page; ++i) {
-    if (int32_t result = -rtl::Seek(file, position); result < 0) return result;
-    if (int32_t result = ReadExact(file, header, sizeof *header); result < 0) return result;
-    position += sizeof *header + header->imageLength;
-  }
-  return 0;
+  return ReadPageHeader(file, file_header, page, header);
 }
 
 int32_t DecodePage(UnpackState* state, const char* fileName, int32_t page) {
@@ -141,7 +168,7 @@ int32_t DecodePage(UnpackState* state, const char* fileName, int32_t page) {
   if (int32_t result = OpenOvxFile(file, fileName); result < 0) return result;
   if (int32_t result = ReadCheckedFileHeader(file, &state->fileHeader); result < 0) return result;
   if (int32_t result = CheckPageNumber(state->fileHeader, page); result < 0) return result;
-  int32_t result = SeekPageData(*state, file, page);
+  int32_t result = ReadPageHeader(file, state->fileHeader, page, &state->pageHeader);
   if (result == 0) result = DecodePageData(*state, file, fileName);
   if (result == 0) result = FlushPendingBlankLines(*state);
   ReportStatus(*state, fileName);

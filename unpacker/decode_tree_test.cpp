@@ -19,7 +19,7 @@ DecodeNode Walk(const DecodeTree& tree, const T4Code& standard_code) {
 
 struct Colour {
   const char* name;
-  void (*build)(DecodeTree&);
+  bool white;
   const T4Code* terminating;
   const T4Code* makeup;
 };
@@ -27,8 +27,7 @@ struct Colour {
 class DecodeTreeTest : public ::testing::TestWithParam<Colour> {};
 
 TEST_P(DecodeTreeTest, EveryCodeOfTheColourEndsInItsLeaf) {
-  DecodeTree tree;
-  GetParam().build(tree);
+  const DecodeTree tree = MakeDecodeTree(GetParam().white);
   for (int run = 0; run < 64; ++run) {
     DecodeNode leaf = Walk(tree, GetParam().terminating[run]);
     EXPECT_EQ(leaf.first, kRunLeaf) << run;
@@ -46,7 +45,7 @@ TEST_P(DecodeTreeTest, EveryCodeOfTheColourEndsInItsLeaf) {
 
 TEST_P(DecodeTreeTest, UsesTheNodeNumbersOfAPreOrderBuild) {
   const T4CodeTables& tables = ReversedCodeTables();
-  bool white = std::string(GetParam().name) == "white";
+  const bool white = GetParam().white;
   DecodeTree tree;
   int used = BuildDecodeTree(tree, white ? tables.whiteTerminating : tables.blackTerminating,
                              white ? tables.whiteMakeup : tables.blackMakeup, tables.eol);
@@ -57,8 +56,7 @@ TEST_P(DecodeTreeTest, UsesTheNodeNumbersOfAPreOrderBuild) {
 }
 
 TEST_P(DecodeTreeTest, ThirteenBitsThatAreNoCodeEndInADeadEnd) {
-  DecodeTree tree;
-  GetParam().build(tree);
+  const DecodeTree tree = MakeDecodeTree(GetParam().white);
   DecodeNode end = Walk(tree, {0b0000000010000, 13});
   EXPECT_EQ(end.first, 0);
   EXPECT_EQ(end.second, 0);
@@ -68,8 +66,8 @@ const T4CodeTables& Standard() { return StandardCodeTables(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Colours, DecodeTreeTest,
-    ::testing::Values(Colour{"white", BuildWhiteTree, Standard().whiteTerminating, Standard().whiteMakeup},
-                      Colour{"black", BuildBlackTree, Standard().blackTerminating, Standard().blackMakeup}),
+    ::testing::Values(Colour{"white", true, Standard().whiteTerminating, Standard().whiteMakeup},
+                      Colour{"black", false, Standard().blackTerminating, Standard().blackMakeup}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "unpacker/fax_unpacker.h"
 
-#include <typeinfo>
-
 #include <exception>
 
 #include "pack/orv_error_codes.h"
@@ -59,7 +57,6 @@ void TOrvCustomFaxUnpacker::PrepareEngine() {
   // Handlers may assign the names while a page is decoded; the engine keeps to these copies.
   engine_in_name_ = in_file_name_;
   engine_out_name_ = out_file_name_;
-  own_do_status_ = typeid(*this) == typeid(TOrvFaxUnpacker) || typeid(*this) == typeid(TOrvCustomFaxUnpacker);
   DoneUnpackState(state_);
   RaiseForCode(this, InitUnpackState(state_, this, LineDispatcher));
   SetStatusCallback(state_, StatusDispatcher);
@@ -163,18 +160,11 @@ int32_t TOrvCustomFaxUnpacker::LineDispatcher(UnpackState* state, uint16_t lineF
 void TOrvCustomFaxUnpacker::StatusDispatcher(UnpackState* state, const char* fileName, int32_t pageNumber,
                                              int32_t bytesUnpacked, int32_t bytesToUnpack) {
   auto* unpacker = static_cast<TOrvCustomFaxUnpacker*>(state->owner);
-  // Once per input byte: the common case, nobody listening, stays a test and a return.
-  if (unpacker->own_do_status_ && !unpacker->on_status_) return;
-  unpacker->HandStatusOn(fileName, pageNumber, bytesUnpacked, bytesToUnpack);
-}
-
-[[gnu::noinline]] void TOrvCustomFaxUnpacker::HandStatusOn(const char* fileName, int32_t pageNumber, int32_t bytesUnpacked,
-                                         int32_t bytesToUnpack) {
   // The component's own name is handed on without making a new text.
-  if (fileName == engine_in_name_.c_str()) {
-    DoStatus(engine_in_name_, pageNumber, bytesUnpacked, bytesToUnpack);
+  if (fileName == unpacker->engine_in_name_.c_str()) {
+    unpacker->DoStatus(unpacker->engine_in_name_, pageNumber, bytesUnpacked, bytesToUnpack);
   } else {
-    DoStatus(fileName ? fileName : "", pageNumber, bytesUnpacked, bytesToUnpack);
+    unpacker->DoStatus(fileName ? fileName : "", pageNumber, bytesUnpacked, bytesToUnpack);
   }
 }
 

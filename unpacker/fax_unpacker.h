@@ -26,7 +26,7 @@ enum TAutoScaleMode { asNone, asDoubleHeight, asHalfWidth };
 // Sender is the component. Starting and Ending mark the calls before and after a page's lines.
 using TUnpackOutputLineEvent = std::function<void(TComponent* Sender, bool Starting, bool Ending,
                                                   uint8_t* Data, int Len, int PageNum)>;
-// Once per input byte of the page and once at its end.
+// After each line record (or block of a bit stream) of the page and once at its end.
 using TUnpackStatusEvent = std::function<void(TComponent* Sender, const std::string& FName,
                                               int PageNum, int BytesUnpacked, int BytesToUnpack)>;
 
@@ -104,7 +104,6 @@ class TOrvCustomFaxUnpacker : public TOrvBaseComponent {
                                 int32_t pageNumber, uint32_t length);
   static void StatusDispatcher(UnpackState* state, const char* fileName, int32_t pageNumber,
                                int32_t bytesUnpacked, int32_t bytesToUnpack);
-  void HandStatusOn(const char* fileName, int32_t pageNumber, int32_t bytesUnpacked, int32_t bytesToUnpack);
   // Runs a decoding engine call, during which no other operation may replace the state.
   template <typename Call>
   int32_t Decoding(Call call);
@@ -128,9 +127,6 @@ class TOrvCustomFaxUnpacker : public TOrvBaseComponent {
   std::string engine_out_name_;
   UnpackState* state_ = nullptr;
   bool decoding_ = false;
-  // DoStatus is this library's own (it only calls OnStatus), so without a handler the status of
-  // an input byte has nowhere to go. Known once the object is whole (at the first operation).
-  bool own_do_status_ = false;
 };
 
 // The unpacker as forms hold it: every setting published.

@@ -322,7 +322,7 @@ TEST_F(FaxUnpackerTest, WhileTheComponentIsLoadedFailuresAreIgnored) {
   EXPECT_EQ(RaisedBy([&] { unpacker_.NumPages(); }), Raises<EInOutError>("File not found"));
 }
 
-TEST_F(FaxUnpackerTest, ReportsProgressOncePerInputByteAndAtThePageEnd) {
+TEST_F(FaxUnpackerTest, ReportsProgressOncePerLineRecordAndAtThePageEnd) {
   Input({RecordPageOf(TextPage(1728, 10, 11), pfFine), RecordPageOf(TextPage(1728, 20, 12), pfFine)});
   unpacker_.SetOutFileName("C:\\P2.BMP");
   struct Report {
@@ -348,7 +348,8 @@ TEST_F(FaxUnpackerTest, ReportsProgressOncePerInputByteAndAtThePageEnd) {
     previous = report.unpacked;
   }
   EXPECT_EQ(reports.back().unpacked, length);
-  EXPECT_EQ(reports[reports.size() - 2].unpacked, length);  // the last byte, then the page end
+  // One for every row's record (the page ends inside the end-of-page record), then the end.
+  EXPECT_EQ(reports.size(), 20u + 1);
 }
 
 // A component that takes its reports in DoStatus itself, with no OnStatus handler.

@@ -1,60 +1,53 @@
 #include "unpacker/line_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "unpacker/code_table.h"
 #include "unpacker/line_output.h"
 
 namespace {
 
 constexpr uint32_t kNarrowLineBytes = 216;  // 1728 pixels
 constexpr uint32_t kWideLineBytes = 256;    // 2048 pixels
+constexpr uint32_t kEolFillKept = 11;       // 0 bits of a long fill kept: the tree's loop node
 
-// Sets the bits [start, end) of the line to 1 (black), whole bytes at a time.
-inline void FillBlack(uint8_t* line, uint32_t start, uint32_t end) {
-  uint32_t first = start / 8;
-  uint32_t last = (end - 1) / 8;
-  uint8_t head = static_cast<uint8_t>(0xFF >> (start % 8));
-  uint8_t tail = static_cast<uint8_t>(0xFF << (7 - (end - 1) % 8));
-  if (first == last) {
-    line[first] |= head & tail;
+uint64_t LowBits(uint32_t count) { return count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1; }
+
+// Sets the pixels [start, start + run) of the line to 1 (black). A short run is one OR of a
+// 64-bit word, which the line buffer's slack leaves room for.
+inline void FillBlack(uint8_t* line, uint32_t start, uint32_t run) {
+  uint32_t first = start / 8, offset = start % 8;
+  if (offset + run <= 64) {
+    uint64_t word;
+    std::memcpy(&word, line + first, sizeof word);
+    uint64_t mask = (~uint64_t{0} >> offset) & ~(run + offset == 64 ? 0 : ~uint64_t{0} >> (offset + run));
+    word |= __builtin_bswap64(mask);
+    std::memcpy(line + first, &word, sizeof word);
     return;
   }
-  line[first] |= head;
+  uint32_t last = (start + run - 1) / 8;
+  line[first] |= static_cast<uint8_t>(0xFF >> offset);
   std::memset(line + first + 1, 0xFF, last - first - 1);
-  line[last] |= tail;
-}
-
-// White runs only move the position: the line is cleared when it starts.
-inline void PutRun(UnpackState& state, bool black, uint32_t run) {
-  uint32_t start = state.lineBytePosition * 8 + state.lineBitPosition;
-  uint32_t end = start + run;
-  if (black && run > 0) FillBlack(state.lineBuffer, start, end);
-  state.lineBytePosition = end / 8;
-  state.lineBitPosition = end % 8;
-}
-
-// A run is taken into the line once the page's first EOL has passed, unless it would run past
-// the line buffer.
-bool RunFits(const UnpackState& state, const LineDecoder& decoder, uint32_t run) {
-  return !decoder.noEolSeenYet && state.lineBytePosition + run / 8 < kLinePixelBytes;
+  line[last] |= static_cast<uint8_t>(0xFF << (7 - (start + run - 1) % 8));
 }
 
 // Clears the bytes the line touched, its last partial byte too: a dropped line must leave no
-// black pixel behind for the next one. The next line starts white.
-void ResetLine(UnpackState& state) {
-  uint32_t touched = state.lineBytePosition + (state.lineBitPosition != 0);
-  std::memset(state.lineBuffer, 0, touched);
+// black pixel behind for the next one.
+void ResetLine(UnpackState& state, uint32_t end) {
+  std::memset(state.lineBuffer, 0, (end + 7) / 8);
   state.lineBytePosition = 0;
   state.lineBitPosition = 0;
 }
 
-int32_t EndLine(UnpackState& state, LineDecoder& decoder) {
+// Ends the line at `end` pixels: an accepted line (216 or 256 whole bytes) is finished, any
+// other dropped.
+int32_t EndLine(UnpackState& state, uint32_t end) {
   int32_t result = 0;
-  uint32_t bytes = state.lineBytePosition;
-  if (bytes == kNarrowLineBytes || bytes == kWideLineBytes) result = FinishLine(state);
-  ResetLine(state);
-  ++decoder.consecutiveEols;
-  decoder.noEolSeenYet = false;
+  state.lineBytePosition = end / 8;
+  state.lineBitPosition = end % 8;
+  if (end / 8 == kNarrowLineBytes || end / 8 == kWideLineBytes) result = FinishLine(state);
+  ResetLine(state, end);
   return result;
 }
 
@@ -64,70 +57,116 @@ void ResetLineDecoder(UnpackState& state, LineDecoder& decoder) {
   std::memset(state.lineBuffer, 0, kLineBufferBytes);
   state.lineBytePosition = 0;
   state.lineBitPosition = 0;
-  decoder.steps = &StandardDecodeSteps();
-  decoder.walk = decoder.steps->StateOf(false, 0, false);
-  decoder.consecutiveEols = 0;
-  decoder.noEolSeenYet = true;
+  decoder = LineDecoder{0, 0, false, false, 0, true};
 }
 
-int32_t DecodeBits(UnpackState& state, LineDecoder& decoder, unsigned bits, int count) {
-  const DecodeSteps& steps = *decoder.steps;
-  bool black = steps.Black(decoder.walk);
-  bool skip = steps.SkipMode(decoder.walk);
-  int32_t position = steps.Position(decoder.walk);
-  for (int bit = 0; bit < count; ++bit, bits >>= 1) {
-    bool one = bits & 1;
-    if (skip) {
-      if (one) continue;  // in skip mode the position stays at the root
-      skip = false;
+int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* bytes, uint32_t count) {
+  const uint8_t* next = bytes;
+  const uint8_t* const end = bytes + count;
+  uint64_t bits = decoder.bits;
+  uint32_t have = decoder.bitCount;  // bits in `bits`
+  // Bits decoded so far, counted from the first bit of `bytes` (negative: held from before).
+  auto decoded = [&] { return (next - bytes) * 8 - int64_t{have}; };
+  int64_t stop = int64_t{count} * 8;  // the end of the bits that may be decoded
+  bool stopping = false;              // an EOL has set `stop` to the end of its byte
+  uint8_t* const line = state.lineBuffer;
+  uint32_t pixel = state.lineBytePosition * 8 + state.lineBitPosition;
+  bool black = decoder.black;
+  bool skip_mode = decoder.skipMode;
+  uint32_t eols = decoder.consecutiveEols;
+  bool no_eol_yet = decoder.noEolSeenYet;
+  // Tops `bits` up to at least 56 bits while the bytes last: eight at a time where eight remain.
+  auto refill = [&] {
+    if (end - next >= 8) {
+      uint64_t word;
+      std::memcpy(&word, next, sizeof word);
+      bits |= word << have;
+      next += (63 - have) / 8;
+      have |= 56;
+      return;
     }
-    const DecodeNode* nodes = (black ? state.blackTree : state.whiteTree)->nodes;
-    position = one ? nodes[position].second : nodes[position].first;
-    const DecodeNode node = nodes[position];
-    if (node.first > 0) continue;  // inside a code
-    position = 0;
-    if (node.first == kEolLeaf) {
-      black = false;
-      if (int32_t result = EndLine(state, decoder); result < 0) return result;
-    } else if (node.first == kRunLeaf) {
-      uint32_t run = static_cast<uint32_t>(node.second);
-      if (RunFits(state, decoder, run)) {
-        PutRun(state, black, run);
-        black ^= run < 64;  // a make-up code and the terminating code after it add up
+    while (have <= 56 && next < end) {
+      bits |= uint64_t{*next++} << have;
+      have += 8;
+    }
+  };
+  // Puts a run into the line unless it is not taken (before the page's first EOL, or past the
+  // line buffer, which leaves the colour as it was).
+  auto put_run = [&](CodeEntry entry) {
+    const uint32_t run = entry.Meaning();
+    eols = 0;
+    if (no_eol_yet || pixel / 8 + run / 8 >= kLinePixelBytes) return;
+    if (black && run > 0) FillBlack(line, pixel, run);
+    pixel += run;
+    black = entry.BlackAfter();
+  };
+  for (;;) {
+    // The runs of a line, four codes of at most 13 bits to a refill of at least 56.
+    auto next_run = [&] {
+      const CodeEntry entry = kCodeTables.Lookup(CodeTables::FirstOf(black), bits);
+      if (entry.Meaning() > kLongestRun) return false;
+      bits >>= entry.Bits();
+      have -= entry.Bits();
+      put_run(entry);
+      return true;
+    };
+    while (!stopping && !skip_mode && end - next >= 8) {
+      refill();
+      if (!(next_run() && next_run() && next_run() && next_run())) break;
+    }
+    if (have < 56) refill();
+    uint32_t usable = static_cast<uint32_t>(std::min<int64_t>(have, stop - decoded()));
+    if (skip_mode) {
+      const uint32_t ones = ~bits ? static_cast<uint32_t>(__builtin_ctzll(~bits)) : 64;
+      if (ones >= usable) {
+        bits >>= usable;
+        have -= usable;
+        if (decoded() == stop) break;
+        continue;
       }
-      decoder.consecutiveEols = 0;
-    } else {
-      skip = true;  // an invalid code: its line keeps what it has, the colour stays
+      bits >>= ones;
+      have -= ones;
+      usable -= ones;
+      skip_mode = false;
     }
-  }
-  decoder.walk = steps.StateOf(black, position, skip);
-  return 0;
-}
-
-int32_t DecodeByte(UnpackState& state, LineDecoder& decoder, uint8_t byte) {
-  const DecodeSteps& steps = *decoder.steps;
-  const uint16_t start = decoder.walk;
-  const DecodeStep& step = steps.Step(start, byte);
-  bool black = steps.Black(start);
-  for (int i = 0; i < step.CodeCount(); ++i) {
-    uint8_t code = step.codes[i];
-    if (code == DecodeSteps::kEolCode) {
-      if (int32_t result = EndLine(state, decoder); result < 0) return result;
+    const CodeEntry entry = kCodeTables.Lookup(CodeTables::FirstOf(black), bits);
+    uint32_t length = entry.Bits();
+    uint32_t meaning = entry.Meaning();
+    if (length > usable) break;  // the code ends beyond what may be decoded now
+    if (meaning == kFillMeaning) {
+      if ((bits & LowBits(usable)) == 0) {
+        bits >>= usable - kEolFillKept;
+        have -= usable - kEolFillKept;
+        if (decoded() + kEolFillKept == stop) break;
+        continue;
+      }
+      length = static_cast<uint32_t>(__builtin_ctzll(bits)) + 1;
+      meaning = kEolMeaning;
+    }
+    bits >>= length;
+    have -= length;
+    if (meaning <= kLongestRun) {
+      put_run(entry);
+    } else if (meaning == kEolMeaning) {
+      if (int32_t result = EndLine(state, pixel); result < 0) return result;
+      pixel = 0;
       black = false;
-      continue;
-    }
-    uint32_t run = DecodeSteps::Run(code);
-    decoder.consecutiveEols = 0;
-    if (RunFits(state, decoder, run)) {
-      PutRun(state, black, run);
-      black ^= run < 64;
-    } else if (run < 64) {
-      // Not taken, so the colour stays, unlike in the step: the rest goes bit by bit.
-      decoder.walk = steps.StateOf(black, 0, false);
-      int next = steps.BitOfCode(start, byte, i) + 1;
-      return DecodeBits(state, decoder, byte >> next, 8 - next);
+      ++eols;
+      no_eol_yet = false;
+      stop = std::min(stop, (decoded() + 7) / 8 * 8);
+      stopping = true;
+    } else {
+      skip_mode = true;  // an invalid code: its line keeps what it has, the colour stays
     }
   }
-  decoder.walk = step.Next();
-  return 0;
+  // What is held is the start of a code that ends beyond the bytes decoded.
+  decoder.bitCount = static_cast<uint32_t>(stop - decoded());
+  decoder.bits = bits & LowBits(decoder.bitCount);
+  decoder.black = black;
+  decoder.skipMode = skip_mode;
+  decoder.consecutiveEols = eols;
+  decoder.noEolSeenYet = no_eol_yet;
+  state.lineBytePosition = pixel / 8;
+  state.lineBitPosition = pixel % 8;
+  return static_cast<int32_t>(stop / 8);
 }

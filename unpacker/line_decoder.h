@@ -1,27 +1,27 @@
-// Turns the coded bytes of one page into pixel lines: a walk through the colour's decoding tree
-// (a byte at a time through the trees' precomputed steps), runs put into the line buffer, lines
-// ended and checked at every EOL.
+// Turns the coded bytes of one page into pixel lines: whole codes looked up in the code table
+// (what the colour's tree makes of the next 13 bits), runs put into the line buffer, lines ended
+// and checked at every EOL.
 #pragma once
 
 #include <cstdint>
 
-#include "unpacker/decode_steps.h"
 #include "unpacker/unpack_state.h"
 
 // The decoder's state for one page beside the line positions kept in the UnpackState.
 struct LineDecoder {
-  const DecodeSteps* steps;
-  uint16_t walk;               // current colour (and so tree), tree position and skip mode
+  uint64_t bits;             // taken from the input and not decoded yet, the next in bit 0: at
+  uint32_t bitCount;         // most 12 between calls, the start of a code still incomplete
+  bool black;                // the colour of the next run, and so the tree it is coded in
+  bool skipMode;             // after an invalid code: 1 bits are passed over up to the next 0
   uint32_t consecutiveEols;
-  bool noEolSeenYet;           // runs before the page's first EOL belong to no line
+  bool noEolSeenYet;         // runs before the page's first EOL belong to no line
 };
 
 // Starts a page: clears the line buffer and puts the decoder at the start of a white line.
 void ResetLineDecoder(UnpackState& state, LineDecoder& decoder);
 
-// Decodes the 8 bits of `byte`, least significant first. Returns the line callback's negative
-// result when a finished line was refused, else 0.
-int32_t DecodeByte(UnpackState& state, LineDecoder& decoder, uint8_t byte);
-
-// The same for the lowest `count` bits of `bits`, one tree step per bit.
-int32_t DecodeBits(UnpackState& state, LineDecoder& decoder, unsigned bits, int count);
+// Decodes `bytes` (8 bits each, least significant first) up to the end of the first byte in
+// which an EOL ends, or all of them: only such a byte can change what the decode loop tests at
+// byte boundaries (the EOL count, the finished lines, what the line callback set). The number
+// of bytes decoded, at least 1, or the line callback's negative result.
+int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* bytes, uint32_t count);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/system/ovx_test_files.h"
+#include "unpacker/decode_tree.h"
 #include "unpacker/line_output.h"
 #include "unpacker/unpack_engine.h"
 
@@ -56,8 +57,11 @@ class LineDecoderTest : public ::testing::Test {
   // Decodes the bytes as one page from its start; the first negative result.
   int32_t Decode(const std::string& bytes) {
     ResetLineDecoder(*state_, decoder_);
-    for (char byte : bytes) {
-      if (int32_t result = DecodeByte(*state_, decoder_, static_cast<uint8_t>(byte)); result < 0) return result;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (size_t at = 0; at < bytes.size();) {
+      int32_t decoded = DecodeBytes(*state_, decoder_, data + at, static_cast<uint32_t>(bytes.size() - at));
+      if (decoded < 0) return decoded;
+      at += static_cast<size_t>(decoded);
     }
     return 0;
   }
@@ -128,7 +132,8 @@ TEST_F(LineDecoderTest, TheEndOfPageRecordEndsThePageInItsFifthByte) {
   ResetLineDecoder(*state_, decoder_);
   std::vector<uint32_t> eols;
   for (char byte : record) {
-    DecodeByte(*state_, decoder_, static_cast<uint8_t>(byte));
+    uint8_t one = static_cast<uint8_t>(byte);
+    EXPECT_EQ(DecodeBytes(*state_, decoder_, &one, 1), 1);
     eols.push_back(decoder_.consecutiveEols);
   }
   EXPECT_EQ(eols, (std::vector<uint32_t>{0, 1, 1, 2, 3, 3, 4, 5, 5, 6, 7, 7}));
@@ -200,56 +205,165 @@ TEST_F(LineDecoderTest, WhitespaceCompressionShortensRunsOfBlankLines) {
   }
 }
 
+// The decoder as the trees define it: one tree step per bit, one pixel at a time.
+class TreeWalk {
+ public:
+  explicit TreeWalk(UnpackState& state) : state_(state) { std::fill_n(state.lineBuffer, kLineBufferBytes, 0); }
+
+  // The 8 bits of `byte`, least significant first: the line callback's negative result, else 0.
+  int32_t Byte(uint8_t byte) {
+    for (int bit = 0; bit < 8; ++bit) {
+      bool one = (byte >> bit) & 1;
+      if (skip_ && one) continue;
+      skip_ = false;
+      const DecodeNode* nodes = trees_[black_].nodes;
+      position_ = one ? nodes[position_].second : nodes[position_].first;
+      const DecodeNode node = nodes[position_];
+      if (node.first > 0) continue;
+      position_ = 0;
+      if (node.first == kEolLeaf) {
+        if (int32_t result = EndLine(); result < 0) return result;
+      } else if (node.first == kRunLeaf) {
+        Run(static_cast<uint32_t>(node.second));
+      } else {
+        skip_ = true;
+      }
+    }
+    return 0;
+  }
+
+  uint32_t consecutiveEols = 0;
+  uint32_t eolsSeen = 0;
+  bool noEolSeenYet = true;
+  uint32_t pixel = 0;
+
+ private:
+  void Run(uint32_t run) {
+    consecutiveEols = 0;
+    if (noEolSeenYet || pixel / 8 + run / 8 >= kLinePixelBytes) return;
+    for (uint32_t x = pixel; black_ && x < pixel + run; ++x) state_.lineBuffer[x / 8] |= 0x80 >> (x % 8);
+    pixel += run;
+    if (run < 64) black_ = !black_;
+  }
+
+  int32_t EndLine() {
+    state_.lineBytePosition = pixel / 8;
+    state_.lineBitPosition = pixel % 8;
+    int32_t result = pixel / 8 == 216 || pixel / 8 == 256 ? FinishLine(state_) : 0;
+    std::fill_n(state_.lineBuffer, (pixel + 7) / 8, 0);
+    state_.lineBytePosition = state_.lineBitPosition = 0;
+    pixel = 0;
+    black_ = false;
+    ++consecutiveEols;
+    ++eolsSeen;
+    noEolSeenYet = false;
+    return result;
+  }
+
+  UnpackState& state_;
+  const DecodeTree trees_[2] = {MakeDecodeTree(true), MakeDecodeTree(false)};
+  bool black_ = false;
+  bool skip_ = false;
+  int32_t position_ = 0;
+};
+
+struct Recorded {
+  std::vector<Line> lines;
+  int32_t refuseLine = -1;  // the index of the line the callback refuses
+};
+
 int32_t RecordInto(UnpackState* state, uint16_t, uint8_t* line, int32_t, uint32_t length) {
-  static_cast<std::vector<Line>*>(state->owner)->emplace_back(line, line + length);
-  return 0;
+  auto* recorded = static_cast<Recorded*>(state->owner);
+  recorded->lines.emplace_back(line, line + length);
+  return static_cast<int32_t>(recorded->lines.size()) - 1 == recorded->refuseLine ? -7 : 0;
 }
 
-// The byte-at-a-time steps against the bit-by-bit walk of the trees, on coded lines, on data
-// before the first EOL, on runs past the line buffer and on noise.
-TEST(LineDecoder, ByteStepsDecodeAsTheTreesDoBitByBit) {
-  std::mt19937 random(7);
-  std::string noise(20000, '\0');
-  for (char& byte : noise) byte = static_cast<char>(random());
+// Codes of random lines: runs of every length, make-up and extended make-up codes, EOLs with
+// fill, lines of 1728 and 2048 pixels and of wrong lengths.
+std::string RandomLines(std::mt19937& random, int lines) {
   T4Bits text;
-  for (int line = 0; line < 200; ++line) {
-    text.Eol(static_cast<int>(random() % 5));
-    unsigned left = line % 2 ? 1728 : 2048;
+  for (int line = 0; line < lines; ++line) {
+    text.Eol(static_cast<int>(random() % 4 == 0 ? random() % 40 : random() % 4));
+    unsigned left = line % 3 ? 1728 : 2048;
+    if (random() % 10 == 0) left += random() % 9 - 4;
     for (bool white = true; left > 0; white = !white) {
-      unsigned run = std::min<unsigned>(left, random() % (white ? 300 : 12));
+      unsigned run = std::min<unsigned>(left, random() % 2 ? random() % 12 : random() % 2600);
       text.Run(white, run);
       left -= run;
     }
   }
+  return text.Bytes();
+}
+
+// Bytes that are mostly 00h and FFh: long fills, invalid codes and the 1 bits skipped after them.
+std::string ZerosAndOnes(std::mt19937& random, size_t size) {
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random() % 4 == 0 ? random() : random() % 2 ? 0xFF : 0);
+  return bytes;
+}
+
+// The decoder against the walk of the trees on good and malformed streams, cut into blocks (as
+// line records cut them) and decoded in pieces of random size: the same lines and refusals;
+// each piece ends with the first byte that ends an EOL, or where it was told to, with both in
+// the same state.
+TEST(LineDecoder, DecodesAsTheTreesDoBitByBit) {
+  std::mt19937 random(7);
+  std::string noise(20000, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random());
   const std::pair<std::string, size_t> streams[] = {
-      {text.Bytes(), 199},  // at least: every line but the last, which no EOL ends
+      {RandomLines(random, 300), 200},  // lines at least
       {noise, 0},
-      {noise.substr(0, 100) + text.Bytes(), 199},
+      {noise.substr(0, 100) + RandomLines(random, 100), 60},
+      {ZerosAndOnes(random, 20000), 0},
       // 504 bytes and 63 pixels white, then a black run that would pass the buffer's end.
       {T4Bits().Eol().Makeup(true, 2560).Makeup(true, 1472).Run(true, 63).Run(false, 63).Run(false, 5)
            .Eol().Runs({0, 1728}).Eol().Bytes(), 1},
   };
   for (const auto& [stream, accepted_lines] : streams) {
-    std::vector<Line> stepped, walked;
-    UnpackState *by_steps = nullptr, *by_bits = nullptr;
-    InitUnpackState(by_steps, &stepped, RecordInto);
-    InitUnpackState(by_bits, &walked, RecordInto);
-    LineDecoder steps_decoder{}, bits_decoder{};
-    ResetLineDecoder(*by_steps, steps_decoder);
-    ResetLineDecoder(*by_bits, bits_decoder);
-    for (size_t i = 0; i < stream.size(); ++i) {
-      uint8_t byte = static_cast<uint8_t>(stream[i]);
-      ASSERT_EQ(DecodeByte(*by_steps, steps_decoder, byte), 0);
-      ASSERT_EQ(DecodeBits(*by_bits, bits_decoder, byte, 8), 0);
-      ASSERT_EQ(steps_decoder.walk, bits_decoder.walk) << "byte " << i;
-      ASSERT_EQ(steps_decoder.consecutiveEols, bits_decoder.consecutiveEols) << "byte " << i;
-      ASSERT_EQ(by_steps->lineBytePosition, by_bits->lineBytePosition) << "byte " << i;
-      ASSERT_EQ(by_steps->lineBitPosition, by_bits->lineBitPosition) << "byte " << i;
+    for (int32_t refuse_line : {-1, 40}) {
+      SCOPED_TRACE(testing::Message() << stream.size() << " bytes, refusing line " << refuse_line);
+      Recorded decoded{{}, refuse_line}, walked{{}, refuse_line};
+      UnpackState *by_table = nullptr, *by_tree = nullptr;
+      InitUnpackState(by_table, &decoded, RecordInto);
+      InitUnpackState(by_tree, &walked, RecordInto);
+      by_table->pageHeader.flags = by_tree->pageHeader.flags = pfFine;
+      LineDecoder decoder;
+      ResetLineDecoder(*by_table, decoder);
+      TreeWalk walk(*by_tree);
+      const auto* data = reinterpret_cast<const uint8_t*>(stream.data());
+      int32_t table_refusal = 0, tree_refusal = 0;
+      for (size_t block = 0; block < stream.size() && table_refusal == 0;) {
+        const size_t block_end = std::min(stream.size(), block + 1 + random() % 60);
+        for (size_t at = block; at < block_end && table_refusal == 0;) {
+          const uint32_t limit = 1 + static_cast<uint32_t>(random() % (block_end - at));
+          const int32_t decoded = DecodeBytes(*by_table, decoder, data + at, limit);
+          table_refusal = std::min(decoded, 0);
+          const size_t piece_end = at + (decoded < 0 ? limit : static_cast<size_t>(decoded));
+          ASSERT_LE(piece_end, at + limit);
+          ASSERT_GT(piece_end, at);
+          for (; at < piece_end && tree_refusal == 0; ++at) {
+            const uint32_t eols_before = walk.eolsSeen;
+            tree_refusal = walk.Byte(data[at]);
+            if (decoded >= 0 && at + 1 < piece_end) {
+              ASSERT_EQ(walk.eolsSeen, eols_before) << "byte " << at;
+            }
+          }
+          if (decoded < 0) break;
+          ASSERT_EQ(decoder.consecutiveEols, walk.consecutiveEols) << "byte " << at;
+          ASSERT_EQ(decoder.noEolSeenYet, walk.noEolSeenYet);
+          ASSERT_EQ(by_table->lineBytePosition * 8 + by_table->lineBitPosition, walk.pixel) << "byte " << at;
+          ASSERT_TRUE(std::equal(by_table->lineBuffer, by_table->lineBuffer + kLineBufferBytes, by_tree->lineBuffer));
+          ASSERT_EQ(by_table->finishedLines, by_tree->finishedLines);
+        }
+        block = block_end;
+      }
+      EXPECT_EQ(table_refusal, tree_refusal);
+      EXPECT_EQ(decoded.lines, walked.lines);
+      const size_t lines = refuse_line < 0 ? accepted_lines : std::min<size_t>(accepted_lines, refuse_line + 1);
+      EXPECT_GE(decoded.lines.size(), lines);
+      DoneUnpackState(by_table);
+      DoneUnpackState(by_tree);
     }
-    EXPECT_EQ(stepped, walked);
-    EXPECT_GE(stepped.size(), accepted_lines);
-    DoneUnpackState(by_steps);
-    DoneUnpackState(by_bits);
   }
 }
 

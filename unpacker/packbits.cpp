@@ -21,6 +21,24 @@ uint32_t EqualBytes(const uint8_t* at, uint32_t limit) {
   return n;
 }
 
+// The first j from `from` on with j + 1 < length and row[j] equal to row[j + 1], else
+// `length`; eight bytes at a time through the text of a page.
+uint32_t NextEqualPair(const uint8_t* row, uint32_t from, uint32_t length) {
+  uint32_t j = from;
+  for (; j + 9 <= length; j += 8) {
+    uint64_t here, after;
+    std::memcpy(&here, row + j, sizeof here);
+    std::memcpy(&after, row + j + 1, sizeof after);
+    const uint64_t differs = here ^ after;  // a zero byte where a byte equals the next
+    const uint64_t zero_bytes = (differs - 0x0101010101010101u) & ~differs & 0x8080808080808080u;
+    if (zero_bytes) return j + static_cast<uint32_t>(__builtin_ctzll(zero_bytes)) / 8;
+  }
+  for (; j + 1 < length; ++j) {
+    if (row[j] == row[j + 1]) return j;
+  }
+  return length;
+}
+
 }  // namespace
 
 uint32_t PackBitsRow(const uint8_t* row, uint32_t length, uint8_t* packed) {
@@ -36,8 +54,7 @@ uint32_t PackBitsRow(const uint8_t* row, uint32_t length, uint8_t* packed) {
       continue;
     }
     // The bytes up to the next pair of equal bytes are literals, 128 to a packet at most.
-    uint32_t end = i + 1;
-    while (end < length && !(end + 1 < length && row[end] == row[end + 1])) ++end;
+    const uint32_t end = NextEqualPair(row, i + 1, length);
     while (i < end) {
       if (!literal || *literal == kMaxPacketBytes - 1) {
         literal = packed + out;

@@ -6,8 +6,8 @@
 
 #include "unpacker/unpack_state.h"
 
-// Makes a zero-filled state with its buffers and decoding trees; flags ufYield + ufDoubleHeight,
-// scale factors 1. Raises std::bad_alloc when memory is exhausted; otherwise returns 0.
+// Makes a zero-filled state with its buffers (the decoder's tables are the program's, made at
+// compile time); flags ufYield + ufDoubleHeight, scale factors 1. Raises std::bad_alloc when memory is exhausted; otherwise returns 0.
 int32_t InitUnpackState(UnpackState*& state, void* owner, UnpackLineCallback lineCallback);
 // Frees the state and everything it still holds; the reference becomes empty.
 void DoneUnpackState(UnpackState*& state);

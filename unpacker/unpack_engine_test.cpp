@@ -207,8 +207,8 @@ void RecordStatus(UnpackState* state, const char* fileName, int32_t page, int32_
   if (status_calls.size() == abort_after_calls) SetUnpackFlags(state, ufAbort);
 }
 
-TEST_F(UnpackEngineTest, ReportsStatusPerInputByteAndAtTheEnd) {
-  // Record data of 6 + 7 bytes, then the end-of-page record, whose fifth byte ends the page.
+TEST_F(UnpackEngineTest, ReportsStatusPerLineRecordAndAtTheEnd) {
+  // Records of 6 and 7 bytes, then the end-of-page record, whose fifth byte ends the page.
   const char* name = Write(OvxFileBytes({RecordPage({kWhiteRecord}), RecordPage({kWhiteRecord, kBlackRecord})}));
   SetStatusCallback(state_, RecordStatus);
   status_calls.clear();
@@ -216,10 +216,7 @@ TEST_F(UnpackEngineTest, ReportsStatusPerInputByteAndAtTheEnd) {
   std::vector<Line> rows;
   ASSERT_EQ(ToMemory(name, 2, &rows), 0);
   const int32_t length = 8 + 9 + 14;
-  std::vector<StatusCall> expected(6, {2, 8, length});
-  expected.insert(expected.end(), 7, {2, 17, length});
-  expected.insert(expected.end(), 5 + 1, {2, length, length});
-  EXPECT_EQ(status_calls, expected);
+  EXPECT_EQ(status_calls, (std::vector<StatusCall>{{2, 8, length}, {2, 17, length}, {2, length, length}}));
   EXPECT_EQ(rows.size(), 2u);
 }
 
@@ -227,13 +224,13 @@ TEST_F(UnpackEngineTest, AbortEndsThePageEarlyAndTheOperationSucceeds) {
   const char* name = Write(OvxFileBytes({RecordPage({kWhiteRecord, kBlackRecord, kBlackRecord, kBlackRecord})}));
   SetStatusCallback(state_, RecordStatus);
   status_calls.clear();
-  abort_after_calls = 6 + 7;  // the second line's last byte; its EOL comes with the next record
+  abort_after_calls = 2;  // after the second line's record; its EOL comes with the next record
   int32_t width = 0, height = 0;
   PageBitmap* bitmap = nullptr;
   ASSERT_EQ(UnpackPageToBitmapHandle(state_, name, 1, true, &width, &height, &bitmap), 0);
   EXPECT_EQ(height, 1);
   EXPECT_EQ(width, 16);
-  EXPECT_EQ(status_calls.size(), 6u + 7 + 1);  // no report for the byte decoded after the abort
+  EXPECT_EQ(status_calls.size(), 2u + 1);  // no report for the record begun after the abort
   DeletePageBitmap(bitmap);
 }
 
@@ -334,7 +331,6 @@ TEST(UnpackState, StartsWithYieldDoubleHeightAndNoScaling) {
   EXPECT_EQ(state->flags, ufYield | ufDoubleHeight);
   EXPECT_EQ(state->owner, &owner);
   EXPECT_EQ(state->horizMult * state->horizDiv * state->vertMult * state->vertDiv, 1u);
-  EXPECT_EQ(state->whiteTree->nodes[kElevenZerosNode].first, kElevenZerosNode);
   DoneUnpackState(state);
   EXPECT_EQ(state, nullptr);
 }

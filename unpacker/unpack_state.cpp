@@ -12,14 +12,10 @@ int32_t InitUnpackState(UnpackState*& state, void* owner, UnpackLineCallback lin
     state->lineBuffer = new uint8_t[kLineBufferBytes]();
     state->whiteLine = new uint8_t[kWhiteLineBytes]();
     state->inputBuffer = new uint8_t[kInputBufferBytes]();
-    state->whiteTree = new DecodeTree;
-    state->blackTree = new DecodeTree;
   } catch (...) {
     DoneUnpackState(state);
     throw;
   }
-  BuildWhiteTree(*state->whiteTree);
-  BuildBlackTree(*state->blackTree);
   return 0;
 }
 
@@ -27,8 +23,6 @@ void DoneUnpackState(UnpackState*& state) {
   if (!state) return;
   FreeLineStore(*state);
   DeletePageBitmap(state->resultBitmap);
-  delete state->whiteTree;
-  delete state->blackTree;
   delete[] state->lineBuffer;
   delete[] state->whiteLine;
   delete[] state->inputBuffer;

@@ -6,7 +6,6 @@
 
 #include "ovx/ovx_format.h"
 #include "platform/win/base/win_types.h"
-#include "unpacker/decode_tree.h"
 #include "unpacker/page_bitmap.h"
 
 struct UnpackState;
@@ -19,7 +18,8 @@ constexpr uint16_t lfEndOfPage = 2;    // last call of a page, no line
 // stops the page with that code.
 using UnpackLineCallback = int32_t (*)(UnpackState* state, uint16_t lineFlags, uint8_t* line,
                                        int32_t pageNumber, uint32_t length);
-// Receives progress once per input byte and once at the end of the page.
+// Receives progress after each block of input decoded (a line record, or a block of a page
+// read as one bit stream) and once at the end of the page.
 using UnpackStatusCallback = void (*)(UnpackState* state, const char* fileName, int32_t pageNumber,
                                       int32_t bytesUnpacked, int32_t bytesToUnpack);
 
@@ -55,8 +55,6 @@ struct UnpackState {
   uint32_t pendingBlankLines;
   int32_t bytesToUnpack;       // image length of the page being decoded
   int32_t bytesRead;           // page bytes read from the file so far
-  DecodeTree* whiteTree;
-  DecodeTree* blackTree;
   uint8_t* lineBuffer;         // kLineBufferBytes, 1 = black
   uint8_t* whiteLine;          // kWhiteLineBytes of white for the line store's blank slots
   uint8_t* inputBuffer;        // kInputBufferBytes

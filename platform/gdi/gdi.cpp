@@ -1,15 +1,15 @@
 #include "platform/gdi/gdi.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "platform/gdi/driver_modules.h"
 #include "platform/gdi/mono_page.h"
+#include "platform/gdi/stretch_bits.h"
 #include "platform/gdi/uni_device.h"
 #include "platform/gdi/unidrv.h"
 #include "platform/win/kernel/handle_api.h"
@@ -209,7 +209,7 @@ int StartDocA(HDC hdc, const DOCINFOA* info) {
 int StartPage(HDC hdc) {
   std::shared_ptr<DeviceContext> context = ContextOf(hdc);
   if (!context || !context->in_document) return SP_ERROR;
-  *context->surface = MonoPage(context->surface->Width(), context->surface->Height());
+  context->surface->Clear();
   return 1;
 }
 
@@ -263,34 +263,10 @@ int StretchDIBits(HDC hdc, int x_dest, int y_dest, int dest_width, int dest_heig
     return 0;
   }
   const int width = info->bmiHeader.biWidth;
-  const int height = std::abs(info->bmiHeader.biHeight);
-  const bool top_down = info->bmiHeader.biHeight < 0;
-  const size_t row_bytes = static_cast<size_t>((width + 31) / 32 * 4);
-  const uint8_t* rows = static_cast<const uint8_t*>(bits);
-  const bool zero_is_black = BlackIndexIsZero(info);
-  auto source_black = [&](int x, int y) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    const uint8_t* row = rows + row_bytes * static_cast<size_t>(top_down ? y : height - 1 - y);
-    bool set = (row[x / 8] >> (7 - x % 8)) & 1;
-    return set != zero_is_black;
-  };
-  MonoPage& page = *context->surface;
-  for (int dy = 0; dy < dest_height; ++dy) {
-    int py = y_dest + dy;
-    if (py < 0 || py >= page.Height()) continue;
-    int sy0 = y_src + static_cast<int>(static_cast<int64_t>(dy) * src_height / dest_height);
-    int sy1 = std::max(sy0 + 1, y_src + static_cast<int>(static_cast<int64_t>(dy + 1) * src_height / dest_height));
-    for (int dx = 0; dx < dest_width; ++dx) {
-      int px = x_dest + dx;
-      if (px < 0 || px >= page.Width()) continue;
-      int sx0 = x_src + static_cast<int>(static_cast<int64_t>(dx) * src_width / dest_width);
-      int sx1 = std::max(sx0 + 1, x_src + static_cast<int>(static_cast<int64_t>(dx + 1) * src_width / dest_width));
-      bool black = false;
-      for (int sy = sy0; sy < sy1 && !black; ++sy) {
-        for (int sx = sx0; sx < sx1 && !black; ++sx) black = source_black(sx, sy);
-      }
-      page.SetBlack(px, py, black);
-    }
-  }
+  const MonoBitmapView bitmap{static_cast<const uint8_t*>(bits), width, std::abs(info->bmiHeader.biHeight),
+                              static_cast<size_t>((width + 31) / 32 * 4), info->bmiHeader.biHeight < 0,
+                              BlackIndexIsZero(info)};
+  StretchMonoBits(*context->surface, {x_dest, y_dest, dest_width, dest_height}, bitmap,
+                  {x_src, y_src, src_width, src_height});
   return dest_height;
 }

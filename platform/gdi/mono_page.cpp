@@ -9,6 +9,8 @@ MonoPage::MonoPage(int width, int height)
       bytes_per_line_((width + 15) / 16 * 2),
       bits_(static_cast<size_t>(bytes_per_line_) * height, 0xFF) {}
 
+void MonoPage::Clear() { std::fill(bits_.begin(), bits_.end(), 0xFF); }
+
 bool MonoPage::IsBlack(int x, int y) const { return !((Line(y)[x / 8] >> (7 - x % 8)) & 1); }
 
 void MonoPage::SetBlack(int x, int y, bool black) {
@@ -28,7 +30,9 @@ void DumpBand(const MonoPage& page, int top, int height, UniDevice* device,
   // Every segment starts at the same offset; the offset is not 0 so that a walk that forgets
   // to step by whole segments reads the wrong lines.
   const uint32_t offset = 16;
-  std::vector<uint8_t> memory(static_cast<size_t>(std::max(segments, 1)) * kSegmentBytes + offset, 0);
+  // Kept from band to band; what lies between the segments' lines is never read.
+  thread_local std::vector<uint8_t> memory;
+  memory.resize(std::max<size_t>(memory.size(), static_cast<size_t>(std::max(segments, 1)) * kSegmentBytes + offset));
   for (int line = 0; line < height; ++line) {
     uint8_t* at = memory.data() + offset + static_cast<size_t>(line / per_segment) * kSegmentBytes +
                   static_cast<size_t>(line % per_segment) * bytes;

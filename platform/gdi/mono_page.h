@@ -17,6 +17,8 @@ class MonoPage {
   int Height() const { return height_; }
   int BytesPerLine() const { return bytes_per_line_; }
 
+  // Makes every pixel white again, keeping the memory for the next page.
+  void Clear();
   bool IsBlack(int x, int y) const;
   void SetBlack(int x, int y, bool black);
   uint8_t* Line(int y) { return bits_.data() + static_cast<size_t>(y) * bytes_per_line_; }

@@ -40,6 +40,13 @@ void CopyPixels(const uint8_t* from, int pixels, uint8_t* to) {
   }
 }
 
+// Makes the pixels of a row from `pixel` on white, its padding too.
+void WhiteFrom(uint8_t* row, int pixel, size_t row_bytes) {
+  size_t whole = static_cast<size_t>(pixel) / 8;
+  if (int rest = pixel % 8) row[whole++] |= static_cast<uint8_t>(0xFF >> rest);
+  std::memset(row + whole, 0xFF, row_bytes - whole);
+}
+
 }  // namespace
 
 bool TBitmap::Monochrome() const {
@@ -67,6 +74,16 @@ uint8_t* TBitmap::Row(int y) { return const_cast<uint8_t*>(std::as_const(*this).
 
 void TBitmap::SetWidth(int Value) {
   if (Value == width_) return;
+  const size_t row_bytes = BmpRowBytes(static_cast<size_t>(width_), 1);
+  if (Value > 0 && BmpRowBytes(static_cast<size_t>(Value), 1) == row_bytes && Monochrome()) {
+    // The rows keep their size: the picture stays where it is, white from the narrower width on.
+    const int kept = std::min(width_, Value);
+    for (int y = 0; y < height_; ++y) WhiteFrom(Row(y), kept, row_bytes);
+    width_ = Value;
+    const TBmpMonoHeaders headers = MonochromeHeaders(width_, height_);
+    std::memcpy(bytes_.data(), &headers, sizeof headers);
+    return;
+  }
   TBitmap old = std::move(*this);
   MakeMonochrome(Value, old.height_);
   int pixels = std::min(width_, old.width_);

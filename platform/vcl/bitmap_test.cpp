@@ -82,6 +82,7 @@ TEST_F(BitmapTest, ANewWidthKeepsThePictureTopLeftAndFillsTheRestWhite) {
   } cases[] = {
       {"wider", narrow, 40, test_support::WithWidth(narrow, 40)},
       {"narrower within a byte", Picture(40, 2, {{12, 0}, {13, 0}, {39, 1}}), 13, Picture(13, 2, {{12, 0}})},
+      {"wider within the row's bytes", Picture(13, 2, {{12, 0}, {0, 1}}), 30, Picture(30, 2, {{12, 0}, {0, 1}})},
       {"the same width", narrow, 20, narrow},
       {"a trimmed page to fax width", page, 1728, test_support::WithWidth(page, 1728)},
   };
@@ -93,6 +94,10 @@ TEST_F(BitmapTest, ANewWidthKeepsThePictureTopLeftAndFillsTheRestWhite) {
     EXPECT_EQ(bitmap.Height(), c.picture.height);
     EXPECT_TRUE(bitmap.Monochrome());
     EXPECT_TRUE(SamePixelsAs(SavedAndReadBack(bitmap), c.expected));
+    // Byte for byte what a bitmap made at that width holds, the rows' padding white.
+    const std::string saved = ReadFileBytes(machine_.Host("C:\\PICTURE.BMP"));
+    BitmapOf(c.expected).SaveToFile("C:\\PICTURE.BMP");
+    EXPECT_EQ(saved, ReadFileBytes(machine_.Host("C:\\PICTURE.BMP")));
   }
 }
 

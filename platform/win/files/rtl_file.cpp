@@ -99,6 +99,16 @@ int Size(const File& file, uint32_t* size) {
   return kIoOk;
 }
 
+int Stamp(const File& file, FileStamp* stamp) {
+  if (file.fd < 0) return kIoFileNotOpen;
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return IoErrorFromErrno(errno, IoOperation::kOther);
+  *stamp = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+            static_cast<uint64_t>(info.st_size),
+            int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
+  return kIoOk;
+}
+
 int Close(File& file) {
   if (file.fd < 0) return kIoFileNotOpen;
   int result = ::close(file.fd);

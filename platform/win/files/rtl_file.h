@@ -30,6 +30,17 @@ int Read(File& file, void* bytes, uint32_t n, uint32_t* done = nullptr);
 int Seek(File& file, uint32_t offset);
 int Position(const File& file, uint32_t* offset);
 int Size(const File& file, uint32_t* size);
+
+// What tells one version of a file from another: the file itself, its size and when it was
+// last written. Equal stamps of an open file mean its bytes may be taken as unchanged.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t number = 0;
+  uint64_t size = 0;
+  int64_t modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+int Stamp(const File& file, FileStamp* stamp);
 int Close(File& file);
 
 int Erase(const std::string& win_name);

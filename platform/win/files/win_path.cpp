@@ -1,8 +1,11 @@
 #include "platform/win/files/win_path.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -46,15 +49,23 @@ std::vector<std::string> SplitComponents(const std::string& path) {
 }
 
 // The entry of `folder` whose name matches `name` without regard to case, preferring an
-// exact match; empty when there is none.
+// exact match; empty when there is none. The folder is read with the plain directory calls:
+// a folder that a conversion fills page by page is read again for each new page.
 std::string FindEntry(const fs::path& folder, const std::string& name) {
   std::error_code ec;
-  if (fs::exists(folder / name, ec) || fs::is_symlink(folder / name, ec)) return name;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    std::string entry_name = entry.path().filename().string();
-    if (EqualsNoCase(entry_name, name)) return entry_name;
+  const fs::file_type type = fs::symlink_status(folder / name, ec).type();
+  if (type != fs::file_type::not_found && type != fs::file_type::none) return name;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return "";
+  std::string found;
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strlen(entry->d_name) == name.size() && EqualsNoCase(entry->d_name, name)) {
+      found = entry->d_name;
+      break;
+    }
   }
-  return "";
+  closedir(dir);
+  return found;
 }
 
 }  // namespace

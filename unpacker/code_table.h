@@ -1,0 +1,60 @@
+// The decoder's code table: for each colour and the bits that follow the start of a code, what
+// a walk of the colour's tree from its root makes of them, one or two lookups instead of a tree
+// step per bit. Made from the trees when the program is compiled.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kLongestWalk = 13;  // the longest code, and the deepest dead end of the trees
+// Most codes end within the first lookup's bits; the others take a second lookup of the rest.
+constexpr uint32_t kFirstLookupBits = 9;
+constexpr uint32_t kSecondLookupBits = kLongestWalk - kFirstLookupBits;
+
+// What a walk ends in: a run length (0 to 2560), or one of these.
+constexpr uint32_t kLongestRun = 2560;
+constexpr uint32_t kEolMeaning = 2561;
+constexpr uint32_t kDeadEndMeaning = 2562;
+// Thirteen 0 bits: the fill of an EOL, which takes any number of 0 bits before its 1.
+constexpr uint32_t kFillMeaning = 2563;
+// A first lookup whose walk goes on: the second lookup's table, counted from this.
+constexpr uint32_t kFirstSecondTable = 2564;
+
+// An entry: the bits the walk takes (1 to 13) in bits 0-3; in bit 4 the colour after it (the
+// other after a terminating code, white after an EOL, else the same); above them what the walk
+// ends in.
+struct CodeEntry {
+  uint32_t value;
+
+  constexpr uint32_t Bits() const { return value & 15u; }
+  constexpr bool BlackAfter() const { return (value >> 4) & 1u; }
+  constexpr uint32_t Meaning() const { return value >> 5; }
+};
+
+// The first lookups of each colour (white, black) and the second lookups they lead to.
+template <uint32_t SecondTables>
+struct CodeTablesOf {
+  static constexpr uint32_t kFirstEntries = 1u << kFirstLookupBits;
+
+  CodeEntry first[2 * kFirstEntries];  // the white entries, then the black ones
+  CodeEntry second[SecondTables][1u << kSecondLookupBits];
+
+  // The first lookup's entries of the colour of the code to come.
+  static constexpr uint32_t FirstOf(bool black) { return black ? kFirstEntries : 0; }
+  // ... and of the code after `entry`.
+  static constexpr uint32_t FirstAfter(CodeEntry entry) { return (entry.value & 16u) << (kFirstLookupBits - 4); }
+
+  // What the walk of the colour's tree makes of `bits`, the first bit in bit 0; the colour given
+  // by its first entries (FirstOf).
+  CodeEntry Lookup(uint32_t colour, uint64_t bits) const {
+    CodeEntry entry = first[colour + (bits & (kFirstEntries - 1))];
+    if (entry.Meaning() < kFirstSecondTable) return entry;
+    return second[entry.Meaning() - kFirstSecondTable][(bits >> kFirstLookupBits) & ((1u << kSecondLookupBits) - 1)];
+  }
+};
+
+// The number of second lookups the T.4 trees need.
+constexpr uint32_t kSecondCodeTables = 19;
+
+using CodeTables = CodeTablesOf<kSecondCodeTables>;
+
+extern const CodeTables kCodeTables;
