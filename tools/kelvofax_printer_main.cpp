@@ -1,0 +1,70 @@
+// kelvofax-printer: the machine's fax printer as an IPP Everywhere printer, so that any
+// application prints to it through CUPS or IPP; runs until SIGTERM or SIGINT.
+//   kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS]
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ipp/printer_application.h"
+#include "platform/win/files/machine.h"
+
+namespace {
+
+struct Options {
+  std::string machine;
+  ListenAddress address;
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS]\n");
+  return 2;
+}
+
+bool ParsePort(const std::string& text, int* port) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < 0 || value > 65535) return false;
+  *port = static_cast<int>(value);
+  return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return false;
+    if (arg == "--machine") {
+      options->machine = argv[++i];
+    } else if (arg == "--port") {
+      if (!ParsePort(argv[++i], &options->address.port)) return false;
+    } else if (arg == "--listen") {
+      options->address.host = argv[++i];
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "kelvofax-printer: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) return Usage();
+  // A client that hangs up must not end the printer application.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::string error;
+  if (!win::OpenMachine(options.machine, &error)) return Fail(error);
+  pappl_system_t* system = CreatePrinterApplication(options.address, &error);
+  if (!system) return Fail(error);
+  std::printf("kelvofax-printer: Print to Fax at %s\n", PrinterUri(system).c_str());
+  std::fflush(stdout);
+  papplSystemRun(system);
+  papplSystemDelete(system);
+  return 0;
+}
