@@ -238,6 +238,30 @@ TEST_F(IppPrinterTest, ResolutionOrientationAndMediaGiveTheFaxOfOvxprint) {
   }
 }
 
+TEST_F(IppPrinterTest, PageRangesAndCopiesChooseThePagesOfTheFax) {
+  const fs::path text = documents_.Text();
+  ExpectCompleted(printer_.Print(text, {"job-name=whole"}), "2 pages printed to the fax printer");
+  const OvxFile whole = Fax();
+  ASSERT_EQ(whole.pages.size(), 2u);
+  struct Case {
+    std::vector<std::string> defines;
+    std::vector<size_t> pages;  // of the whole letter
+  };
+  const Case cases[] = {
+      {{"page-ranges=2-2"}, {1}},
+      {{"copies=2"}, {0, 1, 0, 1}},
+      {{"copies=2", "page-ranges=1-1"}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const size_t count = c.pages.size();
+    ExpectCompleted(printer_.Print(text, c.defines),
+                    std::to_string(count) + " page" + (count == 1 ? "" : "s") + " printed to the fax printer");
+    const OvxFile fax = Fax();
+    ASSERT_EQ(fax.pages.size(), count) << c.defines[0];
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(fax.pages[i].records, whole.pages[c.pages[i]].records) << i;
+  }
+}
+
 TEST_F(IppPrinterTest, TenJobsSentAtOnceAllCompleteOneAfterTheOther) {
   // The client's side of each hand-over, reporting every document in turn.
   const fs::path report = machine_.Dir() / "report.txt";
