@@ -13,6 +13,7 @@
 #include "printing/pbm_image.h"
 #include "tests/support/system/client_listens.h"
 #include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/print_documents.h"
 #include "tests/support/system/printer_application.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/system/place_fax_driver.h"
@@ -25,77 +26,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace test_support;
 
-constexpr char kLetter[] = "Dear reader,\n\nthis letter was printed through IPP.\n\fPage two.\n";
-
-// Files a user prints, made with the tools that make them (Ghostscript, Pillow, CUPS' filters).
-class Documents {
- public:
-  explicit Documents(const fs::path& dir) : dir_(dir) {}
-
-  fs::path Text(const std::string& text = kLetter) const {
-    std::ofstream(dir_ / "letter.txt") << text;
-    return dir_ / "letter.txt";
-  }
-  fs::path Pdf() const { return Ghostscript("pdfwrite", {}, "cover.pdf"); }
-  fs::path PostScript(const std::string& name, const std::string& program) const {
-    std::ofstream(dir_ / name) << program;
-    return dir_ / name;
-  }
-  // A white picture with a black square in its middle.
-  fs::path Jpeg() const {
-    const fs::path file = dir_ / "square.jpg";
-    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
-                          "import sys\nfrom PIL import Image, ImageDraw\nimage = Image.new('L', (600, 800), 255)\n"
-                          "ImageDraw.Draw(image).rectangle([200, 300, 400, 500], fill=0)\nimage.save(sys.argv[1])",
-                          file.string()})
-                  .status,
-              0);
-    return file;
-  }
-  // The sample cover sheet as PWG raster: bilevel Letter pages at the fax printer's resolution.
-  fs::path PwgRaster() const { return Ghostscript("pwgraster", {"-r204x196", "-g1734x2156"}, "cover.pwg"); }
-  // ... as Apple raster (8-bit grey, whose resolution is one number): CUPS' raster of it, turned by
-  // CUPS' own filter.
-  fs::path AppleRaster() const {
-    const fs::path raster = Ghostscript("cups", {"-r204x204", "-g1734x2244", "-dcupsColorSpace=18", "-dcupsBitsPerColor=8"},
-                                        "cover.ras");
-    const fs::path file = dir_ / "cover.urf";
-    EXPECT_EQ(RunCommand("FINAL_CONTENT_TYPE=image/urf /usr/lib/cups/filter/rastertopwg 1 user title 1 '' < " +
-                         raster.string() + " > " + file.string() + " 2>/dev/null"),
-              0);
-    return file;
-  }
-  // Ghostscript's own bilevel rendering of the first page of a file (the cover sheet unless told).
-  PbmImage Rendered(const std::vector<std::string>& options, const fs::path& file = kCoverSheet) const {
-    std::vector<PbmImage> pages;
-    std::string error;
-    const fs::path rendered = Ghostscript("pbmraw", options, "rendered.pbm", file);
-    EXPECT_TRUE(ReadPbmFile(rendered.string(), &pages, &error)) << error;
-    return pages.empty() ? PbmImage{} : pages[0];
-  }
-
- private:
-  static constexpr char kCoverSheet[] = KF_SOURCE_DIR "/samples/cover.ps";
-
-  fs::path Ghostscript(const std::string& device, const std::vector<std::string>& options, const std::string& name,
-                       const fs::path& file = kCoverSheet) const {
-    std::vector<std::string> argv = {"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFIXEDMEDIA",
-                                     "-sDEVICE=" + device, "-sOutputFile=" + (dir_ / name).string()};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back(file.string());
-    const ProgramResult result = RunProgram(argv);
-    EXPECT_EQ(result.status, 0) << result.err;
-    return dir_ / name;
-  }
-
-  fs::path dir_;
-};
-
-// A fresh machine with the fax printer's driver in place.
-struct FaxMachine : TempMachine {
-  explicit FaxMachine(const std::string& windows) : TempMachine(windows) { PlaceFaxDriver(*this); }
-};
-
 // The printer application serving a machine with the fax printer.
 class IppPrinterTest : public ::testing::Test {
  protected:
@@ -105,12 +35,6 @@ class IppPrinterTest : public ::testing::Test {
     return ParseOvx(ReadFileBytes(machine_.Host(win_path)));
   }
   fs::path FaxFile() const { return machine_.Host("C:\\DEFAULT.OVX"); }
-  std::unique_ptr<BackgroundProgram> StartClient(bool nt = false) const {
-    auto client = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless"});
-    EXPECT_TRUE(WaitUntilClientListens(nt));
-    return client;
-  }
   // Waits until the client's copy in the fax folder is the fax the driver wrote.
   bool InFaxFolder() const {
     return WaitUntil(
@@ -127,7 +51,7 @@ class IppPrinterTest : public ::testing::Test {
   }
 
   FaxMachine machine_;
-  Documents documents_{machine_.Dir()};
+  PrintDocuments documents_{machine_.Dir()};
   PrinterApplication printer_{machine_.Dir()};
 };
 
@@ -165,11 +89,10 @@ TEST_F(IppPrinterTest, ItOffersWhatTheFaxPrinterCan) {
 class IppPrintRoadTest : public IppPrinterTest, public ::testing::WithParamInterface<const char*> {
  protected:
   IppPrintRoadTest() : IppPrinterTest(GetParam()) {}
-  bool Nt() const { return std::string(GetParam()) != "98"; }
 };
 
 TEST_P(IppPrintRoadTest, PdfTextAndImagesArriveInTheFaxFolder) {
-  auto client = StartClient(Nt());
+  auto client = StartHeadlessClient(machine_);
   // PDF: the page Ghostscript renders at the fax printer's resolution.
   const fs::path pdf = documents_.Pdf();
   ExpectCompleted(printer_.Print(pdf));
@@ -295,7 +218,7 @@ TEST_F(IppPrinterTest, TenJobsSentAtOnceAllCompleteOneAfterTheOther) {
 }
 
 TEST_F(IppPrinterTest, ACancelledJobLeavesNoFaxAndTheNextOneIsPrinted) {
-  auto client = StartClient();
+  auto client = StartHeadlessClient(machine_);
   const fs::path noise = documents_.PostScript(
       "noise.ps", "%!PS\n1 1 30 { pop 0 1 20000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
   const int job = printer_.Print(noise);
