@@ -46,6 +46,19 @@ void PrintPages(FaxJob* fax, const std::vector<PrintPage>& pages, const pappl_pr
   }
 }
 
+// Renders the job's document and prints its pages on the opened fax document.
+void RenderAndPrint(FaxJob* fax, pappl_job_t* job, InputKind kind, const pappl_pr_options_t& options) {
+  // A job cancelled as it starts may have lost its document already.
+  const char* file = papplJobGetFilename(job);
+  if (!file) return fax->Fail("the job has no document");
+  std::vector<PrintPage> pages;
+  std::string error;
+  if (!RenderInput(file, kind, fax->Geometry(), &pages, &error)) {
+    return fax->Fail(WithDocumentName(error, file, fax->Name()));
+  }
+  if (fax->Start()) PrintPages(fax, pages, options, job);
+}
+
 bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void* data) {
   const InputKind kind = *static_cast<const InputKind*>(data);
   PrintOptions options(papplJobCreatePrintOptions(job, 0, false), papplJobDeletePrintOptions);
@@ -55,13 +68,7 @@ bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void* data) {
   if (!SettingsOfJob(*options, &settings, &error)) {
     fax.Fail(error);
   } else if (fax.Open(settings)) {
-    const std::string file = papplJobGetFilename(job);
-    std::vector<PrintPage> pages;
-    if (!RenderInput(file, kind, fax.Geometry(), &pages, &error)) {
-      fax.Fail(WithDocumentName(error, file, papplJobGetName(job)));
-    } else if (fax.Start()) {
-      PrintPages(&fax, pages, *options, job);
-    }
+    RenderAndPrint(&fax, job, kind, *options);
   }
   return fax.Finish();
 }

@@ -25,6 +25,11 @@ FaxJob::~FaxJob() {
   printing_job = nullptr;
 }
 
+std::string FaxJob::Name() const {
+  const char* name = papplJobGetName(job_);
+  return name ? name : "";
+}
+
 bool FaxJob::WaitForFaxPrinter() {
   std::string reason;
   while (!UpdateFaxPrinterState(papplJobGetPrinter(job_), &reason)) {
@@ -48,16 +53,15 @@ bool FaxJob::Open(const DocumentSettings& settings) {
 bool FaxJob::Start() {
   std::string error;
   // The spooler's names are ANSI.
-  if (!document_->Start(win::Utf8ToAnsi(papplJobGetName(job_)), AbortProc, &error)) Fail(error);
+  if (!document_->Start(win::Utf8ToAnsi(Name()), AbortProc, &error)) Fail(error);
   return failure_.empty();
 }
 
 bool FaxJob::Print(const PrintPage& page) {
-  if (!failure_.empty() || !document_) return false;
+  if (!failure_.empty() || !document_ || papplJobIsCanceled(job_)) return false;
   std::string error;
   if (!document_->Print(page, &error)) {
-    // A cancelled job ends cancelled, not failed.
-    if (!papplJobIsCanceled(job_)) Fail(error);
+    Fail(error);
     return false;
   }
   ++pages_;
@@ -65,7 +69,7 @@ bool FaxJob::Print(const PrintPage& page) {
 }
 
 void FaxJob::Fail(const std::string& reason) {
-  if (failure_.empty()) failure_ = reason;
+  if (failure_.empty() && !papplJobIsCanceled(job_)) failure_ = reason;
 }
 
 bool FaxJob::Finish() {

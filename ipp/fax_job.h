@@ -21,13 +21,16 @@ class FaxJob {
   // Waits while the machine has no fax printer (the printer shows it meanwhile), takes the fax
   // printer and opens the document for the settings. False when the job fails or is cancelled.
   bool Open(const DocumentSettings& settings);
+  // The job's name, as its document is called.
+  std::string Name() const;
   // The page as the device prints it (after Open).
   PageGeometry Geometry() const { return document_->Geometry(); }
   // Starts the document under the job's name.
   bool Start();
   // Prints one page; false once the job failed or was cancelled.
   bool Print(const PrintPage& page);
-  // The job fails for a reason of its own (its document cannot be rendered, ...).
+  // The job fails for a reason of its own (its document cannot be rendered, ...); a cancelled
+  // job ends cancelled all the same.
   void Fail(const std::string& reason);
   // Ends the document: the fax is written and handed over, or after a failure or a cancel the
   // document is aborted and leaves no fax. True when the job did not fail; its message says how

@@ -55,7 +55,8 @@ bool EndRasterPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsig
   RasterJob* raster = RasterJobOf(job);
   const bool printed = raster->fax.Print(raster->page->Take());
   raster->page.reset();
-  return printed;
+  // PAPPL would end a job whose page was not printed aborted, a cancelled one too.
+  return printed || papplJobIsCanceled(job);
 }
 
 bool EndRasterJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
