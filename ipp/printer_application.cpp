@@ -12,6 +12,10 @@ constexpr char kDeviceId[] = "MFG:Kelvofax;MDL:Print to Fax;CMD:PDF,PS,TEXT,PWGR
 // Jobs go to the fax printer through GDI, never to a device of PAPPL's.
 constexpr char kDeviceUri[] = "file:///dev/null";
 
+// "localhost" names two addresses and PAPPL listens on the first one it can take, so a second
+// printer application on the same port would take the other: the loopback address is IPv4's.
+std::string ListenerOf(const std::string& host) { return host == "localhost" ? "127.0.0.1" : host; }
+
 pappl_printer_t* CreateFaxPrinter(pappl_system_t* system) {
   pappl_pr_driver_t driver{kFaxDriverName, "Kelvofax fax printer", nullptr, nullptr};
   papplSystemSetPrinterDrivers(system, 1, &driver, nullptr, nullptr, FaxDriver, nullptr);
@@ -40,7 +44,8 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::stri
     return nullptr;
   }
   const bool every_address = address.host == kEveryAddress;
-  if (!papplSystemAddListeners(system, every_address ? nullptr : address.host.c_str())) {
+  const std::string listener = ListenerOf(address.host);
+  if (!papplSystemAddListeners(system, every_address ? nullptr : listener.c_str())) {
     *error = "cannot listen on " + address.host + " port " + std::to_string(address.port);
     papplSystemDelete(system);
     return nullptr;

@@ -274,4 +274,24 @@ TEST_F(NoFaxPrinterTest, ThePrinterShowsAnErrorAndItsJobsWaitForTheFaxPrinter) {
   EXPECT_EQ(printer_.PrinterAttribute("printer-state-reasons"), "none");
 }
 
+TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
+  const ProgramResult no_machine = RunProgram({ProgramPath("kelvofax-printer"), "--machine", "/no/such/machine"});
+  EXPECT_EQ(no_machine.status, 1);
+  EXPECT_EQ(no_machine.err, "kelvofax-printer: /no/such/machine is not a machine (no machine.ini)\n");
+  for (const char* port : {"abc", "70000", "-1"}) {
+    const ProgramResult bad = RunProgram({ProgramPath("kelvofax-printer"), "--port", port});
+    EXPECT_EQ(bad.status, 2) << port;
+    EXPECT_EQ(bad.err, "usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS]\n");
+  }
+  // A port another printer application holds.
+  FaxMachine machine;
+  PrinterApplication first(machine.Dir());
+  const std::string port = first.Uri().substr(first.Uri().rfind(':') + 1, first.Uri().find("/ipp") - first.Uri().rfind(':') - 1);
+  const ProgramResult second =
+      RunProgram({ProgramPath("kelvofax-printer"), "--machine", machine.Dir().string(), "--port", port});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("kelvofax-printer: cannot listen on localhost port " + port + "\n"), std::string::npos)
+      << second.err;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
@@ -39,10 +40,19 @@ TEST(PrinterWebPageTest, ABrowserShowsThePrinterAndItsCompletedJob) {
   ASSERT_EQ(printer.WaitForJob(job).state, "completed");
 
   const fs::path profile = machine.Dir() / "chromium";
-  const ProgramResult dom = RunProgram(HeadlessChromium(profile, "--dump-dom", printer.WebUri()));
-  ASSERT_EQ(dom.status, 0) << dom.err;
-  for (const char* text : {"Print to Fax", "Kelvofax Print to Fax", "Quarterly report", "Completed at"}) {
-    EXPECT_NE(dom.out.find(text), std::string::npos) << text << "\n" << dom.out;
+  struct Page {
+    const char* path;
+    std::vector<const char*> texts;
+  };
+  const Page pages[] = {
+      {"", {"Print to Fax", "Kelvofax Print to Fax", "Quarterly report", "Completed at"}},
+      {"jobs", {"Quarterly report", "Completed at"}},
+      {"media", {"US Letter"}},
+  };
+  for (const Page& page : pages) {
+    const ProgramResult dom = RunProgram(HeadlessChromium(profile, "--dump-dom", printer.WebUri() + page.path));
+    ASSERT_EQ(dom.status, 0) << dom.err;
+    for (const char* text : page.texts) EXPECT_NE(dom.out.find(text), std::string::npos) << text << "\n" << dom.out;
   }
 
   const fs::path screenshot = machine.Dir() / "page.png";

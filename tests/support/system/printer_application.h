@@ -28,6 +28,7 @@ class PrinterApplication {
 
   // ipp://localhost:PORT/ipp/print
   const std::string& Uri() const { return uri_; }
+  const std::string& Port() const { return port_; }
   // The web pages' address: http://localhost:PORT/
   std::string WebUri() const;
 
@@ -47,6 +48,7 @@ class PrinterApplication {
  private:
   std::unique_ptr<BackgroundProgram> program_;
   std::string uri_;
+  std::string port_;
 };
 
 // The value of an attribute in ipptool's verbose output ("job-state (enum) = completed"), or empty.
