@@ -286,7 +286,7 @@ TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
   // A port another printer application holds.
   FaxMachine machine;
   PrinterApplication first(machine.Dir());
-  const std::string port = first.Uri().substr(first.Uri().rfind(':') + 1, first.Uri().find("/ipp") - first.Uri().rfind(':') - 1);
+  const std::string port = first.Port();
   const ProgramResult second =
       RunProgram({ProgramPath("kelvofax-printer"), "--machine", machine.Dir().string(), "--port", port});
   EXPECT_EQ(second.status, 1);

@@ -42,7 +42,10 @@ PrinterApplication::PrinterApplication(const std::filesystem::path& machine) {
       std::vector<std::string>{ProgramPath("kelvofax-printer"), "--machine", machine.string(), "--port", "0"});
   const std::string line = program_->ReadLine();
   EXPECT_EQ(line.rfind(kUriPrefix, 0), 0u) << line;
-  if (line.rfind(kUriPrefix, 0) == 0) uri_ = line.substr(sizeof kUriPrefix - 1);
+  if (line.rfind(kUriPrefix, 0) != 0) return;
+  uri_ = line.substr(sizeof kUriPrefix - 1);
+  const size_t colon = uri_.rfind(':');
+  port_ = uri_.substr(colon + 1, uri_.find('/', colon) - colon - 1);
 }
 
 PrinterApplication::~PrinterApplication() {
@@ -50,10 +53,7 @@ PrinterApplication::~PrinterApplication() {
   program_->Wait(10);
 }
 
-std::string PrinterApplication::WebUri() const {
-  const size_t path = uri_.find("/ipp/print");
-  return "http://" + uri_.substr(6, path - 6) + "/";
-}
+std::string PrinterApplication::WebUri() const { return "http://localhost:" + port_ + "/"; }
 
 ProgramResult PrinterApplication::Ipptool(const std::vector<std::string>& args, const std::string& test) const {
   std::vector<std::string> argv = {kIpptool, "-tv"};
