@@ -87,7 +87,7 @@ TEST_F(InstalledCopyTest, AMachineItMakesInstallsThePrinterAndReceivesAFax) {
 
 TEST_F(InstalledCopyTest, ManAndBashFindTheManualPagesAndCompletionsOfEveryProgram) {
   const fs::path share = prefix_ / KF_INSTALL_DATADIR;
-  for (const char* program : {"kelvofax", "ovxprint", "winmachine", "ovxinfo"}) {
+  for (const char* program : {"kelvofax", "ovxprint", "kelvofax-printer", "winmachine", "ovxinfo"}) {
     ProgramResult page = RunProgram({"/usr/bin/man", "-w", "-M", (prefix_ / KF_INSTALL_MANDIR).string(), program});
     EXPECT_EQ(page.out, (prefix_ / KF_INSTALL_MANDIR / "man1" / (std::string(program) + ".1")).string() + "\n")
         << page.err;

@@ -260,8 +260,11 @@ TEST_F(NoFaxPrinterTest, ThePrinterShowsAnErrorAndItsJobsWaitForTheFaxPrinter) {
   std::ofstream(machine_.Dir() / "letter.txt") << "Waiting for the driver.\n";
   const int first = printer_.Print(machine_.Dir() / "letter.txt");
   const int second = printer_.Print(machine_.Dir() / "letter.txt");
-  const std::string waiting = "waiting: the fax printer is not installed (no OVXGEN.DRV in C:\\WINDOWS\\SYSTEM)";
-  EXPECT_TRUE(WaitUntil([&] { return printer_.Job(first).message == waiting; }, 10s));
+  const std::string waiting =
+      "waiting: the fax printer is not installed (no OVXGEN.DRV in C:\\WINDOWS\\SYSTEM); install it with: kelvofax "
+      "--machine ";
+  EXPECT_TRUE(WaitUntil([&] { return printer_.Job(first).message.rfind(waiting, 0) == 0; }, 10s))
+      << printer_.Job(first).message;
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(printer_.Job(first).state, "processing");
   EXPECT_EQ(printer_.Job(second).state, "pending");
@@ -281,7 +284,8 @@ TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
   for (const char* port : {"abc", "70000", "-1"}) {
     const ProgramResult bad = RunProgram({ProgramPath("kelvofax-printer"), "--port", port});
     EXPECT_EQ(bad.status, 2) << port;
-    EXPECT_EQ(bad.err, "usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS]\n");
+    EXPECT_EQ(bad.err.rfind("Usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS]\n", 0), 0u)
+        << bad.err;
   }
   // A port another printer application holds.
   FaxMachine machine;

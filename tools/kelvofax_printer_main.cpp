@@ -4,8 +4,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "cli/program_help.h"
 #include "ipp/printer_application.h"
 #include "platform/win/files/machine.h"
 
@@ -16,10 +18,23 @@ struct Options {
   ListenAddress address;
 };
 
-int Usage() {
-  std::fprintf(stderr, "usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS]\n");
-  return 2;
-}
+const cli::ProgramHelp kHelp{
+    "kelvofax-printer",
+    {"[--machine DIR] [--port N] [--listen ADDRESS]"},
+    "Serves the fax printer of a machine as an IPP Everywhere printer, \"Print to Fax\" at "
+    "ipp://localhost:8631/ipp/print, so that any program prints to it through CUPS, a print dialog "
+    "or IPP: each job becomes a fax that goes to the client receiving on the machine (kelvofax), "
+    "as a document printed with ovxprint does. PDF, PostScript and plain text are rendered by "
+    "Ghostscript; PWG raster, Apple raster, JPEG and PNG come as the printer application takes "
+    "them. Its web pages, with the printer's state and jobs, are at http://localhost:8631/.\n\n"
+    "It runs until SIGINT or SIGTERM; it first prints the printer's address, and logs on standard "
+    "error. While the machine has no fax printer installed, the printer is offline and its jobs "
+    "wait.",
+    {},
+    {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
+     {"--port N", "the port to listen on (else 8631; 0 takes a free one)"},
+     {"--listen ADDRESS", "the host name or address to listen on (else localhost; * for every address)"}},
+};
 
 bool ParsePort(const std::string& text, int* port) {
   char* end = nullptr;
@@ -54,8 +69,9 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::optional<int> answered = cli::AnswerHelpOrVersion(argc, argv, kHelp)) return *answered;
   Options options;
-  if (!ParseOptions(argc, argv, &options)) return Usage();
+  if (!ParseOptions(argc, argv, &options)) return cli::PrintUsage(kHelp);
   // A client that hangs up must not end the printer application.
   std::signal(SIGPIPE, SIG_IGN);
   std::string error;
