@@ -36,10 +36,10 @@ std::string IpptoolValue(const std::string& output, const std::string& name) {
   return "";
 }
 
-PrinterApplication::PrinterApplication(const std::filesystem::path& machine) {
+PrinterApplication::PrinterApplication(const std::filesystem::path& machine, const std::string& program) {
   // Port 0: the printer application takes a free one and names it.
-  program_ = std::make_unique<BackgroundProgram>(
-      std::vector<std::string>{ProgramPath("kelvofax-printer"), "--machine", machine.string(), "--port", "0"});
+  program_ = std::make_unique<BackgroundProgram>(std::vector<std::string>{
+      program.empty() ? ProgramPath("kelvofax-printer") : program, "--machine", machine.string(), "--port", "0"});
   const std::string line = program_->ReadLine();
   EXPECT_EQ(line.rfind(kUriPrefix, 0), 0u) << line;
   if (line.rfind(kUriPrefix, 0) != 0) return;

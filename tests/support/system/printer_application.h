@@ -19,8 +19,9 @@ struct JobState {
 
 class PrinterApplication {
  public:
-  // Starts kelvofax-printer on the machine and waits until it listens.
-  explicit PrinterApplication(const std::filesystem::path& machine);
+  // Starts kelvofax-printer (the build's, unless another program is named) on the machine and
+  // waits until it listens.
+  explicit PrinterApplication(const std::filesystem::path& machine, const std::string& program = "");
   // Stops it as a user does, with SIGTERM.
   ~PrinterApplication();
   PrinterApplication(const PrinterApplication&) = delete;
