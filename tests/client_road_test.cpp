@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/system/client_listens.h"
-#include "tests/support/system/ovx_pages.h"
 #include "tests/support/platform/run_program.h"
-#include "tests/support/system/place_fax_driver.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
+#include "tests/support/system/client_listens.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/place_fax_driver.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "ovx/ovx_format.h"
 #include "platform/win/files/machine.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/platform/wait_until.h"
 #include "tests/support/system/client_listens.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
 #include "tests/support/system/printer_application.h"
-#include "tests/support/platform/run_program.h"
-#include "tests/support/platform/temp_machine.h"
-#include "tests/support/platform/wait_until.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 
 #include "platform/win/files/machine.h"
 #include "printing/pbm_image.h"
-#include "tests/support/system/client_listens.h"
-#include "tests/support/system/ovx_pages.h"
-#include "tests/support/system/print_documents.h"
-#include "tests/support/system/printer_application.h"
 #include "tests/support/platform/run_program.h"
-#include "tests/support/system/place_fax_driver.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
+#include "tests/support/system/client_listens.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/system/print_documents.h"
+#include "tests/support/system/printer_application.h"
 
 namespace {
 
