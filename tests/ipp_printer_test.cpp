@@ -133,10 +133,11 @@ TEST_F(IppPrinterTest, ResolutionOrientationAndMediaGiveTheFaxOfOvxprint) {
   struct Case {
     std::vector<std::string> defines;
     std::vector<std::string> ovxprint;
+    std::string test = "";  // print-job-options.test
   };
   const Case cases[] = {
       {{"print-quality=3"}, {"--standard"}},
-      {{"printer-resolution=204x98dpi"}, {"--standard"}},
+      {{"printer-resolution=204x98dpi"}, {"--standard"}, "print-job-resolution.test"},
       {{"orientation-requested=4"}, {"--landscape"}},
       {{"orientation-requested=4", "print-quality=3"}, {"--landscape", "--standard"}},
       {{"media=iso_a4_210x297mm"}, {"--paper", "A4"}},
@@ -144,7 +145,7 @@ TEST_F(IppPrinterTest, ResolutionOrientationAndMediaGiveTheFaxOfOvxprint) {
   };
   const fs::path text = documents_.Text();
   for (const Case& c : cases) {
-    ExpectCompleted(printer_.Print(text, c.defines), "2 pages printed to the fax printer");
+    ExpectCompleted(printer_.Print(text, c.defines, c.test), "2 pages printed to the fax printer");
     const OvxFile by_ipp = Fax();
     std::vector<std::string> argv = {ProgramPath("ovxprint"), "--machine", machine_.Dir().string()};
     argv.insert(argv.end(), c.ovxprint.begin(), c.ovxprint.end());

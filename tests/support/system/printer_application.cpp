@@ -63,15 +63,17 @@ ProgramResult PrinterApplication::Ipptool(const std::vector<std::string>& args, 
   return RunProgram(argv);
 }
 
-int PrinterApplication::Print(const std::filesystem::path& file, const std::vector<std::string>& defines) const {
+int PrinterApplication::Print(const std::filesystem::path& file, const std::vector<std::string>& defines,
+                              const std::string& test) const {
   std::vector<std::string> args = {"-f", file.string()};
   for (const std::string& define : defines) {
     args.push_back("-d");
     args.push_back(define);
   }
-  const ProgramResult result =
-      Ipptool(args, defines.empty() ? "print-job.test" : KF_SOURCE_DIR "/tests/ipptool/print-job-options.test");
+  const std::string ours = std::string(KF_SOURCE_DIR "/tests/ipptool/") + (test.empty() ? "print-job-options.test" : test);
+  const ProgramResult result = Ipptool(args, defines.empty() && test.empty() ? "print-job.test" : ours);
   EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_EQ(result.err, "");  // ipptool says so when it cannot read a test file
   const std::string id = IpptoolValue(result.out, "job-id");
   return id.empty() ? 0 : std::stoi(id);
 }

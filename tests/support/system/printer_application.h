@@ -35,9 +35,11 @@ class PrinterApplication {
 
   // ipptool -tv ARGS... URI TEST: a standard test file by its name, ours (tests/ipptool/) by path.
   ProgramResult Ipptool(const std::vector<std::string>& args, const std::string& test) const;
-  // Prints a file with print-job.test, or with our print-job-options.test when defines
-  // ("print-quality=3", ...) are given; the job's id, 0 when the job was refused.
-  int Print(const std::filesystem::path& file, const std::vector<std::string>& defines = {}) const;
+  // Prints a file with a test file of ours (tests/ipptool/NAME) and its defines ("print-quality=3",
+  // ...), by default print-job-options.test, or with the standard print-job.test when neither is
+  // given; the job's id, 0 when the job was refused.
+  int Print(const std::filesystem::path& file, const std::vector<std::string>& defines = {},
+            const std::string& test = "") const;
   // The job's state and message.
   JobState Job(int job) const;
   // The job's state once it has ended (completed, aborted or canceled), or as it is when `limit`
