@@ -1,11 +1,7 @@
 #include "printing/fax_document.h"
 
 #include <cstring>
-#include <filesystem>
 #include <vector>
-
-#include "cli/shell_word.h"
-#include "platform/win/files/machine.h"
 
 namespace {
 
@@ -13,21 +9,6 @@ std::string PaperList(const std::vector<FaxPaper>& papers) {
   std::string list;
   for (const FaxPaper& paper : papers) list += (list.empty() ? "" : ", ") + paper.name;
   return list;
-}
-
-// What is missing, and the command that installs it on this machine (on 9x the installer asks
-// for the Windows setup cabinet, which --source answers).
-std::string NotInstalled(const FaxPrinter& printer) {
-  const win::Machine& machine = win::CurrentMachine();
-  std::error_code ec;
-  const std::string install =
-      "; install it with: kelvofax --machine " + cli::ShellWord(std::filesystem::absolute(machine.Dir(), ec).string()) +
-      " install";
-  if (machine.Version().nt) {
-    return "the fax printer is not installed (no OVXPDENT.DLL among the printer drivers)" + install;
-  }
-  return "the fax printer is not installed (no " + printer.driver + ".DRV in " + machine.SystemDir() + ")" + install +
-         " --source CABINET (the Windows setup cabinet it asks for)";
 }
 
 // Draws one page: device-resolution pages 1:1; a PBM (made at 204 x 196 dots per inch) 1:1 along
@@ -59,7 +40,7 @@ std::unique_ptr<FaxDocument> FaxDocument::Open(const DocumentSettings& settings,
   const FaxPrinter printer = FindFaxPrinter();
   const std::vector<FaxPaper> papers = PapersOf(printer);
   if (papers.empty()) {
-    *error = NotInstalled(printer);
+    *error = NotInstalledReason(printer);
     return nullptr;
   }
   std::optional<FaxPaper> paper = FindPaper(papers, settings.paper);
@@ -74,7 +55,7 @@ std::unique_ptr<FaxDocument> FaxDocument::Open(const DocumentSettings& settings,
   mode.dmYResolution = settings.standard ? 98 : 196;
   HDC hdc = CreateDCA(printer.driver.c_str(), printer.name.c_str(), printer.port.c_str(), &mode);
   if (!hdc) {
-    *error = NotInstalled(printer);
+    *error = NotInstalledReason(printer);
     return nullptr;
   }
   return std::unique_ptr<FaxDocument>(new FaxDocument(hdc));

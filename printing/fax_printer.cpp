@@ -1,7 +1,9 @@
 #include "printing/fax_printer.h"
 
 #include <cstring>
+#include <filesystem>
 
+#include "cli/shell_word.h"
 #include "platform/gdi/ddi.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/base/ascii.h"
@@ -53,6 +55,28 @@ FaxPrinter FindFaxPrinter() {
   // The 9x family prints through the 16-bit driver, the NT family through its own.
   return win::CurrentMachine().Version().nt ? FaxPrinter{"OVXPDENT", "OVX Fax Printer", "PRINTFAX:"}
                                             : FaxPrinter{"OVXGEN", "Print to Fax", "PRINTFAX:"};
+}
+
+// The command that installs it on this machine comes with it (on 9x the installer asks for the
+// Windows setup cabinet, which --source answers).
+std::string NotInstalledReason(const FaxPrinter& printer) {
+  const win::Machine& machine = win::CurrentMachine();
+  std::error_code ec;
+  const std::string install =
+      "; install it with: kelvofax --machine " + cli::ShellWord(std::filesystem::absolute(machine.Dir(), ec).string()) +
+      " install";
+  if (machine.Version().nt) {
+    return "the fax printer is not installed (no OVXPDENT.DLL among the printer drivers)" + install;
+  }
+  return "the fax printer is not installed (no " + printer.driver + ".DRV in " + machine.SystemDir() + ")" + install +
+         " --source CABINET (the Windows setup cabinet it asks for)";
+}
+
+bool FaxPrinterInstalled(std::string* reason) {
+  const FaxPrinter printer = FindFaxPrinter();
+  if (!PapersOf(printer).empty()) return true;
+  *reason = NotInstalledReason(printer);
+  return false;
 }
 
 std::vector<FaxPaper> PapersOf(const FaxPrinter& printer) {

@@ -25,6 +25,12 @@ struct FaxPaper {
   int32_t height;
 };
 
+// Why nothing can be printed on the printer: its driver cannot be loaded, so the fax printer is
+// not installed on the machine; and how to install it.
+std::string NotInstalledReason(const FaxPrinter& printer);
+// True when the machine's fax printer can be printed to; else false and NotInstalledReason.
+bool FaxPrinterInstalled(std::string* reason);
+
 // The papers the printer's driver offers, as it answers DC_PAPERS, DC_PAPERNAMES and
 // DC_PAPERSIZE, without the user-defined paper; empty when the driver cannot be loaded.
 std::vector<FaxPaper> PapersOf(const FaxPrinter& printer);

@@ -178,8 +178,12 @@ bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& pa
     std::ofstream(source) << TextToPostScript(text, page.width * 72.0 / page.xDpi, page.height * 72.0 / page.yDpi);
   }
   fs::path output = work / "pages.pbm";
-  bool ok = RunGhostscript(source, page, kind == InputKind::kPdf, output, error) &&
-            ReadPbmFile(output.string(), &images, error);
+  bool ok = RunGhostscript(source, page, kind == InputKind::kPdf, output, error);
+  // Ghostscript passes over a damaged file without a page to show for it.
+  if (ok && !ReadPbmFile(output.string(), &images, error)) {
+    *error = "Ghostscript found no page to print in " + path;
+    ok = false;
+  }
   std::error_code ec;
   fs::remove_all(work, ec);
   if (!ok) return false;

@@ -55,6 +55,8 @@ TEST(BashCompletion, CompletesOptionsCommandsAndTheFilesEachTakes) {
       {"ovxprint", {"--paper", "Letter"}, "Letter\nLetter\\ Small\n"},
       {"ovxprint", {"--paper", "A"}, "A4\nA4\\ Small\n"},
       {"ovxprint", {"n"}, "notes.txt\n"},
+      {"kelvofax-printer", {"--l"}, "--listen\n"},
+      {"kelvofax-printer", {"--machine", ""}, "sub\n"},
       {"winmachine", {""}, "init\n"},
       {"winmachine", {"init", "sub", "--windows", "n"}, "nt351\nnt4\n"},
       {"winmachine", {"init", "sub", "--d"}, "--dist\n"},

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/system/client_listens.h"
-#include "tests/support/system/ovx_pages.h"
 #include "tests/support/platform/run_program.h"
-#include "tests/support/system/place_fax_driver.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
+#include "tests/support/system/client_listens.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/place_fax_driver.h"
 
 namespace {
 
@@ -20,20 +20,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace test_support;
 
-// The client without a window on the machine, once it listens.
-std::unique_ptr<BackgroundProgram> StartHeadlessClient(const TempMachine& machine, bool nt) {
-  auto client = std::make_unique<BackgroundProgram>(
-      std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine.Dir().string(), "--headless"});
-  EXPECT_TRUE(WaitUntilClientListens(nt));
-  return client;
-}
-
 class ClientRoadTest : public ::testing::TestWithParam<const char*> {
  protected:
   ClientRoadTest() : machine_(GetParam()) { PlaceFaxDriver(machine_); }
-  bool Nt() const { return std::string(GetParam()) != "98"; }
 
-  std::unique_ptr<BackgroundProgram> StartClient() { return StartHeadlessClient(machine_, Nt()); }
+  std::unique_ptr<BackgroundProgram> StartClient() { return StartHeadlessClient(machine_); }
 
   void Print(const std::string& text) {
     fs::path file = machine_.Dir() / "letter.txt";
@@ -71,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(BothFamilies, ClientRoadTest, ::testing::Values("98", "
 
 class NtClientTest : public ::testing::Test {
  protected:
-  std::unique_ptr<BackgroundProgram> StartClient() { return StartHeadlessClient(machine_, true); }
+  std::unique_ptr<BackgroundProgram> StartClient() { return StartHeadlessClient(machine_); }
   // What the Python peer saw for one message.
   std::string Peer(int code, const std::string& name = "") {
     ProgramResult result = RunProgram({"/usr/bin/python3", KF_SOURCE_DIR "/tests/pipe_peer.py",

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test_support;
 
-const char* const kPrograms[] = {"kelvofax", "ovxprint", "winmachine", "ovxinfo"};
+const char* const kPrograms[] = {"kelvofax", "ovxprint", "kelvofax-printer", "winmachine", "ovxinfo"};
 
 // The long options a text names ("--machine"), in order, once each.
 std::vector<std::string> LongOptionsIn(const std::string& text) {

@@ -1,8 +1,10 @@
 // A receiver of finished faxes for the tests, in a process of its own.
-//   fax_receiver caption ANSWER REPORT   the client's hidden window: answers each document start
-//                                         with ANSWER in its caption
-//   fax_receiver shell REPORT             a registered shell's window: prints its handle
-// Either way it writes what it saw, a line per event, to REPORT and ends after a document end.
+//   fax_receiver caption ANSWER REPORT [DOCUMENTS]   the client's hidden window: answers each
+//                                         document start with ANSWER in its caption, ends after
+//                                         DOCUMENTS document ends (1)
+//   fax_receiver shell REPORT             a registered shell's window: prints its handle, ends
+//                                         after a document end
+// Either way it writes what it saw, a line per event, to REPORT.
 // Without arguments it takes them from $FAX_RECEIVER (as the shell's "open" passes none).
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@ namespace {
 
 std::string answer;
 std::string report_file;
+int documents_left = 1;
 bool done = false;
 
 void Report(const std::string& line) {
@@ -36,7 +39,7 @@ LRESULT ClientProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case kMsgDocumentEnd:
       Report(std::string("end ") + (rtl::Exists(answer) ? "file" : "nofile"));
-      PostQuitMessage(0);  // the message ran inside GetMessageA: end its loop
+      if (--documents_left == 0) PostQuitMessage(0);  // the message ran inside GetMessageA: end its loop
       return 0;
     default:
       return DefWindowProcA(hwnd, message, wparam, lparam);
@@ -57,12 +60,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool shell = !args.empty() && args[0] == "shell";
-  if ((shell && args.size() != 2) || (!shell && (args.size() != 3 || args[0] != "caption"))) {
-    std::fprintf(stderr, "usage: fax_receiver caption ANSWER REPORT | shell REPORT\n");
+  if ((shell && args.size() != 2) || (!shell && (args.size() < 3 || args.size() > 4 || args[0] != "caption"))) {
+    std::fprintf(stderr, "usage: fax_receiver caption ANSWER REPORT [DOCUMENTS] | shell REPORT\n");
     return 2;
   }
-  report_file = args.back();
+  report_file = shell ? args[1] : args[2];
   if (!shell) answer = args[1];
+  if (args.size() == 4) documents_left = std::atoi(args[3].c_str());
   WNDCLASSA window_class{};
   window_class.lpfnWndProc = shell ? DefWindowProcA : ClientProcedure;
   window_class.lpszClassName = shell ? "FaxShell" : kClientWindowClass;

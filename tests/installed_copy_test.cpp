@@ -8,12 +8,13 @@
 
 #include "ovx/ovx_format.h"
 #include "platform/win/files/machine.h"
-#include "tests/support/system/client_listens.h"
-#include "tests/support/system/ovx_pages.h"
-#include "tests/support/system/ovx_test_files.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
+#include "tests/support/system/client_listens.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/ovx_test_files.h"
+#include "tests/support/system/printer_application.h"
 
 namespace {
 
@@ -81,13 +82,26 @@ TEST_F(InstalledCopyTest, AMachineItMakesInstallsThePrinterAndReceivesAFax) {
   OvxFile fax = WaitForFax(machine / "D" / "Default.ovx");
   EXPECT_TRUE(fax.valid);
   EXPECT_EQ(fax.pageCount, 1);
+
+  // The same road through IPP, from the installed printer application.
+  fs::remove(machine / "D" / "Default.ovx");
+  {
+    PrinterApplication printer(machine, Installed("kelvofax-printer"));
+    EXPECT_EQ(printer.WaitForJob(printer.Print(KF_SOURCE_DIR "/samples/letter.txt")).state, "completed");
+  }
+  EXPECT_TRUE(WaitForFax(machine / "D" / "Default.ovx").valid);
   client.Signal(SIGTERM);
   EXPECT_EQ(client.Wait(10), 0);
 }
 
+TEST_F(InstalledCopyTest, TheUserServiceRunsTheInstalledPrinterApplication) {
+  const std::string unit = ReadFileBytes(prefix_ / KF_INSTALL_DATADIR / "systemd" / "user" / "kelvofax-printer.service");
+  EXPECT_NE(unit.find("\nExecStart=" + Installed("kelvofax-printer") + "\n"), std::string::npos) << unit;
+}
+
 TEST_F(InstalledCopyTest, ManAndBashFindTheManualPagesAndCompletionsOfEveryProgram) {
   const fs::path share = prefix_ / KF_INSTALL_DATADIR;
-  for (const char* program : {"kelvofax", "ovxprint", "winmachine", "ovxinfo"}) {
+  for (const char* program : {"kelvofax", "ovxprint", "kelvofax-printer", "winmachine", "ovxinfo"}) {
     ProgramResult page = RunProgram({"/usr/bin/man", "-w", "-M", (prefix_ / KF_INSTALL_MANDIR).string(), program});
     EXPECT_EQ(page.out, (prefix_ / KF_INSTALL_MANDIR / "man1" / (std::string(program) + ".1")).string() + "\n")
         << page.err;

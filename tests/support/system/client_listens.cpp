@@ -1,5 +1,7 @@
 #include "tests/support/system/client_listens.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 
 #include "ovx/notification_protocol.h"
@@ -23,6 +25,13 @@ bool Listens(bool nt) {
 
 bool WaitUntilClientListens(bool nt) {
   return WaitUntil([nt] { return Listens(nt); }, std::chrono::seconds(10), std::chrono::milliseconds(5));
+}
+
+std::unique_ptr<BackgroundProgram> StartHeadlessClient(const TempMachine& machine) {
+  auto client = std::make_unique<BackgroundProgram>(
+      std::vector<std::string>{ProgramPath("kelvofax"), "--machine", machine.Dir().string(), "--headless"});
+  EXPECT_TRUE(WaitUntilClientListens(machine.Nt()));
+  return client;
 }
 
 }  // namespace test_support

@@ -1,0 +1,8 @@
+// Jobs of PDF, PostScript and plain text: rendered by Ghostscript at the device's page, as
+// ovxprint renders them, and printed page by page.
+#pragma once
+
+#include <pappl/pappl.h>
+
+// Registers the filters that print these formats (before the system runs).
+void AddDocumentFilters(pappl_system_t* system);

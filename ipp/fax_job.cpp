@@ -1,0 +1,87 @@
+#include "ipp/fax_job.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "ipp/fax_printer_status.h"
+#include "ipp/fax_printer_turn.h"
+#include "platform/win/files/code_page.h"
+
+namespace {
+
+// The job whose document is on the fax printer: GDI's abort procedure has no room for it.
+std::atomic<pappl_job_t*> printing_job = nullptr;
+
+BOOL AbortProc(HDC, int) {
+  pappl_job_t* job = printing_job;
+  return job && papplJobIsCanceled(job) ? FALSE : TRUE;
+}
+
+}  // namespace
+
+FaxJob::~FaxJob() {
+  document_.reset();  // aborts a document left started
+  printing_job = nullptr;
+}
+
+std::string FaxJob::Name() const {
+  const char* name = papplJobGetName(job_);
+  return name ? name : "";
+}
+
+bool FaxJob::WaitForFaxPrinter() {
+  std::string reason;
+  while (!UpdateFaxPrinterState(papplJobGetPrinter(job_), &reason)) {
+    if (papplJobIsCanceled(job_)) return false;
+    papplJobSetMessage(job_, "waiting: %s", reason.c_str());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  return true;
+}
+
+bool FaxJob::Open(const DocumentSettings& settings) {
+  turn_ = std::unique_lock<std::mutex>(FaxPrinterTurn());
+  if (!WaitForFaxPrinter()) return false;
+  printing_job = job_;
+  std::string error;
+  document_ = FaxDocument::Open(settings, &error);
+  if (!document_) Fail(error);
+  return document_ != nullptr;
+}
+
+bool FaxJob::Start() {
+  std::string error;
+  // The spooler's names are ANSI.
+  if (!document_->Start(win::Utf8ToAnsi(Name()), AbortProc, &error)) Fail(error);
+  return failure_.empty();
+}
+
+bool FaxJob::Print(const PrintPage& page) {
+  if (!failure_.empty() || !document_ || papplJobIsCanceled(job_)) return false;
+  std::string error;
+  if (!document_->Print(page, &error)) {
+    Fail(error);
+    return false;
+  }
+  ++pages_;
+  return true;
+}
+
+void FaxJob::Fail(const std::string& reason) {
+  if (failure_.empty() && !papplJobIsCanceled(job_)) failure_ = reason;
+}
+
+bool FaxJob::Finish() {
+  std::string error;
+  if (document_ && failure_.empty() && !papplJobIsCanceled(job_) && !document_->End(&error)) Fail(error);
+  document_.reset();
+  printing_job = nullptr;
+  turn_ = {};
+  if (!failure_.empty()) {
+    papplJobSetMessage(job_, "%s", failure_.c_str());
+  } else if (!papplJobIsCanceled(job_)) {
+    papplJobSetMessage(job_, "%d page%s printed to the fax printer", pages_, pages_ == 1 ? "" : "s");
+  }
+  return failure_.empty();
+}

@@ -1,0 +1,48 @@
+// One job's document on the machine's fax printer, printed as ovxprint prints: through GDI and
+// the fax driver, handed over to the client when it ends. A job holds the fax printer's turn
+// from Open to Finish; cancelling the job aborts its document.
+#pragma once
+
+#include <pappl/pappl.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "printing/fax_document.h"
+
+class FaxJob {
+ public:
+  explicit FaxJob(pappl_job_t* job) : job_(job) {}
+  ~FaxJob();
+  FaxJob(const FaxJob&) = delete;
+  FaxJob& operator=(const FaxJob&) = delete;
+
+  // Waits while the machine has no fax printer (the printer shows it meanwhile), takes the fax
+  // printer and opens the document for the settings. False when the job fails or is cancelled.
+  bool Open(const DocumentSettings& settings);
+  // The job's name, as its document is called.
+  std::string Name() const;
+  // The page as the device prints it (after Open).
+  PageGeometry Geometry() const { return document_->Geometry(); }
+  // Starts the document under the job's name.
+  bool Start();
+  // Prints one page; false once the job failed or was cancelled.
+  bool Print(const PrintPage& page);
+  // The job fails for a reason of its own (its document cannot be rendered, ...); a cancelled
+  // job ends cancelled all the same.
+  void Fail(const std::string& reason);
+  // Ends the document: the fax is written and handed over, or after a failure or a cancel the
+  // document is aborted and leaves no fax. True when the job did not fail; its message says how
+  // it ended.
+  bool Finish();
+
+ private:
+  bool WaitForFaxPrinter();
+
+  pappl_job_t* job_;
+  std::unique_lock<std::mutex> turn_;
+  std::unique_ptr<FaxDocument> document_;
+  std::string failure_;
+  int pages_ = 0;
+};

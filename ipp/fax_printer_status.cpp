@@ -1,0 +1,22 @@
+#include "ipp/fax_printer_status.h"
+
+#include "ipp/fax_printer_turn.h"
+#include "printing/fax_printer.h"
+
+bool UpdateFaxPrinterState(pappl_printer_t* printer, std::string* reason) {
+  const bool installed = FaxPrinterInstalled(reason);
+  if (installed) {
+    papplPrinterSetReasons(printer, PAPPL_PREASON_NONE, PAPPL_PREASON_OFFLINE);
+  } else {
+    papplPrinterSetReasons(printer, PAPPL_PREASON_OFFLINE, PAPPL_PREASON_NONE);
+  }
+  return installed;
+}
+
+bool FaxPrinterStatus(pappl_printer_t* printer) {
+  std::unique_lock<std::mutex> turn(FaxPrinterTurn(), std::try_to_lock);
+  if (!turn) return true;
+  std::string reason;
+  UpdateFaxPrinterState(printer, &reason);
+  return true;
+}

@@ -1,0 +1,70 @@
+#include "ipp/printer_application.h"
+
+#include "ipp/document_job.h"
+#include "ipp/fax_driver.h"
+#include "ipp/fax_printer_status.h"
+#include "ipp/fax_printer_turn.h"
+
+namespace {
+
+constexpr char kPrinterName[] = "Print to Fax";
+constexpr char kDeviceId[] = "MFG:Kelvofax;MDL:Print to Fax;CMD:PDF,PS,TEXT,PWGRaster,URF,JPEG,PNG;";
+// Jobs go to the fax printer through GDI, never to a device of PAPPL's.
+constexpr char kDeviceUri[] = "file:///dev/null";
+
+// "localhost" names two addresses and PAPPL listens on the first one it can take, so a second
+// printer application on the same port would take the other: the loopback address is IPv4's.
+std::string ListenerOf(const std::string& host) { return host == "localhost" ? "127.0.0.1" : host; }
+
+pappl_printer_t* CreateFaxPrinter(pappl_system_t* system) {
+  pappl_pr_driver_t driver{kFaxDriverName, "Kelvofax fax printer", nullptr, nullptr};
+  papplSystemSetPrinterDrivers(system, 1, &driver, nullptr, nullptr, FaxDriver, nullptr);
+  pappl_printer_t* printer = papplPrinterCreate(system, 0, kPrinterName, kFaxDriverName, kDeviceId, kDeviceUri);
+  if (!printer) return nullptr;
+  // Jobs queue up and take their turns; PAPPL would turn away all but one.
+  papplPrinterSetMaxActiveJobs(printer, 0);
+  // The driver's defaults become the printer's (PAPPL takes only its capabilities at creation).
+  pappl_pr_driver_data_t data;
+  papplPrinterGetDriverData(printer, &data);
+  papplPrinterSetDriverDefaults(printer, &data, 0, nullptr);
+  std::lock_guard<std::mutex> turn(FaxPrinterTurn());
+  std::string reason;
+  UpdateFaxPrinterState(printer, &reason);
+  return printer;
+}
+
+}  // namespace
+
+pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error) {
+  pappl_system_t* system =
+      papplSystemCreate(static_cast<pappl_soptions_t>(PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_NO_TLS),
+                        "Kelvofax", address.port, nullptr, nullptr, "-", PAPPL_LOGLEVEL_WARN, nullptr, false);
+  if (!system) {
+    *error = "cannot create the printer application";
+    return nullptr;
+  }
+  const bool every_address = address.host == kEveryAddress;
+  const std::string listener = ListenerOf(address.host);
+  if (!papplSystemAddListeners(system, every_address ? nullptr : listener.c_str())) {
+    *error = "cannot listen on " + address.host + " port " + std::to_string(address.port);
+    papplSystemDelete(system);
+    return nullptr;
+  }
+  // The printer's URIs name the address it listens on, so that its clients can reach it.
+  if (!every_address) papplSystemSetHostName(system, address.host.c_str());
+  // PAPPL's web pages need a footer.
+  papplSystemSetFooterHTML(system, "Kelvofax: every document printed here becomes a fax in the client's fax folder.");
+  AddDocumentFilters(system);
+  if (!CreateFaxPrinter(system)) {
+    *error = "cannot create the printer";
+    papplSystemDelete(system);
+    return nullptr;
+  }
+  return system;
+}
+
+std::string PrinterUri(pappl_system_t* system) {
+  char host[256] = {};
+  papplSystemGetHostName(system, host, sizeof host);
+  return "ipp://" + std::string(host) + ":" + std::to_string(papplSystemGetHostPort(system)) + "/ipp/print";
+}

@@ -1,0 +1,25 @@
+// The printer application: a PAPPL system serving the machine's fax printer as one IPP
+// Everywhere printer, "Print to Fax" at ipp://HOST:PORT/ipp/print, with PAPPL's web pages. It
+// needs no DNS-SD: without a daemon PAPPL only logs that it cannot advertise the printer.
+#pragma once
+
+#include <pappl/pappl.h>
+
+#include <string>
+
+// Not CUPS' 631, so that both can run on one computer.
+inline constexpr int kDefaultPrinterPort = 8631;
+
+// Listens on every address of the computer, not only one.
+inline constexpr char kEveryAddress[] = "*";
+
+struct ListenAddress {
+  std::string host = "localhost";  // a host name or address: the loopback one unless told otherwise
+  int port = kDefaultPrinterPort;  // 0: any free port
+};
+
+// The system with its printer, listening at the address; nullptr and a one-line reason when it
+// cannot listen there.
+pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error);
+// Where clients print: ipp://HOST:PORT/ipp/print.
+std::string PrinterUri(pappl_system_t* system);

@@ -1,0 +1,302 @@
+// The fax printer as an IPP Everywhere printer: kelvofax-printer in a process of its own over a
+// fresh machine, ipptool (CUPS' IPP client) printing to it, the fax going to a client.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/win/files/machine.h"
+#include "printing/pbm_image.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/platform/wait_until.h"
+#include "tests/support/system/client_listens.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/system/print_documents.h"
+#include "tests/support/system/printer_application.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace test_support;
+
+// The printer application serving a machine with the fax printer.
+class IppPrinterTest : public ::testing::Test {
+ protected:
+  explicit IppPrinterTest(const std::string& windows = "98") : machine_(windows) {}
+
+  OvxFile Fax(const std::string& win_path = "C:\\DEFAULT.OVX") const {
+    return ParseOvx(ReadFileBytes(machine_.Host(win_path)));
+  }
+  fs::path FaxFile() const { return machine_.Host("C:\\DEFAULT.OVX"); }
+  // Waits until the client's copy in the fax folder is the fax the driver wrote.
+  bool InFaxFolder() const {
+    return WaitUntil(
+        [&] {
+          const std::string fax = ReadFileBytes(FaxFile());
+          return !fax.empty() && ReadFileBytes(machine_.Host("D:\\Default.ovx")) == fax;
+        },
+        10s);
+  }
+  void ExpectCompleted(int job, const std::string& message = "1 page printed to the fax printer") const {
+    const JobState state = printer_.WaitForJob(job);
+    EXPECT_EQ(state.state, "completed") << state.message;
+    EXPECT_EQ(state.message, message);
+  }
+
+  FaxMachine machine_;
+  PrintDocuments documents_{machine_.Dir()};
+  PrinterApplication printer_{machine_.Dir()};
+};
+
+TEST_F(IppPrinterTest, TheStandardIpptoolTestsPass) {
+  const fs::path pdf = documents_.Pdf();
+  // The tests want a printer that has been up for a second (printer-up-time > 0).
+  std::this_thread::sleep_for(1100ms);
+  for (const char* test : {"get-printer-attributes.test", "ipp-1.1.test", "ipp-2.0.test"}) {
+    const ProgramResult result = printer_.Ipptool({"-f", pdf.string()}, test);
+    EXPECT_EQ(result.status, 0) << test << "\n" << result.out << result.err;
+  }
+}
+
+TEST_F(IppPrinterTest, ItOffersWhatTheFaxPrinterCan) {
+  const std::string attributes = printer_.Ipptool({}, "get-printer-attributes.test").out;
+  const std::pair<const char*, const char*> expected[] = {
+      {"printer-name", "Print to Fax"},
+      {"printer-uri-supported", printer_.Uri().c_str()},
+      {"printer-state-reasons", "none"},
+      {"printer-resolution-supported", "204x98dpi,204x196dpi"},
+      {"printer-resolution-default", "204x196dpi"},
+      {"media-supported", "na_letter_8.5x11in,oe_letter-small_8.5x11in,na_ledger_11x17in,na_legal_8.5x14in,"
+                          "na_invoice_5.5x8.5in,iso_a4_210x297mm,om_a4-small_210x297mm"},
+      {"media-default", "na_letter_8.5x11in"},
+      {"print-color-mode-supported", "monochrome"},
+      {"orientation-requested-default", "portrait"},
+      {"sides-supported", "one-sided"},
+      {"document-format-supported", "application/octet-stream,image/pwg-raster,image/urf,application/pdf,"
+                                    "application/postscript,image/jpeg,image/png,text/plain"},
+  };
+  for (const auto& [name, value] : expected) EXPECT_EQ(IpptoolValue(attributes, name), value) << name;
+}
+
+// On both families of Windows: the hand-over to the client through its window (9x) or pipe (NT).
+class IppPrintRoadTest : public IppPrinterTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  IppPrintRoadTest() : IppPrinterTest(GetParam()) {}
+};
+
+TEST_P(IppPrintRoadTest, PdfTextAndImagesArriveInTheFaxFolder) {
+  auto client = StartHeadlessClient(machine_);
+  // PDF: the page Ghostscript renders at the fax printer's resolution.
+  const fs::path pdf = documents_.Pdf();
+  ExpectCompleted(printer_.Print(pdf));
+  ASSERT_TRUE(InFaxFolder());
+  std::string where;
+  const PbmImage rendered = AsFaxPage(documents_.Rendered({"-r204x196", "-g1734x2156", "-dPDFFitPage"}, pdf));
+  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir()), rendered, &where)) << where;
+
+  // Text: two pages of Courier.
+  ExpectCompleted(printer_.Print(documents_.Text()), "2 pages printed to the fax printer");
+  ASSERT_TRUE(InFaxFolder());
+  EXPECT_EQ(Fax().pageCount, 2);
+
+  // JPEG: scaled onto the page by PAPPL, the square in the middle.
+  ExpectCompleted(printer_.Print(documents_.Jpeg()));
+  ASSERT_TRUE(InFaxFolder());
+  const PbmImage page = DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir());
+  ASSERT_EQ(page.height, 2156);
+  EXPECT_TRUE(page.IsBlack(1728 / 2, 2156 / 2));
+  EXPECT_FALSE(page.IsBlack(100, 100));
+  EXPECT_FALSE(page.IsBlack(1600, 2000));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFamilies, IppPrintRoadTest, ::testing::Values("98", "xp"));
+
+TEST_F(IppPrinterTest, RasterPagesReachTheFaxAsTheyCame) {
+  const PbmImage fine = AsFaxPage(documents_.Rendered({"-r204x196", "-g1734x2156"}));
+  std::string where;
+  ExpectCompleted(printer_.Print(documents_.PwgRaster()));
+  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir()), fine, &where)) << where;
+  // Apple raster at 204 x 204: its lines one by one, cut at the end of the page.
+  ExpectCompleted(printer_.Print(documents_.AppleRaster()));
+  const PbmImage square = OnPage(documents_.Rendered({"-r204x204", "-g1734x2244"}), 1728, 2156);
+  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir()), square, &where)) << where;
+}
+
+TEST_F(IppPrinterTest, ResolutionOrientationAndMediaGiveTheFaxOfOvxprint) {
+  struct Case {
+    std::vector<std::string> defines;
+    std::vector<std::string> ovxprint;
+    std::string test = "";  // print-job-options.test
+  };
+  const Case cases[] = {
+      {{"print-quality=3"}, {"--standard"}},
+      {{"printer-resolution=204x98dpi"}, {"--standard"}, "print-job-resolution.test"},
+      {{"orientation-requested=4"}, {"--landscape"}},
+      {{"orientation-requested=4", "print-quality=3"}, {"--landscape", "--standard"}},
+      {{"media=iso_a4_210x297mm"}, {"--paper", "A4"}},
+      {{"media=na_legal_8.5x14in", "print-quality=5"}, {"--paper", "Legal"}},
+  };
+  const fs::path text = documents_.Text();
+  for (const Case& c : cases) {
+    ExpectCompleted(printer_.Print(text, c.defines, c.test), "2 pages printed to the fax printer");
+    const OvxFile by_ipp = Fax();
+    std::vector<std::string> argv = {ProgramPath("ovxprint"), "--machine", machine_.Dir().string()};
+    argv.insert(argv.end(), c.ovxprint.begin(), c.ovxprint.end());
+    argv.push_back(text.string());
+    ASSERT_EQ(RunProgram(argv).status, 0);
+    const OvxFile by_ovxprint = Fax();
+    ASSERT_TRUE(by_ipp.valid);
+    ASSERT_EQ(by_ipp.pageCount, 2) << c.defines[0];
+    ASSERT_EQ(by_ipp.pages.size(), by_ovxprint.pages.size());
+    for (size_t i = 0; i < by_ipp.pages.size(); ++i) {
+      EXPECT_EQ(by_ipp.pages[i].flags, by_ovxprint.pages[i].flags) << c.defines[0];
+      EXPECT_EQ(by_ipp.pages[i].records, by_ovxprint.pages[i].records) << c.defines[0] << " page " << i + 1;
+    }
+  }
+}
+
+TEST_F(IppPrinterTest, PageRangesAndCopiesChooseThePagesOfTheFax) {
+  const fs::path text = documents_.Text();
+  ExpectCompleted(printer_.Print(text, {"job-name=whole"}), "2 pages printed to the fax printer");
+  const OvxFile whole = Fax();
+  ASSERT_EQ(whole.pages.size(), 2u);
+  struct Case {
+    std::vector<std::string> defines;
+    std::vector<size_t> pages;  // of the whole letter
+  };
+  const Case cases[] = {
+      {{"page-ranges=2-2"}, {1}},
+      {{"copies=2"}, {0, 1, 0, 1}},
+      {{"copies=2", "page-ranges=1-1"}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const size_t count = c.pages.size();
+    ExpectCompleted(printer_.Print(text, c.defines),
+                    std::to_string(count) + " page" + (count == 1 ? "" : "s") + " printed to the fax printer");
+    const OvxFile fax = Fax();
+    ASSERT_EQ(fax.pages.size(), count) << c.defines[0];
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(fax.pages[i].records, whole.pages[c.pages[i]].records) << i;
+  }
+}
+
+TEST_F(IppPrinterTest, TenJobsSentAtOnceAllCompleteOneAfterTheOther) {
+  // The client's side of each hand-over, reporting every document in turn.
+  const fs::path report = machine_.Dir() / "report.txt";
+  BackgroundProgram receiver({ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "10"},
+                             {{win::kMachineVariable, machine_.Dir().string()}});
+  ASSERT_NE(receiver.ReadLine(), "");
+  const fs::path text = documents_.Text("One of ten.\n");
+  std::vector<int> jobs(10);
+  std::vector<std::thread> senders;
+  for (int i = 0; i < 10; ++i) {
+    senders.emplace_back([&, i] { jobs[i] = printer_.Print(text, {"job-name=Fax " + std::to_string(i)}); });
+  }
+  for (std::thread& sender : senders) sender.join();
+  for (int job : jobs) ExpectCompleted(job);
+  EXPECT_EQ(receiver.Wait(30), 0);
+
+  // Each handed over once, each ended before the next started.
+  std::istringstream seen(ReadFileBytes(report));
+  std::string line;
+  std::getline(seen, line);  // ready
+  std::vector<std::string> documents;
+  while (std::getline(seen, line)) {
+    documents.push_back(line);
+    ASSERT_TRUE(std::getline(seen, line));
+    EXPECT_EQ(line, "end file");
+  }
+  std::sort(documents.begin(), documents.end());
+  std::vector<std::string> expected;
+  for (int i = 0; i < 10; ++i) expected.push_back("start Fax " + std::to_string(i));
+  EXPECT_EQ(documents, expected);
+}
+
+TEST_F(IppPrinterTest, ACancelledJobLeavesNoFaxAndTheNextOneIsPrinted) {
+  auto client = StartHeadlessClient(machine_);
+  const fs::path noise = documents_.PostScript(
+      "noise.ps", "%!PS\n1 1 30 { pop 0 1 20000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
+  const int job = printer_.Print(noise);
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(FaxFile()) && fs::file_size(FaxFile()) > 200000; }, 60s, 5ms));
+  const ProgramResult cancel = printer_.Ipptool({}, "cancel-current-job.test");
+  EXPECT_EQ(cancel.status, 0) << cancel.out;
+  EXPECT_EQ(printer_.WaitForJob(job).state, "canceled");
+  EXPECT_FALSE(fs::exists(FaxFile()));
+  EXPECT_FALSE(fs::exists(machine_.Host("D:\\Default.ovx")));
+
+  ExpectCompleted(printer_.Print(documents_.Text("After the cancelled one.\n")));
+  EXPECT_TRUE(InFaxFolder());
+}
+
+TEST_F(IppPrinterTest, ABrokenPdfAbortsOnlyItsOwnJob) {
+  const fs::path broken = machine_.Dir() / "broken.pdf";
+  std::ofstream(broken) << "%PDF-1.4\nthis is not a PDF at all\n";
+  const fs::path text = documents_.Text("Before and after.\n");
+  const int before = printer_.Print(text);
+  const int bad = printer_.Print(broken, {"job-name=broken.pdf"});
+  const int after = printer_.Print(text, {"job-name=after"});
+  ExpectCompleted(before);
+  const JobState aborted = printer_.WaitForJob(bad);
+  EXPECT_EQ(aborted.state, "aborted");
+  EXPECT_NE(aborted.message.find("\"broken.pdf\""), std::string::npos) << aborted.message;
+  ExpectCompleted(after);
+  EXPECT_TRUE(Fax().valid);
+}
+
+// A machine whose fax printer is not installed yet.
+class NoFaxPrinterTest : public ::testing::Test {
+ protected:
+  TempMachine machine_;
+  PrinterApplication printer_{machine_.Dir()};
+};
+
+TEST_F(NoFaxPrinterTest, ThePrinterShowsAnErrorAndItsJobsWaitForTheFaxPrinter) {
+  EXPECT_EQ(printer_.PrinterAttribute("printer-state-reasons"), "offline");
+  std::ofstream(machine_.Dir() / "letter.txt") << "Waiting for the driver.\n";
+  const int first = printer_.Print(machine_.Dir() / "letter.txt");
+  const int second = printer_.Print(machine_.Dir() / "letter.txt");
+  const std::string waiting =
+      "waiting: the fax printer is not installed (no OVXGEN.DRV in C:\\WINDOWS\\SYSTEM); install it with: kelvofax "
+      "--machine ";
+  EXPECT_TRUE(WaitUntil([&] { return printer_.Job(first).message.rfind(waiting, 0) == 0; }, 10s))
+      << printer_.Job(first).message;
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(printer_.Job(first).state, "processing");
+  EXPECT_EQ(printer_.Job(second).state, "pending");
+  EXPECT_EQ(printer_.PrinterAttribute("printer-state-reasons"), "offline");
+  EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX")));
+
+  PlaceFaxDriver(machine_);
+  EXPECT_EQ(printer_.WaitForJob(first).state, "completed");
+  EXPECT_EQ(printer_.WaitForJob(second).state, "completed");
+  EXPECT_EQ(printer_.PrinterAttribute("printer-state-reasons"), "none");
+}
+
+TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
+  const ProgramResult no_machine = RunProgram({ProgramPath("kelvofax-printer"), "--machine", "/no/such/machine"});
+  EXPECT_EQ(no_machine.status, 1);
+  EXPECT_EQ(no_machine.err, "kelvofax-printer: /no/such/machine is not a machine (no machine.ini)\n");
+  for (const char* port : {"abc", "70000", "-1"}) {
+    const ProgramResult bad = RunProgram({ProgramPath("kelvofax-printer"), "--port", port});
+    EXPECT_EQ(bad.status, 2) << port;
+    EXPECT_EQ(bad.err.rfind("Usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS]\n", 0), 0u)
+        << bad.err;
+  }
+  // A port another printer application holds.
+  FaxMachine machine;
+  PrinterApplication first(machine.Dir());
+  const std::string port = first.Port();
+  const ProgramResult second =
+      RunProgram({ProgramPath("kelvofax-printer"), "--machine", machine.Dir().string(), "--port", port});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("kelvofax-printer: cannot listen on localhost port " + port + "\n"), std::string::npos)
+      << second.err;
+}
+
+}  // namespace

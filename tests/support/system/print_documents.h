@@ -1,0 +1,44 @@
+// Files a user prints, made in a folder with the tools that make them (Ghostscript, Pillow, CUPS'
+// filters), and Ghostscript's own rendering to compare faxes with.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "printing/pbm_image.h"
+
+namespace test_support {
+
+// A letter of two pages.
+inline constexpr char kTwoPageLetter[] = "Dear reader,\n\nthis letter was printed through IPP.\n\fPage two.\n";
+
+class PrintDocuments {
+ public:
+  explicit PrintDocuments(const std::filesystem::path& dir) : dir_(dir) {}
+
+  std::filesystem::path Text(const std::string& text = kTwoPageLetter) const;
+  // The sample cover sheet as PDF.
+  std::filesystem::path Pdf() const;
+  std::filesystem::path PostScript(const std::string& name, const std::string& program) const;
+  // A white picture with a black square in its middle.
+  std::filesystem::path Jpeg() const;
+  // The cover sheet as PWG raster: bilevel Letter pages at the fax printer's fine resolution.
+  std::filesystem::path PwgRaster() const;
+  // The cover sheet as Apple raster (8-bit grey, whose resolution is one number: 204 x 204): CUPS'
+  // raster of it, turned by CUPS' own filter.
+  std::filesystem::path AppleRaster() const;
+  // Ghostscript's own bilevel rendering of the first page of a file (the cover sheet unless told)
+  // with these options ("-r204x196", "-g1734x2156", ...).
+  PbmImage Rendered(const std::vector<std::string>& options, const std::filesystem::path& file = CoverSheet()) const;
+
+ private:
+  static std::filesystem::path CoverSheet();
+  std::filesystem::path Ghostscript(const std::string& device, const std::vector<std::string>& options,
+                                    const std::string& name,
+                                    const std::filesystem::path& file = CoverSheet()) const;
+
+  std::filesystem::path dir_;
+};
+
+}  // namespace test_support

@@ -1,0 +1,97 @@
+#include "tests/support/system/printer_application.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <sstream>
+
+#include "tests/support/platform/wait_until.h"
+
+namespace test_support {
+
+namespace {
+
+constexpr char kIpptool[] = "/usr/bin/ipptool";
+constexpr char kUriPrefix[] = "kelvofax-printer: Print to Fax at ";
+
+// ipptool shows a backslash in a text as two.
+std::string Unescaped(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) plain += text[i] == '\\' && i + 1 < text.size() ? text[++i] : text[i];
+  return plain;
+}
+
+bool Ended(const std::string& state) { return state == "completed" || state == "aborted" || state == "canceled"; }
+
+}  // namespace
+
+std::string IpptoolValue(const std::string& output, const std::string& name) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line.compare(at, name.size() + 2, name + " (") != 0) continue;
+    const size_t value = line.find(" = ", at);
+    if (value != std::string::npos) return Unescaped(line.substr(value + 3));
+  }
+  return "";
+}
+
+PrinterApplication::PrinterApplication(const std::filesystem::path& machine, const std::string& program) {
+  // Port 0: the printer application takes a free one and names it.
+  program_ = std::make_unique<BackgroundProgram>(std::vector<std::string>{
+      program.empty() ? ProgramPath("kelvofax-printer") : program, "--machine", machine.string(), "--port", "0"});
+  const std::string line = program_->ReadLine();
+  EXPECT_EQ(line.rfind(kUriPrefix, 0), 0u) << line;
+  if (line.rfind(kUriPrefix, 0) != 0) return;
+  uri_ = line.substr(sizeof kUriPrefix - 1);
+  const size_t colon = uri_.rfind(':');
+  port_ = uri_.substr(colon + 1, uri_.find('/', colon) - colon - 1);
+}
+
+PrinterApplication::~PrinterApplication() {
+  program_->Signal(SIGTERM);
+  program_->Wait(10);
+}
+
+std::string PrinterApplication::WebUri() const { return "http://localhost:" + port_ + "/"; }
+
+ProgramResult PrinterApplication::Ipptool(const std::vector<std::string>& args, const std::string& test) const {
+  std::vector<std::string> argv = {kIpptool, "-tv"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back(uri_);
+  argv.push_back(test);
+  return RunProgram(argv);
+}
+
+int PrinterApplication::Print(const std::filesystem::path& file, const std::vector<std::string>& defines,
+                              const std::string& test) const {
+  std::vector<std::string> args = {"-f", file.string()};
+  for (const std::string& define : defines) {
+    args.push_back("-d");
+    args.push_back(define);
+  }
+  const std::string ours = std::string(KF_SOURCE_DIR "/tests/ipptool/") + (test.empty() ? "print-job-options.test" : test);
+  const ProgramResult result = Ipptool(args, defines.empty() && test.empty() ? "print-job.test" : ours);
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_EQ(result.err, "");  // ipptool says so when it cannot read a test file
+  const std::string id = IpptoolValue(result.out, "job-id");
+  return id.empty() ? 0 : std::stoi(id);
+}
+
+JobState PrinterApplication::Job(int job) const {
+  const std::vector<std::string> argv = {kIpptool, "-tv", uri_ + "/" + std::to_string(job), "get-job-attributes.test"};
+  const ProgramResult result = RunProgram(argv);
+  return {IpptoolValue(result.out, "job-state"), IpptoolValue(result.out, "job-state-message")};
+}
+
+JobState PrinterApplication::WaitForJob(int job, std::chrono::seconds limit) const {
+  JobState state;
+  WaitUntil([&] { return Ended((state = Job(job)).state); }, limit, std::chrono::milliseconds(50));
+  return state;
+}
+
+std::string PrinterApplication::PrinterAttribute(const std::string& name) const {
+  return IpptoolValue(Ipptool({}, "get-printer-attributes.test").out, name);
+}
+
+}  // namespace test_support

@@ -1,0 +1,60 @@
+// The printer application in a process of its own, serving a machine at a free loopback port, and
+// ipptool (CUPS' IPP client, nobody here wrote it) talking to it.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/platform/run_program.h"
+
+namespace test_support {
+
+struct JobState {
+  std::string state;    // "pending", "processing", "completed", "aborted", "canceled" ...
+  std::string message;  // job-state-message
+};
+
+class PrinterApplication {
+ public:
+  // Starts kelvofax-printer (the build's, unless another program is named) on the machine and
+  // waits until it listens.
+  explicit PrinterApplication(const std::filesystem::path& machine, const std::string& program = "");
+  // Stops it as a user does, with SIGTERM.
+  ~PrinterApplication();
+  PrinterApplication(const PrinterApplication&) = delete;
+  PrinterApplication& operator=(const PrinterApplication&) = delete;
+
+  // ipp://localhost:PORT/ipp/print
+  const std::string& Uri() const { return uri_; }
+  const std::string& Port() const { return port_; }
+  // The web pages' address: http://localhost:PORT/
+  std::string WebUri() const;
+
+  // ipptool -tv ARGS... URI TEST: a standard test file by its name, ours (tests/ipptool/) by path.
+  ProgramResult Ipptool(const std::vector<std::string>& args, const std::string& test) const;
+  // Prints a file with a test file of ours (tests/ipptool/NAME) and its defines ("print-quality=3",
+  // ...), by default print-job-options.test, or with the standard print-job.test when neither is
+  // given; the job's id, 0 when the job was refused.
+  int Print(const std::filesystem::path& file, const std::vector<std::string>& defines = {},
+            const std::string& test = "") const;
+  // The job's state and message.
+  JobState Job(int job) const;
+  // The job's state once it has ended (completed, aborted or canceled), or as it is when `limit`
+  // passes first.
+  JobState WaitForJob(int job, std::chrono::seconds limit = std::chrono::seconds(60)) const;
+  // A printer attribute as ipptool shows it ("204x98dpi,204x196dpi").
+  std::string PrinterAttribute(const std::string& name) const;
+
+ private:
+  std::unique_ptr<BackgroundProgram> program_;
+  std::string uri_;
+  std::string port_;
+};
+
+// The value of an attribute in ipptool's verbose output ("job-state (enum) = completed"), or empty.
+std::string IpptoolValue(const std::string& output, const std::string& name);
+
+}  // namespace test_support
