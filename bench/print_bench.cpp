@@ -84,8 +84,8 @@ class PrintBench {
   }
   fs::path Dir() const { return machine_.Dir(); }
 
-  // A PDF of `count` pages of text: the Debian manual of libtasn1 when it is installed (36
-  // pages), else one made here.
+  // A 36-page PDF: the Debian manual of libtasn1 when it is installed, else pages of text made
+  // here.
   std::string Pdf() const {
     const std::string manual = "/usr/share/doc/libtasn1-doc/libtasn1.pdf";
     if (fs::exists(manual)) return manual;
@@ -100,7 +100,7 @@ class PrintBench {
 
   // `count` dense text pages in one PBM file, and each page in a file of its own.
   std::string TextPbm(int count, std::vector<std::string>* page_files = nullptr) const {
-    const std::vector<PbmImage> pages = test_support::CourierTextPages(Dir(), 100);
+    const std::vector<PbmImage> pages = test_support::CourierTextPages(Dir(), std::min(count, 100));
     std::vector<PbmImage> all;
     for (int i = 0; i < count; ++i) {
       all.push_back(pages[i % pages.size()]);
