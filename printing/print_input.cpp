@@ -60,7 +60,7 @@ int TextProgram(const std::string& path, const PageGeometry& page, std::string* 
   if (out && std::fclose(out) != 0) written = false;
   if (!written || lseek(fd, 0, SEEK_SET) != 0) {
     if (fd >= 0) close(fd);
-    *error = path + ": " + (text->Bytes().Failed() ? "cannot be read" : "no room for its pages in the temporary folder");
+    *error = path + ": " + (text->Bytes().Failed() ? "cannot be read" : "cannot write it as PostScript into the temporary folder");
     return -1;
   }
   return fd;
@@ -132,7 +132,7 @@ bool RenderWithGhostscript(const std::string& path, InputKind kind, const PageGe
   } else if (end == Ghostscript::End::kNotInstalled) {
     *error = "Ghostscript (gs) is not installed";
   } else if (end == Ghostscript::End::kFailed || !bad_page.empty()) {
-    *error = path + ": Ghostscript could not render page " + next_page + ": " + (bad_page.empty() ? reason : bad_page);
+    *error = path + ": Ghostscript could not render page " + next_page + ": " + (end == Ghostscript::End::kFailed ? reason : bad_page);
   } else if (pages.Count() == 0) {
     const std::string complaint = gs->Complaint();
     *error = path + ": " + (complaint.empty() ? NoPages(kind) : "Ghostscript could not render page 1: " + complaint);
