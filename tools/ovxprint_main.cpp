@@ -33,10 +33,13 @@ void CancelOnSignals() {
 // The application's abort procedure.
 BOOL AbortProc(HDC, int) { return cancelled ? FALSE : TRUE; }
 
-// Each page printed as soon as it is rendered, the page of its file shown on a terminal.
+// Each page printed as soon as it is rendered, the page of its file shown on a terminal. The
+// document starts with its first page, so that input that cannot be rendered leaves the fax
+// before it alone.
 class DocumentPages : public PageSink {
  public:
-  DocumentPages(FaxDocument& document, cli::ProgressLine& progress) : document_(document), progress_(progress) {}
+  DocumentPages(FaxDocument& document, const std::string& title, cli::ProgressLine& progress)
+      : document_(document), title_(title), progress_(progress) {}
 
   void StartFile(const std::string& file) {
     file_ = file;
@@ -45,6 +48,8 @@ class DocumentPages : public PageSink {
   }
   bool Take(const PrintPage& page, std::string* error) override {
     progress_.Show("printing page " + std::to_string(++file_pages_) + " of " + file_);
+    // The spooler's names are ANSI.
+    if (count_ == 0 && !document_.Start(win::Utf8ToAnsi(title_), AbortProc, error)) return false;
     if (!document_.Print(page, error)) return false;
     ++count_;
     return true;
@@ -58,6 +63,7 @@ class DocumentPages : public PageSink {
 
  private:
   FaxDocument& document_;
+  const std::string title_;
   cli::ProgressLine& progress_;
   std::string file_;
   size_t file_pages_ = 0;
@@ -143,10 +149,8 @@ std::optional<size_t> PrintFiles(const Options& options, const std::vector<Input
       FaxDocument::Open({options.paper, options.landscape, options.standard}, error);
   if (!document) return std::nullopt;
   CancelOnSignals();
-  // The spooler's names are ANSI.
-  if (!document->Start(win::Utf8ToAnsi(title), AbortProc, error)) return std::nullopt;
   cli::ProgressLine progress(options.verbosity);
-  DocumentPages pages(*document, progress);
+  DocumentPages pages(*document, title, progress);
   for (size_t i = 0; i < options.files.size(); ++i) {
     pages.StartFile(options.files[i]);
     if (!RenderInput(options.files[i], kinds[i], document->Geometry(), options.render, pages, error)) {
