@@ -238,6 +238,16 @@ TEST_F(PrintRoadTest, EveryBadInputIsOneLineNamingTheFileAndLeavesNothing) {
                         " install --source CABINET (the Windows setup cabinet it asks for)\n");
 }
 
+TEST_F(PrintRoadTest, AFileWithoutAPageToPrintLeavesTheFaxBeforeItAlone) {
+  ASSERT_EQ(RunProgram(Print({Pbm("good.pbm", {TextLikeImage(1728, 300, 10)})})).status, 0);
+  const std::string fax = ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"));
+  ASSERT_TRUE(ParseOvx(fax).valid);
+  for (const std::string& bad : {File("broken.pdf", "%PDF-1.4\ngarbage\n"), File("cut.pbm", "P4 1728 2156\n\x01")}) {
+    EXPECT_EQ(RunProgram(Print({bad})).status, 1) << bad;
+    EXPECT_EQ(ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX")), fax) << bad;
+  }
+}
+
 TEST_F(PrintRoadTest, AnImageLargerThanThePageIsCutToItWithAWarning) {
   // Far wider than any page: only the part on the page is kept.
   const PbmImage wide = RandomImage(1 << 19, 8, 7);
