@@ -1,7 +1,7 @@
 #include "ipp/document_job.h"
 
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "ipp/fax_job.h"
 #include "ipp/job_settings.h"
@@ -30,33 +30,55 @@ bool InRange(unsigned page_number, const pappl_pr_options_t& options) {
   return page_number >= options.first_page && page_number <= options.last_page;
 }
 
-// The pages of the job's page ranges, each copy after the other.
-void PrintPages(FaxJob* fax, const std::vector<PrintPage>& pages, const pappl_pr_options_t& options,
-                pappl_job_t* job) {
-  std::vector<const PrintPage*> chosen;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    if (InRange(static_cast<unsigned>(i + 1), options)) chosen.push_back(&pages[i]);
-  }
-  papplJobSetImpressions(job, static_cast<int>(chosen.size()) * options.copies);
-  for (int copy = 0; copy < options.copies; ++copy) {
-    for (const PrintPage* page : chosen) {
-      if (!fax->Print(*page)) return;
-      papplJobSetImpressionsCompleted(job, 1);
-    }
-  }
-}
+// The pages of the job's page ranges printed on the opened fax document as they are rendered.
+class JobPages : public PageSink {
+ public:
+  JobPages(FaxJob* fax, pappl_job_t* job, const pappl_pr_options_t& options)
+      : fax_(fax), job_(job), options_(options) {}
 
-// Renders the job's document and prints its pages on the opened fax document.
+  // The document begins again, for the next copy.
+  void StartCopy() { page_number_ = 0; }
+  int Printed() const { return printed_; }
+
+  // The document starts with its first page, so that a document that cannot be rendered leaves
+  // the fax before it alone.
+  bool Take(const PrintPage& page, std::string* error) override {
+    if (!InRange(++page_number_, options_)) return true;
+    if ((!started_ && !(started_ = fax_->Start())) || !fax_->Print(page)) {
+      *error = "the page could not be printed";  // the job keeps the reason it failed for
+      return false;
+    }
+    ++printed_;
+    papplJobSetImpressionsCompleted(job_, 1);
+    return true;
+  }
+  void Warn(const std::string& line) override { papplLogJob(job_, PAPPL_LOGLEVEL_WARN, "%s", line.c_str()); }
+  bool Cancelled() override { return papplJobIsCanceled(job_); }
+
+ private:
+  FaxJob* fax_;
+  pappl_job_t* job_;
+  const pappl_pr_options_t& options_;
+  bool started_ = false;
+  unsigned page_number_ = 0;
+  int printed_ = 0;
+};
+
+// Renders the job's document and prints its pages on the opened fax document, each copy after
+// the other: a copy is rendered again, so that one page at a time is in memory.
 void RenderAndPrint(FaxJob* fax, pappl_job_t* job, InputKind kind, const pappl_pr_options_t& options) {
   // A job cancelled as it starts may have lost its document already.
   const char* file = papplJobGetFilename(job);
   if (!file) return fax->Fail("the job has no document");
-  std::vector<PrintPage> pages;
+  JobPages pages(fax, job, options);
   std::string error;
-  if (!RenderInput(file, kind, fax->Geometry(), &pages, &error)) {
-    return fax->Fail(WithDocumentName(error, file, fax->Name()));
+  for (int copy = 0; copy < options.copies; ++copy) {
+    pages.StartCopy();
+    if (!RenderInput(file, kind, fax->Geometry(), {}, pages, &error)) {
+      return fax->Fail(WithDocumentName(error, file, fax->Name()));
+    }
+    if (copy == 0) papplJobSetImpressions(job, pages.Printed() * options.copies);
   }
-  if (fax->Start()) PrintPages(fax, pages, options, job);
 }
 
 bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void* data) {

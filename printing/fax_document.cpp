@@ -11,27 +11,33 @@ std::string PaperList(const std::vector<FaxPaper>& papers) {
   return list;
 }
 
-// Draws one page: device-resolution pages 1:1; a PBM (made at 204 x 196 dots per inch) 1:1 along
-// a fine axis and at half size along a standard one, from the page's top-left corner.
+// Draws one page: device-resolution pages 1:1, a PBM as PbmPixelsPerDot says, from the page's
+// top-left corner.
 void DrawPage(HDC hdc, const PrintPage& page) {
   const PbmImage& image = page.image;
-  std::vector<uint8_t> rows;
+  // Device-independent bitmaps pad their rows to 32 bits; a PBM row is often that already.
   const size_t row_bytes = static_cast<size_t>((image.width + 31) / 32 * 4);
-  rows.assign(row_bytes * image.height, 0);
-  for (int y = 0; y < image.height; ++y) {
-    std::memcpy(rows.data() + row_bytes * y, image.bits.data() + static_cast<size_t>(y) * image.RowBytes(),
-                image.RowBytes());
+  const uint8_t* rows = image.bits.data();
+  std::vector<uint8_t> padded;
+  if (row_bytes != static_cast<size_t>(image.RowBytes())) {
+    padded.assign(row_bytes * image.height, 0);
+    for (int y = 0; y < image.height; ++y) {
+      std::memcpy(padded.data() + row_bytes * y, image.bits.data() + static_cast<size_t>(y) * image.RowBytes(),
+                  image.RowBytes());
+    }
+    rows = padded.data();
   }
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), image.width, -image.height, 1, 1, 0, 0, 0, 0, 2, 2};
   info.bmiColors[0] = {255, 255, 255, 0};  // 0 bits are white, 1 bits black, as in PBM
   int width = image.width, height = image.height;
   if (!page.madeForDevice) {
-    if (GetDeviceCaps(hdc, LOGPIXELSX) < 150) width = (width + 1) / 2;
-    if (GetDeviceCaps(hdc, LOGPIXELSY) < 150) height = (height + 1) / 2;
+    const int x_step = PbmPixelsPerDot(GetDeviceCaps(hdc, LOGPIXELSX));
+    const int y_step = PbmPixelsPerDot(GetDeviceCaps(hdc, LOGPIXELSY));
+    width = (width + x_step - 1) / x_step;
+    height = (height + y_step - 1) / y_step;
   }
-  StretchDIBits(hdc, 0, 0, width, height, 0, 0, image.width, image.height, rows.data(), &info,
-                DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(hdc, 0, 0, width, height, 0, 0, image.width, image.height, rows, &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 }  // namespace

@@ -1,70 +1,33 @@
 #include "printing/pbm_image.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <sstream>
+
+#include "printing/input_file.h"
 
 namespace {
 
-class Reader {
- public:
-  explicit Reader(const std::string& data) : data_(data) {}
+constexpr int kLargestSide = 1 << 20;
+// Rows are added in steps of about this many bytes, so a cut file costs no more than its data.
+constexpr size_t kGrowthBytes = 1 << 20;
 
-  bool AtEnd() {
-    SkipSpaceAndComments();
-    return at_ >= data_.size();
-  }
-  bool Magic(char* kind) {
-    SkipSpaceAndComments();
-    if (at_ + 2 > data_.size() || data_[at_] != 'P' || (data_[at_ + 1] != '1' && data_[at_ + 1] != '4')) {
-      return false;
-    }
-    *kind = data_[at_ + 1];
-    at_ += 2;
-    return true;
-  }
-  bool Number(int* value) {
-    SkipSpaceAndComments();
-    long long number = 0;
-    size_t start = at_;
-    while (at_ < data_.size() && std::isdigit(static_cast<unsigned char>(data_[at_])) && number < (1 << 20)) {
-      number = number * 10 + (data_[at_++] - '0');
-    }
-    *value = static_cast<int>(number);
-    return at_ > start && number > 0 && number < (1 << 20);
-  }
-  // A plain pixel: '0' or '1', blanks between them optional.
-  bool PlainBit(bool* black) {
-    SkipSpaceAndComments();
-    if (at_ >= data_.size() || (data_[at_] != '0' && data_[at_] != '1')) return false;
-    *black = data_[at_++] == '1';
-    return true;
-  }
-  // The single blank after a raw header, then `n` bytes.
-  bool RawBytes(size_t n, std::vector<uint8_t>* out) {
-    if (at_ >= data_.size() || !std::isspace(static_cast<unsigned char>(data_[at_]))) return false;
-    ++at_;
-    if (data_.size() - at_ < n) return false;
-    out->assign(data_.begin() + static_cast<long>(at_), data_.begin() + static_cast<long>(at_ + n));
-    at_ += n;
-    return true;
-  }
+bool IsSpace(int c) { return c >= 0 && std::isspace(c); }
 
- private:
-  void SkipSpaceAndComments() {
-    while (at_ < data_.size()) {
-      if (std::isspace(static_cast<unsigned char>(data_[at_]))) {
-        ++at_;
-      } else if (data_[at_] == '#') {
-        while (at_ < data_.size() && data_[at_] != '\n') ++at_;
-      } else {
-        break;
-      }
-    }
-  }
-  const std::string& data_;
-  size_t at_ = 0;
-};
+// Clears the bits right of `width` in the last byte of each row.
+void ClearPadding(PbmImage* image) {
+  if (image->width % 8 == 0) return;
+  const uint8_t keep = static_cast<uint8_t>(0xFF << (8 - image->width % 8));
+  for (int y = 0; y < image->height; ++y) image->bits[static_cast<size_t>(y + 1) * image->RowBytes() - 1] &= keep;
+}
+
+bool ReadAllImages(ByteStream& in, std::vector<PbmImage>* images, std::string* error) {
+  images->clear();
+  PbmReader reader(in);
+  PbmImage image;
+  while (reader.Next(&image, error)) images->push_back(std::move(image));
+  return error->empty();
+}
 
 }  // namespace
 
@@ -74,57 +37,121 @@ void PbmImage::SetBlack(int x, int y, bool black) {
   byte = black ? (byte | mask) : (byte & ~mask);
 }
 
-bool ParsePbm(const std::string& data, std::vector<PbmImage>* images, std::string* error) {
-  Reader reader(data);
-  images->clear();
-  do {
-    char kind = 0;
-    PbmImage image;
-    if (!reader.Magic(&kind)) {
-      *error = images->empty() ? "not a PBM file" : "garbage after image " + std::to_string(images->size());
-      return false;
-    }
-    if (!reader.Number(&image.width) || !reader.Number(&image.height)) {
-      *error = "bad PBM size";
-      return false;
-    }
-    size_t bytes = static_cast<size_t>(image.RowBytes()) * image.height;
-    if (kind == '4') {
-      if (!reader.RawBytes(bytes, &image.bits)) {
-        *error = "PBM data cut short";
-        return false;
-      }
-    } else {
-      image.bits.assign(bytes, 0);
-      for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-          bool black = false;
-          if (!reader.PlainBit(&black)) {
-            *error = "PBM data cut short";
-            return false;
-          }
-          image.SetBlack(x, y, black);
-        }
-      }
-    }
-    images->push_back(std::move(image));
-  } while (!reader.AtEnd());
+bool PbmReader::Next(PbmImage* image, std::string* error) {
+  error->clear();
+  SkipSpaceAndComments();
+  if (count_ > 0 && in_.Peek() < 0) return false;
+  char kind = 0;
+  int width = 0, height = 0;
+  if (!Header(&kind, &width, &height, error)) return false;
+  image->width = std::min(width, limit_.width);
+  image->height = 0;
+  image->bits.clear();
+  cut_ = width > limit_.width || height > limit_.height;
+  if (!(kind == '4' ? RawRows(width, height, image) : PlainRows(width, height, image))) {
+    *error = "PBM data cut short";
+    return false;
+  }
+  ClearPadding(image);
+  ++count_;
   return true;
 }
 
-bool ReadPbmFile(const std::string& path, std::vector<PbmImage>* images, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open " + path;
+bool PbmReader::Header(char* kind, int* width, int* height, std::string* error) {
+  if (in_.Get() != 'P' || (in_.Peek() != '1' && in_.Peek() != '4')) {
+    *error = count_ == 0 ? "not a PBM file" : "garbage after image " + std::to_string(count_);
     return false;
   }
-  std::ostringstream data;
-  data << in.rdbuf();
-  if (!ParsePbm(data.str(), images, error)) {
-    *error = path + ": " + *error;
+  *kind = static_cast<char>(in_.Get());
+  if (!Number(width) || !Number(height)) {
+    *error = "bad PBM size";
     return false;
   }
   return true;
+}
+
+bool PbmReader::Number(int* value) {
+  SkipSpaceAndComments();
+  long long number = 0;
+  int digits = 0;
+  while (std::isdigit(in_.Peek()) && number < kLargestSide) {
+    number = number * 10 + (in_.Get() - '0');
+    ++digits;
+  }
+  *value = static_cast<int>(number);
+  return digits > 0 && number > 0 && number < kLargestSide;
+}
+
+bool PbmReader::RawRows(int width, int height, PbmImage* image) {
+  // One blank ends the header; the data follows at once.
+  if (!IsSpace(in_.Get())) return false;
+  const size_t row_bytes = static_cast<size_t>(width + 7) / 8;
+  const size_t kept_bytes = static_cast<size_t>(image->RowBytes());
+  const int kept_rows = std::min(height, limit_.height);
+  const int rows_per_step = static_cast<int>(std::max<size_t>(1, kGrowthBytes / kept_bytes));
+  while (image->height < kept_rows) {
+    const int rows = std::min(rows_per_step, kept_rows - image->height);
+    image->bits.resize(image->bits.size() + rows * kept_bytes);
+    uint8_t* at = image->bits.data() + static_cast<size_t>(image->height) * kept_bytes;
+    if (kept_bytes == row_bytes) {
+      if (in_.Read(at, rows * row_bytes) != rows * row_bytes) return false;
+    } else {
+      for (int y = 0; y < rows; ++y, at += kept_bytes) {
+        if (in_.Read(at, kept_bytes) != kept_bytes || in_.Read(nullptr, row_bytes - kept_bytes) != row_bytes - kept_bytes) {
+          return false;
+        }
+      }
+    }
+    image->height += rows;
+  }
+  const size_t skipped = static_cast<size_t>(height - kept_rows) * row_bytes;
+  return in_.Read(nullptr, skipped) == skipped;
+}
+
+bool PbmReader::PlainRows(int width, int height, PbmImage* image) {
+  const size_t kept_bytes = static_cast<size_t>(image->RowBytes());
+  for (int y = 0; y < height; ++y) {
+    const bool kept = y < limit_.height;
+    if (kept) image->bits.resize(image->bits.size() + kept_bytes, 0);
+    for (int x = 0; x < width; ++x) {
+      // A pixel is '0' or '1', blanks between pixels optional.
+      SkipSpaceAndComments();
+      const int c = in_.Get();
+      if (c != '0' && c != '1') return false;
+      if (kept && x < image->width && c == '1') image->bits[static_cast<size_t>(y) * kept_bytes + x / 8] |= 0x80 >> (x % 8);
+    }
+    if (kept) ++image->height;
+  }
+  return true;
+}
+
+void PbmReader::SkipSpaceAndComments() {
+  for (;;) {
+    const int c = in_.Peek();
+    if (IsSpace(c)) {
+      in_.Get();
+    } else if (c == '#') {
+      while (in_.Peek() >= 0 && in_.Get() != '\n') {
+      }
+    } else {
+      return;
+    }
+  }
+}
+
+bool ReadPbmFile(const std::string& path, std::vector<PbmImage>* images, std::string* error) {
+  std::string reason;
+  std::unique_ptr<InputFile> file = InputFile::Open(path, &reason);
+  if (!file || !ReadAllImages(file->Bytes(), images, &reason)) {
+    *error = path + ": " + reason;
+    return false;
+  }
+  return true;
+}
+
+bool ParsePbm(const std::string& data, std::vector<PbmImage>* images, std::string* error) {
+  ByteStream in(data);
+  return ReadAllImages(in, images, error);
 }
 
 bool WritePbmFile(const std::string& path, const std::vector<PbmImage>& images) {

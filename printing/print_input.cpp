@@ -1,192 +1,178 @@
 #include "printing/print_input.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
-namespace fs = std::filesystem;
+#include "printing/ghostscript.h"
+#include "printing/input_file.h"
+#include "printing/text_postscript.h"
 
 namespace {
 
-constexpr double kMarginPoints = 36;   // half an inch all round
-constexpr double kLinePoints = 12;     // six lines per inch
-constexpr double kCharPoints = 7.2;    // ten characters per inch
+// Enough of a file to tell its kind.
+constexpr size_t kProbeBytes = 4096;
 
-bool ReadAll(const std::string& path, std::string* data, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  *data = bytes.str();
-  return true;
-}
-
-bool LooksLikeText(const std::string& data) {
-  for (unsigned char c : data) {
+bool LooksLikeText(const uint8_t* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t c = data[i];
     if (c == 0 || (c < 32 && c != '\n' && c != '\r' && c != '\t' && c != '\f')) return false;
   }
   return true;
 }
 
-// Runs Ghostscript on the file without a shell; the pages land in one multi-image PBM.
-bool RunGhostscript(const std::string& input, const PageGeometry& page, bool fit_pdf,
-                    const fs::path& output, std::string* error) {
-  std::vector<std::string> args = {
-      "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFIXEDMEDIA", "-sDEVICE=pbmraw",
-      "-r" + std::to_string(page.xDpi) + "x" + std::to_string(page.yDpi),
-      "-g" + std::to_string(page.width) + "x" + std::to_string(page.height),
-      "-sOutputFile=" + output.string()};
-  if (fit_pdf) args.push_back("-dPDFFitPage");
-  args.push_back("--");
-  args.push_back(input);
-  pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, 1);
-    execvp("gs", argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) < 0) {
-    *error = "cannot run Ghostscript";
-    return false;
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    *error = WIFEXITED(status) && WEXITSTATUS(status) == 127
-                 ? "Ghostscript (gs) is not installed"
-                 : "Ghostscript could not render " + input;
-    return false;
-  }
-  return true;
+bool StartsWith(const uint8_t* data, size_t size, const std::string& prefix) {
+  return size >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data);
 }
 
-std::string EscapedForPostScript(const std::string& line) {
-  std::string escaped;
-  for (unsigned char c : line) {
-    if (c == '(' || c == ')' || c == '\\') {
-      escaped += '\\';
-      escaped += static_cast<char>(c);
-    } else if (c < 32 || c > 126) {
-      char octal[8];
-      std::snprintf(octal, sizeof octal, "\\%03o", c);
-      escaped += octal;
-    } else {
-      escaped += static_cast<char>(c);
-    }
+std::unique_ptr<InputFile> OpenInput(const std::string& path, std::string* error) {
+  std::string reason;
+  std::unique_ptr<InputFile> file = InputFile::Open(path, &reason);
+  if (!file) *error = path + ": " + reason;
+  return file;
+}
+
+// A file without a name, so that nothing is left behind however this process ends.
+int AnonymousFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string folder = dir && *dir ? dir : "/tmp";
+  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = folder + "/ovxprint-XXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
+}
+
+// The text file as a PostScript program in an anonymous file, read from its start; -1 with a
+// reason on failure.
+int TextProgram(const std::string& path, const PageGeometry& page, std::string* error) {
+  std::unique_ptr<InputFile> text = OpenInput(path, error);
+  if (!text) return -1;
+  const int fd = AnonymousFile();
+  std::FILE* out = fd >= 0 ? fdopen(dup(fd), "w") : nullptr;
+  bool written = out && WriteTextAsPostScript(text->Bytes(), page.width * 72.0 / page.xDpi,
+                                              page.height * 72.0 / page.yDpi, out);
+  if (out && std::fclose(out) != 0) written = false;
+  if (!written || lseek(fd, 0, SEEK_SET) != 0) {
+    if (fd >= 0) close(fd);
+    *error = path + ": " + (text->Bytes().Failed() ? "cannot be read" : "cannot write it as PostScript into the temporary folder");
+    return -1;
   }
-  return escaped;
+  return fd;
+}
+
+std::vector<std::string> GhostscriptArguments(const std::string& path, InputKind kind, const PageGeometry& page) {
+  std::vector<std::string> arguments = {
+      "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFIXEDMEDIA", "-sDEVICE=pbmraw",
+      "-r" + std::to_string(page.xDpi) + "x" + std::to_string(page.yDpi),
+      "-g" + std::to_string(page.width) + "x" + std::to_string(page.height),
+      // Pages go to the standard output, whatever the program prints to its messages.
+      "-sstdout=%stderr", "-sOutputFile=-"};
+  if (kind == InputKind::kPdf) arguments.push_back("-dPDFFitPage");
+  if (kind == InputKind::kText) {
+    arguments.push_back("-");  // the program on the standard input
+  } else {
+    arguments.push_back("--");
+    arguments.push_back(path);
+  }
+  return arguments;
+}
+
+std::string NoPages(InputKind kind) {
+  switch (kind) {
+    case InputKind::kPdf: return "the PDF has no pages";
+    case InputKind::kPostScript: return "the PostScript file has no pages";
+    default: return "the text has no pages";
+  }
+}
+
+bool RenderPbm(const std::string& path, const PageGeometry& page, PageSink& sink, std::string* error) {
+  std::unique_ptr<InputFile> file = OpenInput(path, error);
+  if (!file) return false;
+  PbmReader images(file->Bytes(), {page.width * PbmPixelsPerDot(page.xDpi), page.height * PbmPixelsPerDot(page.yDpi)});
+  PrintPage current{{}, false};
+  std::string reason;
+  while (images.Next(&current.image, &reason)) {
+    if (images.Cut()) sink.Warn(path + ": image " + std::to_string(images.Count()) + " is larger than the page and is cut to it");
+    if (!sink.Take(current, error)) return false;
+  }
+  if (reason.empty()) return true;
+  *error = path + ": " + (file->Bytes().Failed() ? "cannot be read" : reason);
+  return false;
+}
+
+// Pages from Ghostscript as they come; its end tells whether they were all.
+bool RenderWithGhostscript(const std::string& path, InputKind kind, const PageGeometry& page,
+                           const RenderOptions& options, PageSink& sink, std::string* error) {
+  Ghostscript::Job job{GhostscriptArguments(path, kind, page), -1, options.timeout, [&sink] { return sink.Cancelled(); }};
+  if (kind == InputKind::kText && (job.input = TextProgram(path, page, error)) < 0) return false;
+  std::string reason;
+  std::unique_ptr<Ghostscript> gs = Ghostscript::Start(job, &reason);
+  if (job.input >= 0) close(job.input);
+  if (!gs) {
+    *error = reason;
+    return false;
+  }
+  PbmReader pages(gs->Output(), {page.width, page.height});
+  PrintPage current{{}, true};
+  std::string bad_page;
+  while (gs->Output().Peek() >= 0) {
+    if (!pages.Next(&current.image, &bad_page)) break;
+    if (!sink.Take(current, error)) return false;
+  }
+  const Ghostscript::End end = gs->Finish(&reason);
+  const std::string next_page = std::to_string(pages.Count() + 1);
+  if (end == Ghostscript::End::kStopped) {
+    *error = sink.Cancelled() ? reason : path + ": " + reason;
+  } else if (end == Ghostscript::End::kNotInstalled) {
+    *error = "Ghostscript (gs) is not installed";
+  } else if (end == Ghostscript::End::kFailed || !bad_page.empty()) {
+    *error = path + ": Ghostscript could not render page " + next_page + ": " + (end == Ghostscript::End::kFailed ? reason : bad_page);
+  } else if (pages.Count() == 0) {
+    const std::string complaint = gs->Complaint();
+    *error = path + ": " + (complaint.empty() ? NoPages(kind) : "Ghostscript could not render page 1: " + complaint);
+  } else {
+    if (!gs->Complaint().empty()) sink.Warn(path + ": Ghostscript: " + gs->Complaint());
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 bool DetectInput(const std::string& path, InputKind* kind, std::string* error) {
-  std::string data;
-  if (!ReadAll(path, &data, error)) return false;
-  if (data.size() >= 2 && data[0] == 'P' && (data[1] == '1' || data[1] == '4')) {
+  std::unique_ptr<InputFile> file = OpenInput(path, error);
+  if (!file) return false;
+  uint8_t head[kProbeBytes];
+  const size_t size = file->Bytes().Read(head, sizeof head);
+  std::string reason;
+  if (file->Bytes().Failed()) {
+    reason = "cannot be read";
+  } else if (size == 0) {
+    reason = "the file is empty";
+  } else if (StartsWith(head, size, "P1") || StartsWith(head, size, "P4")) {
     *kind = InputKind::kPbm;
-  } else if (data.rfind("%PDF-", 0) == 0) {
+  } else if (StartsWith(head, size, "%PDF-")) {
     *kind = InputKind::kPdf;
-  } else if (data.rfind("%!", 0) == 0) {
+  } else if (StartsWith(head, size, "%!")) {
     *kind = InputKind::kPostScript;
-  } else if (LooksLikeText(data)) {
+  } else if (LooksLikeText(head, size)) {
     *kind = InputKind::kText;
   } else {
-    *error = path + " is not a PBM, text, PDF or PostScript file";
-    return false;
+    reason = "not a PDF, PostScript, PBM or text file";
   }
-  return true;
+  if (reason.empty()) return true;
+  *error = path + ": " + reason;
+  return false;
 }
 
-std::string TextToPostScript(const std::string& text, double width_points, double height_points) {
-  const int columns = std::max(1, static_cast<int>((width_points - 2 * kMarginPoints) / kCharPoints));
-  const int rows = std::max(1, static_cast<int>((height_points - 2 * kMarginPoints) / kLinePoints));
-  std::ostringstream ps;
-  ps << "%!PS\n/Courier findfont 12 scalefont setfont\n"
-     << "/L { " << kMarginPoints << " exch moveto show } def\n";
-  int row = 0;
-  bool page_open = false;
-  auto put = [&](const std::string& line) {
-    if (row == rows) {
-      ps << "showpage\n";
-      row = 0;
-    }
-    page_open = true;
-    double y = height_points - kMarginPoints - kLinePoints * (row + 1) + 3;
-    if (!line.empty()) ps << "(" << EscapedForPostScript(line) << ") " << y << " L\n";
-    ++row;
-  };
-  std::string line;
-  auto end_line = [&] {
-    do {
-      put(line.substr(0, columns));
-      line = line.size() > static_cast<size_t>(columns) ? line.substr(columns) : "";
-    } while (!line.empty());
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r') continue;
-    if (c == '\n') {
-      end_line();
-    } else if (c == '\f') {
-      if (!line.empty()) end_line();
-      ps << "showpage\n";
-      row = 0;
-      page_open = false;
-    } else if (c == '\t') {
-      line.append(8 - line.size() % 8, ' ');
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) end_line();
-  if (page_open || row > 0) ps << "showpage\n";
-  return ps.str();
-}
-
-bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page,
-                 std::vector<PrintPage>* pages, std::string* error) {
-  pages->clear();
-  std::vector<PbmImage> images;
-  if (kind == InputKind::kPbm) {
-    if (!ReadPbmFile(path, &images, error)) return false;
-    for (PbmImage& image : images) pages->push_back({std::move(image), false});
-    return true;
-  }
-  char pattern[] = "/tmp/ovxprint-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    *error = "cannot make a temporary folder";
-    return false;
-  }
-  fs::path work = pattern;
-  std::string source = path;
-  if (kind == InputKind::kText) {
-    std::string text;
-    if (!ReadAll(path, &text, error)) return false;
-    source = (work / "text.ps").string();
-    std::ofstream(source) << TextToPostScript(text, page.width * 72.0 / page.xDpi, page.height * 72.0 / page.yDpi);
-  }
-  fs::path output = work / "pages.pbm";
-  bool ok = RunGhostscript(source, page, kind == InputKind::kPdf, output, error);
-  // Ghostscript passes over a damaged file without a page to show for it.
-  if (ok && !ReadPbmFile(output.string(), &images, error)) {
-    *error = "Ghostscript found no page to print in " + path;
-    ok = false;
-  }
-  std::error_code ec;
-  fs::remove_all(work, ec);
-  if (!ok) return false;
-  for (PbmImage& image : images) pages->push_back({std::move(image), true});
-  return true;
+bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page, const RenderOptions& options,
+                 PageSink& sink, std::string* error) {
+  return kind == InputKind::kPbm ? RenderPbm(path, page, sink, error)
+                                 : RenderWithGhostscript(path, kind, page, options, sink, error);
 }

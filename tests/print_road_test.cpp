@@ -2,7 +2,9 @@
 // OVXGEN.DRV in its system folder, and receivers of the fax in further processes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +41,8 @@ class PrintRoadTest : public ::testing::Test {
     args.insert(args.begin(), {ProgramPath("ovxprint"), "--machine", machine_.Dir().string()});
     return args;
   }
+
+  std::string File(const std::string& name, const std::string& bytes);
 
   OvxFile Fax(const std::string& win_path = "C:\\DEFAULT.OVX") {
     return ParseOvx(ReadFileBytes(machine_.Host(win_path)));
@@ -158,26 +162,74 @@ TEST_F(PrintRoadTest, TextAndPostScriptArePrintedThroughGhostscript) {
   EXPECT_GT(black, 100);  // the first line of text, top left
 }
 
-TEST_F(PrintRoadTest, BadInputIsRefusedBeforeAnythingIsPrinted) {
-  std::string binary = (machine_.Dir() / "binary.dat").string();
-  std::ofstream(binary) << std::string("\x7F" "ELF\x01\x00\x00", 7);
-  std::string good = Pbm("good.pbm", {BlankImage(100, 100)});
+// A file of these bytes in the machine's folder.
+std::string PrintRoadTest::File(const std::string& name, const std::string& bytes) {
+  std::string path = (machine_.Dir() / name).string();
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// Every process whose command line holds `text`, as /proc shows them.
+std::vector<pid_t> ProcessesWith(const std::string& text) {
+  std::vector<pid_t> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string command = ReadFileBytes(entry.path() / "cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    if (command.find(text) != std::string::npos) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+TEST_F(PrintRoadTest, EveryBadInputIsOneLineNamingTheFileAndLeavesNothing) {
+  const std::string good = Pbm("good.pbm", {BlankImage(100, 100)});
+  const std::string dir = (machine_.Dir() / "folder").string();
+  fs::create_directory(dir);
+  const std::string fifo = (machine_.Dir() / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string binary = File("binary.dat", std::string("\x7F" "ELF\x01\x00\x00", 7));
+  const std::string empty = File("empty.txt", "");
+  const std::string huge_pbm = File("huge.pbm", "P4\n900000 900000\n");
+  const std::string pdf_without_pages = File("none.pdf",
+      "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
+  const std::string broken_pdf = File("broken.pdf", "%PDF-1.4\ngarbage\n");
+  const std::string third_page_fails = File("three.ps", "%!PS\nshowpage\nshowpage\nnosuchoperator\n");
   struct Case {
     std::vector<std::string> args;
     std::string error;
+    bool whole = true;  // else the start of the line, which ends in Ghostscript's own words
   };
   const Case cases[] = {
-      {{good, binary}, "ovxprint: " + binary + " is not a PBM, text, PDF or PostScript file\n"},
-      {{good, "/no/such/file.pdf"}, "ovxprint: cannot read /no/such/file.pdf\n"},
-      {{"--paper", "Tabloid", good}, "ovxprint: unknown paper \"Tabloid\" (Letter, Letter Small, Ledger, "
-                                     "Legal, Statement, A4, A4 Small)\n"},
+      {{good, binary}, binary + ": not a PDF, PostScript, PBM or text file"},
+      {{good, "/no/such/file.pdf"}, "/no/such/file.pdf: no such file"},
+      {{empty}, empty + ": the file is empty"},
+      {{dir}, dir + ": a directory, not a file"},
+      {{fifo}, fifo + ": a pipe, not a file"},
+      {{"/dev/zero"}, "/dev/zero: a device, not a file"},
+      {{huge_pbm}, huge_pbm + ": PBM data cut short"},
+      {{pdf_without_pages}, pdf_without_pages + ": the PDF has no pages"},
+      {{good, broken_pdf}, broken_pdf + ": Ghostscript could not render page 1: ", false},
+      {{third_page_fails}, third_page_fails + ": Ghostscript could not render page 3: /undefined in nosuchoperator"},
+      {{"--paper", "Tabloid", good},
+       "unknown paper \"Tabloid\" (Letter, Letter Small, Ledger, Legal, Statement, A4, A4 Small)"},
   };
+  const fs::path temporary = MakeTempDir("ovxprint-tmp");
   for (const Case& c : cases) {
-    ProgramResult result = RunProgram(Print(c.args));
+    ProgramResult result = RunProgram(Print(c.args), {{"TMPDIR", temporary.string()}});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, c.error);
-    EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX")));
+    const std::string line = "ovxprint: " + c.error;
+    if (c.whole) {
+      EXPECT_EQ(result.err, line + "\n");
+    } else {
+      EXPECT_EQ(result.err.rfind(line, 0), 0u) << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX"))) << c.error;
+    EXPECT_TRUE(fs::is_empty(temporary)) << c.error;
   }
+  fs::remove_all(temporary);
   fs::remove(machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV"));
   ProgramResult result = RunProgram(Print({good}));
   EXPECT_EQ(result.status, 1);
@@ -186,16 +238,74 @@ TEST_F(PrintRoadTest, BadInputIsRefusedBeforeAnythingIsPrinted) {
                         " install --source CABINET (the Windows setup cabinet it asks for)\n");
 }
 
+TEST_F(PrintRoadTest, AFileWithoutAPageToPrintLeavesTheFaxBeforeItAlone) {
+  ASSERT_EQ(RunProgram(Print({Pbm("good.pbm", {TextLikeImage(1728, 300, 10)})})).status, 0);
+  const std::string fax = ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"));
+  ASSERT_TRUE(ParseOvx(fax).valid);
+  for (const std::string& bad : {File("broken.pdf", "%PDF-1.4\ngarbage\n"), File("cut.pbm", "P4 1728 2156\n\x01")}) {
+    EXPECT_EQ(RunProgram(Print({bad})).status, 1) << bad;
+    EXPECT_EQ(ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX")), fax) << bad;
+  }
+}
+
+TEST_F(PrintRoadTest, AnImageLargerThanThePageIsCutToItWithAWarning) {
+  // Far wider than any page: only the part on the page is kept.
+  const PbmImage wide = RandomImage(1 << 19, 8, 7);
+  const std::string file = Pbm("wide.pbm", {BlankImage(8, 8), wide});
+  ProgramResult result = RunProgram(Print({file}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "ovxprint: warning: " + file + ": image 2 is larger than the page and is cut to it\n");
+  std::string where;
+  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(Fax().pages.at(1), machine_.Dir()), OnPage(wide, 1728, 2156), &where))
+      << where;
+}
+
+TEST_F(PrintRoadTest, GhostscriptNeitherOutlivesOvxprintNorLeavesFilesBehind) {
+  const std::string endless = File("endless.ps", "%!PS\nshowpage\n{} loop\n");
+  const fs::path temporary = MakeTempDir("ovxprint-tmp");
+  const std::vector<std::pair<std::string, std::string>> env = {{"TMPDIR", temporary.string()}};
+  ProgramResult timed_out = RunProgram(Print({"--timeout", "0.5", endless}), env);
+  EXPECT_EQ(timed_out.status, 1);
+  EXPECT_EQ(timed_out.err, "ovxprint: " + endless + ": Ghostscript did not finish in 0.5 seconds\n");
+  EXPECT_TRUE(ProcessesWith(endless).empty());
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    BackgroundProgram print(Print({endless}), env);
+    ASSERT_TRUE(WaitUntil([&] { return ProcessesWith(endless).size() == 2; }, 10s)) << signal;
+    print.Signal(signal);
+    EXPECT_EQ(print.Wait(10), signal == SIGKILL ? -1 : 1) << signal;
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesWith(endless).empty(); }, 5s)) << signal;
+    if (signal != SIGKILL) {
+      EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX"))) << signal;
+    }
+    EXPECT_TRUE(fs::is_empty(temporary)) << signal;
+  }
+  fs::remove_all(temporary);
+}
+
+TEST_F(PrintRoadTest, APrintKilledDuringItsDocumentHoldsUpNoPrintAfterIt) {
+  const std::string page = Pbm("noise.pbm", {RandomImage(1728, 2156, 8)});
+  BackgroundProgram killed(Print(std::vector<std::string>(100, page)));
+  const fs::path fax = machine_.Host("C:\\DEFAULT.OVX");
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(fax) && fs::file_size(fax) > 100000; }, 30s, 2ms));
+  killed.Kill();
+  ProgramResult result = RunProgram(Print({"--title", "After the kill", Pbm("p.pbm", {TextLikeImage(1728, 200, 9)})}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "ovxprint: 1 page of \"After the kill\" printed to the fax printer\n");
+  OvxFile after = Fax();
+  EXPECT_TRUE(after.valid);
+  EXPECT_EQ(after.pageCount, 1);
+}
+
 TEST_F(PrintRoadTest, ACancelledJobLeavesNoFile) {
-  std::vector<std::string> args;
-  std::string page = Pbm("noise.pbm", {RandomImage(1728, 2156, 5)});
-  for (int i = 0; i < 100; ++i) args.push_back(page);
-  BackgroundProgram print(Print(args));
-  fs::path fax = machine_.Host("C:\\DEFAULT.OVX");
-  WaitUntil([&] { return fs::exists(fax) && fs::file_size(fax) > 100000; }, 30s, 2ms);
-  print.Signal(SIGINT);
-  EXPECT_EQ(print.Wait(30), 1);
-  EXPECT_FALSE(fs::exists(fax));
+  const std::string page = Pbm("noise.pbm", {RandomImage(1728, 2156, 5)});
+  const fs::path fax = machine_.Host("C:\\DEFAULT.OVX");
+  for (int signal : {SIGINT, SIGTERM}) {
+    BackgroundProgram print(Print(std::vector<std::string>(100, page)));
+    WaitUntil([&] { return fs::exists(fax) && fs::file_size(fax) > 100000; }, 30s, 2ms);
+    print.Signal(signal);
+    EXPECT_EQ(print.Wait(30), 1) << signal;
+    EXPECT_FALSE(fs::exists(fax)) << signal;
+  }
 }
 
 // The client's side of the caption handshake, in another process.

@@ -60,11 +60,13 @@ class TerminalProgressTest : public ::testing::Test {
   TempMachine machine_;
 };
 
-TEST_F(TerminalProgressTest, OvxprintShowsThePageBeingPrintedOfAll) {
+// Pages are printed as they are rendered, so the page shown is the page of its file.
+TEST_F(TerminalProgressTest, OvxprintShowsThePageBeingPrintedAndItsFile) {
   const std::string printed = "ovxprint: 3 pages of \"pages.pbm\" printed to the fax printer\n";
   ProgramResult shown = RunOnTerminal(Command("ovxprint", {Path("pages.pbm")}));
   EXPECT_EQ(shown.status, 0);
-  for (const char* step : {"\rrendering ", "\rprinting page 1 of 3", "\rprinting page 2 of 3", "\rprinting page 3 of 3"}) {
+  for (const std::string& step : {"\rrendering " + Path("pages.pbm"), "\rprinting page 1 of " + Path("pages.pbm"),
+                                  "\rprinting page 2 of " + Path("pages.pbm"), "\rprinting page 3 of " + Path("pages.pbm")}) {
     EXPECT_NE(shown.out.find(step), std::string::npos) << step;
   }
   EXPECT_EQ(Screen(shown.out), printed);

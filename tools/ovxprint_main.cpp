@@ -1,7 +1,9 @@
 // ovxprint: prints PBM, text, PDF and PostScript files as one document on the fax printer.
-//   ovxprint [--machine DIR] [--landscape] [--standard] [--paper NAME] [--title NAME] [--quiet] FILE...
+//   ovxprint [--machine DIR] [--landscape] [--standard] [--paper NAME] [--title NAME]
+//            [--timeout SECONDS] [--quiet] FILE...
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +23,52 @@ volatile std::sig_atomic_t cancelled = 0;
 
 void Cancel(int) { cancelled = 1; }
 
-// The application's abort procedure: Ctrl-C cancels the job.
+// Ctrl-C, a hang-up or a polite kill cancel the job, so that no half fax is left.
+void CancelOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = Cancel;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+// The application's abort procedure.
 BOOL AbortProc(HDC, int) { return cancelled ? FALSE : TRUE; }
+
+// Each page printed as soon as it is rendered, the page of its file shown on a terminal. The
+// document starts with its first page, so that input that cannot be rendered leaves the fax
+// before it alone.
+class DocumentPages : public PageSink {
+ public:
+  DocumentPages(FaxDocument& document, const std::string& title, cli::ProgressLine& progress)
+      : document_(document), title_(title), progress_(progress) {}
+
+  void StartFile(const std::string& file) {
+    file_ = file;
+    file_pages_ = 0;
+    progress_.Show("rendering " + file);
+  }
+  bool Take(const PrintPage& page, std::string* error) override {
+    progress_.Show("printing page " + std::to_string(++file_pages_) + " of " + file_);
+    // The spooler's names are ANSI.
+    if (count_ == 0 && !document_.Start(win::Utf8ToAnsi(title_), AbortProc, error)) return false;
+    if (!document_.Print(page, error)) return false;
+    ++count_;
+    return true;
+  }
+  void Warn(const std::string& line) override {
+    progress_.Clear();
+    std::fprintf(stderr, "ovxprint: warning: %s\n", line.c_str());
+  }
+  bool Cancelled() override { return cancelled; }
+  size_t Count() const { return count_; }
+
+ private:
+  FaxDocument& document_;
+  const std::string title_;
+  cli::ProgressLine& progress_;
+  std::string file_;
+  size_t file_pages_ = 0;
+  size_t count_ = 0;
+};
 
 struct Options {
   std::string machine;
@@ -30,25 +76,31 @@ struct Options {
   bool standard = false;
   std::string paper = "Letter";
   std::string title;
+  RenderOptions render;
   cli::Verbosity verbosity = cli::Verbosity::Normal;
   std::vector<std::string> files;
 };
 
 const cli::ProgramHelp kHelp{
     "ovxprint",
-    {"[--machine DIR] [--landscape] [--standard] [--paper NAME] [--title NAME] [--quiet] FILE..."},
+    {"[--machine DIR] [--landscape] [--standard] [--paper NAME] [--title NAME] [--timeout SECONDS] [--quiet] "
+     "FILE..."},
     "Prints PBM images (P1 or P4, each image a page), plain text (Courier 12 pt, 10 characters "
     "an inch), PDF and PostScript files as one document on the fax printer of a machine: its "
     "default printer when that is the fax printer, else the first fax printer it has. The fax "
     "goes to the client receiving on the machine (kelvofax), which keeps it in its fax folder.\n\n"
-    "Ctrl-C cancels the document and leaves no fax behind. On a terminal a line shows the page "
-    "being printed.",
+    "Each page is printed as soon as it is rendered, one page in memory at a time; a PBM image "
+    "larger than the page is cut to it. A file that cannot be printed ends the document without "
+    "a fax, with one line that names the file and says why.\n\n"
+    "Ctrl-C (or SIGTERM, SIGHUP) cancels the document and leaves no fax behind. On a terminal a "
+    "line shows the page being printed.",
     {},
     {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
      {"--landscape", "turns the pages to landscape"},
      {"--standard", "standard resolution, 98 lines an inch (else fine, 196)"},
      {"--paper NAME", "the paper: Letter (the default), Letter Small, Ledger, Legal, Statement, A4 or A4 Small"},
      {"--title NAME", "the document's name for the spooler (else the first file's name)"},
+     {"--timeout SECONDS", "the longest Ghostscript may take over one file (180 unless given)"},
      {"-q, --quiet", "no progress line on the terminal"}},
 };
 
@@ -62,6 +114,11 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->paper = argv[++i];
     } else if (arg == "--title" && has_value) {
       options->title = argv[++i];
+    } else if (arg == "--timeout" && has_value) {
+      char* end = nullptr;
+      const double seconds = std::strtod(argv[++i], &end);
+      if (*end != '\0' || !(seconds > 0 && seconds < 1e6)) return false;
+      options->render.timeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
     } else if (arg == "--landscape") {
       options->landscape = true;
     } else if (arg == "--standard") {
@@ -91,24 +148,18 @@ std::optional<size_t> PrintFiles(const Options& options, const std::vector<Input
   std::unique_ptr<FaxDocument> document =
       FaxDocument::Open({options.paper, options.landscape, options.standard}, error);
   if (!document) return std::nullopt;
+  CancelOnSignals();
   cli::ProgressLine progress(options.verbosity);
-  std::vector<PrintPage> pages;
+  DocumentPages pages(*document, title, progress);
   for (size_t i = 0; i < options.files.size(); ++i) {
-    progress.Show("rendering " + options.files[i]);
-    std::vector<PrintPage> file_pages;
-    if (!RenderInput(options.files[i], kinds[i], document->Geometry(), &file_pages, error)) return std::nullopt;
-    for (PrintPage& page : file_pages) pages.push_back(std::move(page));
-  }
-
-  std::signal(SIGINT, Cancel);
-  // The spooler's names are ANSI.
-  if (!document->Start(win::Utf8ToAnsi(title), AbortProc, error)) return std::nullopt;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    progress.Show("printing page " + std::to_string(i + 1) + " of " + std::to_string(pages.size()));
-    if (!document->Print(pages[i], error)) return std::nullopt;
+    pages.StartFile(options.files[i]);
+    if (!RenderInput(options.files[i], kinds[i], document->Geometry(), options.render, pages, error)) {
+      document->Abort();
+      return std::nullopt;
+    }
   }
   if (!document->End(error)) return std::nullopt;
-  return pages.size();
+  return pages.Count();
 }
 
 }  // namespace

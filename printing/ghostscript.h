@@ -1,0 +1,61 @@
+// Ghostscript in a process of its own, its pages read from its output as they come. It dies with
+// this process (and with the thread that started it), is killed when the run is dropped or runs
+// out of time, and its messages are kept to say why it failed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "printing/byte_stream.h"
+
+class Ghostscript {
+ public:
+  struct Job {
+    std::vector<std::string> arguments;  // after "gs": device, input and the rest
+    int input = -1;                      // its standard input; -1 for none
+    std::chrono::milliseconds timeout;   // from the start to its end
+    std::function<bool()> cancelled;     // asked while waiting for it
+  };
+
+  // Starts it; nullptr with a reason when it cannot be started.
+  static std::unique_ptr<Ghostscript> Start(Job job, std::string* error);
+  ~Ghostscript();
+  Ghostscript(const Ghostscript&) = delete;
+  Ghostscript& operator=(const Ghostscript&) = delete;
+
+  // What it writes to its standard output; the stream fails when the run stopped early (see
+  // Stopped).
+  ByteStream& Output() { return output_; }
+  // Why the run was stopped before its end ("printing cancelled", out of time); empty if it was not.
+  const std::string& Stopped() const { return stopped_; }
+  enum class End { kSucceeded, kFailed, kStopped, kNotInstalled };
+  // Waits for its end; when it did not succeed, the reason: its first error message or its exit
+  // status (kFailed), why it was stopped (kStopped).
+  End Finish(std::string* reason);
+  // The first error it reported, empty if none (it may succeed all the same).
+  std::string Complaint() const;
+
+ private:
+  Ghostscript(pid_t pid, int output, int messages, Job job);
+  std::ptrdiff_t ReadOutput(uint8_t* buffer, size_t size);
+  // Waits until its output (or, at its end, its messages) can be read, taking the messages
+  // meanwhile; false when the run was stopped.
+  bool WaitFor(int fd);
+  void TakeMessages();
+  void Stop(const std::string& why);
+
+  pid_t pid_;
+  int output_fd_;
+  int messages_fd_;
+  Job job_;
+  std::chrono::steady_clock::time_point deadline_;
+  std::string messages_;
+  std::string stopped_;
+  bool reaped_ = false;
+  ByteStream output_;
+};

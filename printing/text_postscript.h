@@ -1,0 +1,11 @@
+// Plain text as a PostScript program: Courier 12 pt, ten characters and six lines an inch.
+#pragma once
+
+#include <cstdio>
+
+#include "printing/byte_stream.h"
+
+// Writes the program that prints `text` on pages of the given size in points, half an inch of
+// margin all round; long lines wrap, tabs stop every eight columns, form feeds start a page.
+// False when writing failed.
+bool WriteTextAsPostScript(ByteStream& text, double width_points, double height_points, std::FILE* out);
