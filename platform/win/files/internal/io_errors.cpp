@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+
 namespace rtl {
 
 int IoErrorFromErrno(int host_errno, IoOperation operation) {
