@@ -341,6 +341,16 @@ TEST_F(HandOverTest, TheClientNamesTheFileAndFindsTheFaxThere) {
   EXPECT_FALSE(fs::exists(machine_.Host("D:\\Fax\\$$1.$$$")));
 }
 
+// The client is gone before it took the fax: ovxprint says so, and the fax stays.
+TEST_F(HandOverTest, AClientThatEndsDuringTheHandOverLeavesTheFaxWhereItIs) {
+  BackgroundProgram receiver({ProgramPath("fax_receiver"), "dies", report_.string()}, Env());
+  ASSERT_NE(receiver.ReadLine(), "");
+  EXPECT_TRUE(NoClientReceived(RunProgram(Print({Pbm("p.pbm", {BlankImage(8, 8)})}))));
+  EXPECT_EQ(receiver.Wait(10), 0);
+  EXPECT_NE(Report().find("start p.pbm\n"), std::string::npos) << Report();
+  EXPECT_TRUE(Fax().valid);
+}
+
 TEST_F(HandOverTest, ANameDifferingOnlyInCaseMovesNothing) {
   BackgroundProgram receiver(Receiver("c:\\default.ovx"), Env());
   ASSERT_NE(receiver.ReadLine(), "");
