@@ -106,12 +106,15 @@ const cli::ProgramHelp kHelp{
     "Prints PBM images (P1 or P4, each image a page), plain text (Courier 12 pt, 10 characters "
     "an inch), PDF and PostScript files as one document on the fax printer of a machine: its "
     "default printer when that is the fax printer, else the first fax printer it has. The fax "
-    "goes to the client receiving on the machine (kelvofax), which keeps it in its fax folder.\n\n"
+    "goes to the client receiving on the machine (kelvofax), which keeps it in its fax folder; "
+    "when no client takes it, it stays in C:\\DEFAULT.OVX and ovxprint ends with status 1, as it "
+    "does when the fax cannot be written.\n\n"
     "Each page is printed as soon as it is rendered, one page in memory at a time; a PBM image "
     "larger than the page is cut to it. A file that cannot be printed ends the document without "
     "a fax, with one line that names the file and says why.\n\n"
-    "Ctrl-C (or SIGTERM, SIGHUP) cancels the document and leaves no fax behind. On a terminal a "
-    "line shows the page being printed.",
+    "The fax printer prints one document at a time: a document that has to wait for another one "
+    "says so. Ctrl-C (or SIGTERM, SIGHUP) cancels the document, also while it waits, and leaves "
+    "no fax behind. On a terminal a line shows the page being printed.",
     {},
     {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
      {"--landscape", "turns the pages to landscape"},
