@@ -6,10 +6,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/win/files/file_lock.h"
 #include "platform/win/base/ascii.h"
-#include "platform/win/kernel/kernel_names.h"
 #include "platform/win/base/last_error.h"
+#include "platform/win/files/file_lock.h"
+#include "platform/win/kernel/kernel_names.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-
 namespace rtl {
 
 int IoErrorFromErrno(int host_errno, IoOperation operation) {
