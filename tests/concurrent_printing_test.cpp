@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gdi/printer_lock.h"
 #include "tests/support/system/client_listens.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
@@ -169,6 +170,22 @@ TEST_F(PrinterTurnTest, ADocumentWaitsItsTurnSaysSoAndCanBeCancelledWhileItWaits
   EXPECT_EQ(long_print.Wait(10), 1);
   EXPECT_EQ(ReadFileBytes(waiting), says_waiting + "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n");
   EXPECT_EQ(ParseOvx(ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"))).pageCount, 1);  // the small one came last
+}
+
+// The time limit is Ghostscript's own: a document waiting longer than it for its turn still
+// prints. The printer is held here, as another document's start would hold it, for two seconds.
+TEST_F(PrinterTurnTest, AWaitForThePrinterIsNoPartOfGhostscriptsTimeLimit) {
+  PrinterLock held("Print to Fax");
+  ASSERT_TRUE(held.Take([] { return false; }));
+  std::thread release([&] {
+    std::this_thread::sleep_for(2s);
+    held.Release();
+  });
+  ProgramResult waited = RunProgram({ProgramPath("ovxprint"), "--machine", machine_.Dir().string(), "--timeout", "1",
+                                     KF_SOURCE_DIR "/samples/cover.ps"});
+  release.join();
+  EXPECT_EQ(waited.err, "ovxprint: waiting for the fax printer, another document is printing\n"
+                        "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n");
 }
 
 }  // namespace
