@@ -23,6 +23,7 @@
 #include "pack/orv_error_codes.h"
 #include "pack/orv_error_text.h"
 #include "pack/orv_exceptions.h"
+#include "installer/install_state.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
 #include "platform/vcl/exceptions.h"
@@ -134,12 +135,14 @@ int RunConversion(TForm1& form, const Options& options) {
   PushDialogAnswer(CommandLinePath(options.action[2]));
   cli::ProgressLine progress(options.verbosity);
   std::string page_file;
+  int written = 0;
   form.OnPageFileStarted = [&](const std::string& name, int page, int pages) {
     page_file = win::ResolveWinPath(name).host;
     progress.Show("writing page " + std::to_string(page) + " of " + std::to_string(pages));
   };
   form.OnPageFileWritten = [&](const std::string& name) {
     progress.Clear();
+    ++written;
     std::printf("%s\n", win::ResolveWinPath(name).host.c_str());
     std::fflush(stdout);
   };
@@ -149,7 +152,8 @@ int RunConversion(TForm1& form, const Options& options) {
     } else {
       form.Button3Click(&form);
     }
-    return 0;
+    // A dialog that refused its answer ended the conversion before any page.
+    return written > 0 ? 0 : 1;
   } catch (const std::exception& error) {
     progress.Clear();
     std::fprintf(stderr, "kelvofax: %s: %s\n", FileOfFailure(error, fax, page_file).c_str(), MessageOf(error).c_str());
@@ -168,7 +172,8 @@ int RunAction(const Options& options) {
     // The 9x installer's prompt for the Windows setup files.
     if (!options.source.empty()) win::SetOpenFileAnswers({CommandLinePath(options.source)});
     form.SpeedButton1Click(&form);
-    return 0;
+    // An install that ends in an error dialog failed.
+    return InstallOutcome == ecOK || InstallOutcome == ecUniAlreadyInstalled ? 0 : 1;
   } catch (const std::exception& error) {
     Application->ShowException(error);
     return 1;
@@ -218,6 +223,8 @@ int RunClient(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit is a write error, as a full disk is, not the end of the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // A conversion takes and gives back the same page-sized blocks for every page: kept in the
   // heap they are used again, where fresh ones from the kernel cost a fault for every 4 KB.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);

@@ -1,12 +1,17 @@
 #include "client/unit1.h"
 
+#include <cstdio>
 
 #include "client/unit1_form.h"
 #include "installer/unit_install_driver.h"
+#include "pack/orv_exceptions.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/ini_file.h"
 #include "platform/vcl/printers.h"
+#include "platform/win/base/last_error.h"
+#include "platform/win/files/code_page.h"
 #include "platform/win/files/file_copy.h"
+#include "platform/win/kernel/format_message.h"
 #include "platform/win/base/ascii.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/modules/modules.h"
@@ -26,6 +31,9 @@ constexpr const char* kAlreadyInstalled =
 // "选择传真文件存放目录": choose the folder where fax files are stored.
 constexpr const char* kChooseFaxFolder =
     "\xD1\xA1\xD4\xF1\xB4\xAB\xD5\xE6\xCE\xC4\xBC\xFE\xB4\xE6\xB7\xC5\xC4\xBF\xC2\xBC";
+
+// The file every fax arrives in: the driver interface's FileName in the form.
+constexpr const char* kReceivedFax = "C:\\Default.ovx";
 
 constexpr const char* kNtPrinter = "OVX Fax Printer";
 constexpr const char* k9xPrinter = "Print to Fax on PRINTFAX:";
@@ -75,6 +83,7 @@ TForm1::TForm1(TComponent* Owner, TForm1Use use) : TForm(Owner) {
   BindHandler("Button2Click", &TForm1::Button2Click);
   BindHandler("Button3Click", &TForm1::Button3Click);
   ReadForm(kForm1Description);
+  status_text_ = StatusBar1->Panels->Items[0]->Text;
   // The unpacker reports its progress through every page; the status bar shows the page it is on.
   OrvFaxUnpacker1->SetOnStatus([this](TComponent*, const std::string&, int page, int, int) { ShowConversionPage(page); });
 }
@@ -95,10 +104,19 @@ void TForm1::Button1Click(TObject*) {
   if (SelectDirectory(kChooseFaxFolder, folder)) Edit1->Text = folder;
 }
 
+// The copy appears whole or not at all. One that fails is not a lost fax: the user learns
+// which one, where it went and where it still is.
 void TForm1::OrvFaxDriverInterface1DocEnd(TObject*) {
   std::string folder = Edit1->Text;
   if (folder.empty() || folder.back() != '\\') folder += "\\";
-  CopyFileA("C:\\Default.ovx", (folder + "Default.ovx").c_str(), FALSE);
+  if (CopyFileA(kReceivedFax, (folder + "Default.ovx").c_str(), FALSE)) {
+    StatusBar1->Panels->Items[0]->Text = status_text_;
+    return;
+  }
+  std::string report = "Fax \"" + OrvFaxDriverInterface1->DocumentName() + "\" not saved in " + Edit1->Text.Get() +
+                       ": " + win::SystemErrorText(GetLastError()) + " It is still in " + kReceivedFax + ".";
+  StatusBar1->Panels->Items[0]->Text = report;
+  std::fprintf(stderr, "kelvofax: %s\n", win::AnsiToUtf8(report).c_str());
 }
 
 void TForm1::SpeedButton1Click(TObject*) {
@@ -152,6 +170,7 @@ void TForm1::ConvertPages(TOpenDialog* open_dialog, TSaveDialog* save_dialog, Pa
   const std::string base = PageBaseName(save_dialog->FileName);
   const std::string extension = format == PageFormat::Bmp ? ".bmp" : ".tif";
   conversion_pages_ = OrvFaxUnpacker1->NumPages();
+  if (conversion_pages_ == 0) throw EFax(std::string("The fax has no pages"));
   struct ProgressCleared {
     TForm1* form;
     ~ProgressCleared() { form->ShowConversionPage(0); }

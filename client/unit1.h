@@ -57,6 +57,7 @@ class TForm1 : public TForm {
   void ShowConversionPage(int page);
 
   std::string settings_file_;
+  std::string status_text_;   // the status bar's first panel while no fax failed to arrive
   int conversion_pages_ = 0;  // of the conversion running, for its progress
   int shown_page_ = 0;        // the page the status bar shows, 0 for none
 };

@@ -67,6 +67,20 @@ TEST_F(MainWindowTest, TheBrowserChoosesTheFaxFolderOfTheNextFax) {
   EXPECT_EQ(ReadFileBytes(machine_.Host("D:\\Fax\\Default.ovx")), "the fax");
 }
 
+// A fax that cannot be saved in the fax folder is told in the status bar until one can.
+TEST_F(MainWindowTest, TheStatusBarTellsOfAFaxThatCouldNotBeSaved) {
+  std::ofstream(machine_.Host("C:\\DEFAULT.OVX")) << "the fax";
+  const std::string idle = form_->StatusBar1->Panels->Items[0]->Text;
+  form_->Edit1->Text = "D:\\Gone";
+  form_->OrvFaxDriverInterface1DocEnd(form_);
+  EXPECT_EQ(form_->StatusBar1->Panels->Items[0]->Text.Get(),
+            "Fax \"\" not saved in D:\\Gone: The system cannot find the path specified. It is still in C:\\Default.ovx.");
+  form_->Edit1->Text = "D:\\";
+  form_->OrvFaxDriverInterface1DocEnd(form_);
+  EXPECT_EQ(form_->StatusBar1->Panels->Items[0]->Text.Get(), idle);
+  EXPECT_EQ(ReadFileBytes(machine_.Host("D:\\Default.ovx")), "the fax");
+}
+
 TEST_F(MainWindowTest, TheStatusBarShowsThePageBeingWritten) {
   const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 100, 1), 0);
   WriteFileBytes(machine_.Host("D:\\in.ovx"), OvxFileBytes({page, page, page}));

@@ -6,6 +6,7 @@
 #include "ovx/notification_protocol.h"
 #include "driver/driver_settings.h"
 #include "platform/win/base/ascii.h"
+#include "platform/win/base/last_error.h"
 #include "platform/win/files/rtl_file.h"
 #include "platform/win/kernel/shell.h"
 #include "platform/win/files/version.h"
@@ -35,16 +36,25 @@ HWND StartClientAndWait() {
   }
 }
 
+// Sends the message; false when the window's owner is gone before it handled it.
+bool Delivered(HWND window, UINT message) {
+  SetLastError(ERROR_SUCCESS);
+  SendMessageA(window, message, 0, 0);
+  return GetLastError() == ERROR_SUCCESS;
+}
+
 // The caption handshake: the document name goes into the client's caption, the client answers
 // with its file name there, the fax moves to that name, and the caption becomes idle again.
-void HandOverToClient(HWND window, const TDocNames& names) {
+// False when the client went away before it took the fax.
+bool HandOverToClient(HWND window, const TDocNames& names) {
   SetWindowTextA(window, names.documentName);
-  SendMessageA(window, kMsgDocumentStart, 0, 0);
+  if (!Delivered(window, kMsgDocumentStart)) return false;
   char destination[kCaptionFileNameLimit + 1] = {};
   GetWindowTextA(window, destination, sizeof destination);
   MoveToDestination(destination, names.fileName);
-  SendMessageA(window, kMsgDocumentEnd, 0, 0);
+  bool received = Delivered(window, kMsgDocumentEnd);
   SetWindowTextA(window, kClientIdleCaption);
+  return received;
 }
 
 // Rename, or when that fails, replace the destination by a copy. A copy cut short (a full disk)
@@ -105,12 +115,13 @@ bool StartDocHook(TDocNames** names, const char* document_name, char* file_name)
 
 bool EndDocHook(TDocNames** names, bool success) {
   const TDocNames& doc = **names;
+  bool received = true;
   if (!success) {
     rtl::Erase(doc.fileName);
   } else if (ReadShellHandle() == kNoShellWindow) {
     HWND window = FindClientWindow();
     if (!window) window = StartClientAndWait();
-    if (window) HandOverToClient(window, doc);
+    received = window && HandOverToClient(window, doc);
   } else {
     std::string destination = ReadShellName();
     ClearShellRegistration();
@@ -118,7 +129,8 @@ bool EndDocHook(TDocNames** names, bool success) {
   }
   delete *names;
   *names = nullptr;
-  return true;
+  if (!received) SetLastError(kNoClientError);
+  return received;
 }
 
 bool CopyFaxFile(const std::string& from, const std::string& to) {

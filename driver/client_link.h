@@ -10,7 +10,8 @@
 bool StartDocHook(TDocNames** names, const char* document_name, char* file_name);
 
 // After the file is closed: a failed document's file is deleted; a finished one goes to the
-// registered shell's ShellName, or to the file name the client window gives back. Always true.
+// registered shell's ShellName, or to the file name the client window gives back. False, with
+// the last error kNoClientError, when no client took the fax: it stays under its own name.
 bool EndDocHook(TDocNames** names, bool success);
 
 // Copies in blocks of 4096 bytes; true when every block was written in full.

@@ -8,11 +8,16 @@
 #include "driver/fax_job.h"
 #include "driver/ovx_writer.h"
 #include "platform/gdi/unidrv.h"
+#include "platform/win/base/last_error.h"
+#include "platform/win/files/rtl_file.h"
 #include "platform/win/kernel/global_memory.h"
 #include "platform/win/modules/modules.h"
 #include "platform/win/windows/win_messages.h"
 
 namespace {
+
+// What the application learns of a file error through GDI.
+void SetFileError(int16_t status) { SetLastError(rtl::Win32ErrorFromIoError(-status)); }
 
 // The registered shell's window, when the profile named one at document start.
 void PostToShell(const TOvxOutput* output, UINT message) {
@@ -29,6 +34,7 @@ int16_t StartDocument(UniDevice* device, TFaxJob* job, const char* document_name
   }
   job->status = CreateOutput(output);
   if (job->status != 0) {
+    SetFileError(job->status);
     // No file, so no document: the context can start the next one.
     delete job->documentNames;
     job->documentNames = nullptr;
@@ -77,7 +83,14 @@ int16_t EndDocument(UniDevice* device, TFaxJob* job, int16_t escape) {
   bool ended = end && end(&job->documentNames, success);
   PostToShell(job->output, kMsgDocumentEnd);
   if (!ended) return -1;
-  return unidrv::Control(device, escape, nullptr, nullptr);
+  int16_t result = unidrv::Control(device, escape, nullptr, nullptr);
+  // A document meant to end whose fax could not be written fails, so that nobody takes it for
+  // printed.
+  if (escape == ENDDOC && !success) {
+    SetFileError(job->status);
+    return -1;
+  }
+  return result;
 }
 
 // Takes over the document of the old device context: the open file, its names and its pages

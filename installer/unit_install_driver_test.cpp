@@ -84,13 +84,13 @@ std::vector<std::string> PrinterList() {
   return names;
 }
 
-// The fax printer is in place: ovxprint, another process, prints a page to it.
+// The fax printer is in place: ovxprint, another process, prints a page to it (no client takes it).
 void PrintsAPage(const InstallerMachine& machine) {
   fs::path page = machine.Dir() / "page.pbm";
   std::ofstream(page) << "P1\n8 2\n11110000\n00001111\n";
   test_support::ProgramResult printed =
       test_support::RunProgram({test_support::ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page});
-  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_TRUE(test_support::NoClientReceived(printed));
   EXPECT_EQ(test_support::ParseOvx(test_support::ReadFileBytes(machine.Host("C:\\DEFAULT.OVX"))).pageCount, 1);
 }
 

@@ -2,19 +2,24 @@
 
 #include "driver/doc_hooks.h"
 #include "ntside/pipe_hand_over.h"
+#include "ovx/notification_protocol.h"
+#include "platform/win/base/last_error.h"
 #include "platform/win/files/rtl_file.h"
 
 namespace {
 
+// As the 16-bit driver's hook: false, with kNoClientError, when no client took the fax.
 bool PipeEndDocHook(TDocNames** names, bool success) {
+  bool received = true;
   if (success) {
-    HandOverThroughPipe((*names)->documentName, (*names)->fileName);
+    received = HandOverThroughPipe((*names)->documentName, (*names)->fileName);
   } else {
     rtl::Erase((*names)->fileName);
   }
   delete *names;
   *names = nullptr;
-  return true;
+  if (!received) SetLastError(kNoClientError);
+  return received;
 }
 
 }  // namespace

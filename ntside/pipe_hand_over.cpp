@@ -50,21 +50,30 @@ std::string AskForFileName(const std::string& document_name) {
   return std::string(reply.text, std::min<DWORD>(reply.length, read - 2));
 }
 
-void TellDocumentEnd() {
+// The client disconnects once its handler is done with the fax: until then the next document
+// must not replace the file.
+bool TellDocumentEnd() {
   HANDLE pipe = ConnectToClient();
-  if (pipe == INVALID_HANDLE_VALUE) return;
+  if (pipe == INVALID_HANDLE_VALUE) return false;
   PipeMessage message = Message(kPipeDocumentEnd, "");
   DWORD written = 0;
-  WriteFile(pipe, &message, sizeof message, &written, nullptr);
+  bool told = WriteFile(pipe, &message, sizeof message, &written, nullptr) && written == sizeof message;
+  if (told) {
+    PipeMessage nothing{};
+    DWORD read = 0;
+    while (ReadFile(pipe, &nothing, sizeof nothing, &read, nullptr)) {
+    }
+  }
   CloseHandle(pipe);
+  return told;
 }
 
 }  // namespace
 
-void HandOverThroughPipe(const std::string& document_name, const std::string& file_name) {
+bool HandOverThroughPipe(const std::string& document_name, const std::string& file_name) {
   std::string destination = AskForFileName(document_name);
-  if (destination.empty()) return;
+  if (destination.empty()) return false;
   // As the 16-bit driver does: the same name in other letters moves nothing, a file there is replaced.
   MoveToDestination(destination, file_name);
-  TellDocumentEnd();
+  return TellDocumentEnd();
 }

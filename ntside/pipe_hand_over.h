@@ -5,5 +5,6 @@
 
 #include <string>
 
-// Without a client serving the pipe the fax stays under its own name.
-void HandOverThroughPipe(const std::string& document_name, const std::string& file_name);
+// True once the client has handled the document end. Without a client serving the pipe the
+// fax stays under its own name and the result is false.
+bool HandOverThroughPipe(const std::string& document_name, const std::string& file_name);

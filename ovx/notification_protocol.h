@@ -44,3 +44,9 @@ static_assert(sizeof(PipeMessage) == kPipeMessageSize);
 // The driver's settings file and the keys a registered shell uses.
 constexpr const char* kDriverSettingsFile = "OVXPDENG.INI";
 constexpr const char* kDriverSettingsSection = "Settings";
+
+// What a printing application learns: the end of a document fails with this last error
+// (ERROR_PIPE_NOT_CONNECTED) when no client took the fax, which then stays in the driver's own
+// output file.
+constexpr uint32_t kNoClientError = 233;
+constexpr const char* kDriverOutputFile = "C:\\DEFAULT.OVX";

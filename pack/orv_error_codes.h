@@ -60,3 +60,7 @@ constexpr int32_t ecDrvBadResources = -8089;
 constexpr int32_t ecDrvDriverNotFound = -8090;
 constexpr int32_t ecCannotGetPrinterDriverDir = -8091;
 constexpr int32_t ecCannotAddPrinterDriver = -8092;
+
+// This program's own fax codes, beyond the pack's table: a conversion that cannot go on.
+constexpr int32_t ecFaxFileChanged = -8093;   // another file, size or header under the name
+constexpr int32_t ecFaxPageTooLarge = -8094;  // more rows or bytes than a page image may take

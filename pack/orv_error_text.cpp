@@ -64,6 +64,8 @@ constexpr ErrorRow kErrorTable[] = {
     {ecDrvDriverNotFound, "Driver file not found"},
     {ecCannotGetPrinterDriverDir, "Cannot determine Win NT printer driver dir"},
     {ecCannotAddPrinterDriver, "AddPrinterDriver API failed"},
+    {ecFaxFileChanged, "OVX file changed during the conversion"},
+    {ecFaxPageTooLarge, "Fax page too large: more than 65535 lines or 16 MB"},
 };
 
 constexpr uint32_t AbsoluteValue(int32_t code) {

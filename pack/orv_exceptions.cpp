@@ -32,6 +32,8 @@ constexpr CodeClass kCodeClasses[] = {
     {ecUnpackAbort, Raise<EUnpackAbort>},
     {ecCantMakeBitmap, Raise<ECantMakeBitmap>},
     {ecInvalidPageNumber, Raise<EInvalidPageNumber>},
+    {ecFaxFileChanged, Raise<EFaxFileChanged>},
+    {ecFaxPageTooLarge, Raise<EFaxPageTooLarge>},
 };
 
 }  // namespace

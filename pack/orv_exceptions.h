@@ -39,6 +39,8 @@ class EConvertAbort : public EFax { public: using EFax::EFax; };
 class EUnpackAbort : public EFax { public: using EFax::EFax; };
 class ECantMakeBitmap : public EFax { public: using EFax::EFax; };
 class EInvalidPageNumber : public EFax { public: using EFax::EFax; };
+class EFaxFileChanged : public EFax { public: using EFax::EFax; };
+class EFaxPageTooLarge : public EFax { public: using EFax::EFax; };
 
 // Returns a code that is not negative, and any code while the component is being loaded from
 // its form description. Otherwise raises: the code's own class; for the run time's codes

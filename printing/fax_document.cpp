@@ -3,6 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "ovx/notification_protocol.h"
+#include "platform/win/base/last_error.h"
+#include "platform/win/kernel/format_message.h"
+
 namespace {
 
 std::string PaperList(const std::vector<FaxPaper>& papers) {
@@ -81,8 +85,11 @@ bool FaxDocument::Start(const std::string& title, ABORTPROC abort, std::string* 
   SetAbortProc(hdc_, abort);
   DOCINFOA document{sizeof(DOCINFOA), title.c_str(), nullptr};
   started_ = StartDocA(hdc_, &document) > 0;
-  if (!started_) *error = "the fax printer could not start the document";
-  return started_;
+  if (started_) return true;
+  DWORD reason = GetLastError();
+  *error = reason == ERROR_CANCELLED ? "printing cancelled"
+                                     : "the fax printer could not start the document: " + win::SystemErrorText(reason);
+  return false;
 }
 
 bool FaxDocument::Print(const PrintPage& page, std::string* error) {
@@ -100,7 +107,12 @@ bool FaxDocument::Print(const PrintPage& page, std::string* error) {
 bool FaxDocument::End(std::string* error) {
   started_ = false;
   if (EndDoc(hdc_) > 0) return true;
-  *error = "the fax printer could not finish the document";
+  DWORD reason = GetLastError();
+  if (reason == kNoClientError) {
+    *error = std::string("no client is receiving; the fax is in ") + kDriverOutputFile;
+  } else {
+    *error = "the fax printer could not write the fax: " + win::SystemErrorText(reason);
+  }
   return false;
 }
 

@@ -27,11 +27,13 @@ class FaxDocument {
 
   // The page as the device prints it, what an input is rendered for.
   PageGeometry Geometry() const;
-  // Starts the document under a title in the ANSI code page; `abort` is asked between bands.
+  // Starts the document under a title in the ANSI code page; `abort` is asked between bands,
+  // and while the document waits for another one printing on the fax printer.
   bool Start(const std::string& title, ABORTPROC abort, std::string* error);
   // Draws and ends one page; "printing cancelled" when the abort procedure cancelled.
   bool Print(const PrintPage& page, std::string* error);
-  // Ends the document: the fax is written and handed over.
+  // Ends the document: the fax is written and handed over. False when the fax could not be
+  // written, or no client took it.
   bool End(std::string* error);
   // Ends a started document without a fax.
   void Abort();

@@ -85,7 +85,6 @@ Ghostscript::Ghostscript(pid_t pid, int output, int messages, Job job)
       output_fd_(output),
       messages_fd_(messages),
       job_(std::move(job)),
-      deadline_(Clock::now() + job_.timeout),
       output_([this](uint8_t* buffer, size_t size) { return ReadOutput(buffer, size); }) {}
 
 Ghostscript::~Ghostscript() {
@@ -114,7 +113,7 @@ bool Ghostscript::WaitFor(int fd) {
       Stop("printing cancelled");
       return false;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(job_.timeout - waited_);
     if (left.count() <= 0) {
       const double seconds = job_.timeout.count() / 1000.0;
       char text[64];
@@ -124,7 +123,9 @@ bool Ghostscript::WaitFor(int fd) {
     }
     // Woken now and then to ask whether the user cancelled.
     pollfd fds[2] = {{fd, POLLIN, 0}, {fd == messages_fd_ ? -1 : messages_fd_, POLLIN, 0}};
+    const auto start = Clock::now();
     const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 100)));
+    waited_ += Clock::now() - start;
     if (ready < 0 && errno != EINTR) {
       Stop("cannot read from Ghostscript");
       return false;

@@ -18,7 +18,7 @@ class Ghostscript {
   struct Job {
     std::vector<std::string> arguments;  // after "gs": device, input and the rest
     int input = -1;                      // its standard input; -1 for none
-    std::chrono::milliseconds timeout;   // from the start to its end
+    std::chrono::milliseconds timeout;   // of waiting for it, from its start to its end
     std::function<bool()> cancelled;     // asked while waiting for it
   };
 
@@ -53,7 +53,9 @@ class Ghostscript {
   int output_fd_;
   int messages_fd_;
   Job job_;
-  std::chrono::steady_clock::time_point deadline_;
+  // What the time limit counts: the waits for it, not the time its pages take to print
+  // meanwhile (nor a wait for the fax printer).
+  std::chrono::steady_clock::duration waited_{};
   std::string messages_;
   std::string stopped_;
   bool reaped_ = false;

@@ -98,26 +98,29 @@ TEST_F(DriverEscapesTest, AnInformationRequestCreatesNoJob) {
   DeleteDC(loaded);
 }
 
-// Runs a whole document through GDI: `pages` pages, then `end` (ENDDOC or ABORTDOC).
-void PrintDocument(HDC hdc, int pages, int16_t end) {
+// Runs a whole document through GDI: `pages` pages, then `end` (ENDDOC or ABORTDOC), whose
+// result it returns.
+int PrintDocument(HDC hdc, int pages, int16_t end) {
   DOCINFOA info{sizeof(DOCINFOA), "Test document", nullptr};
-  ASSERT_GT(StartDocA(hdc, &info), 0);
+  EXPECT_GT(StartDocA(hdc, &info), 0);
   for (int i = 0; i < pages; ++i) {
-    ASSERT_GT(StartPage(hdc), 0);
-    ASSERT_GT(EndPage(hdc), 0);
+    EXPECT_GT(StartPage(hdc), 0);
+    EXPECT_GT(EndPage(hdc), 0);
   }
-  if (end == ENDDOC) {
-    EXPECT_GT(EndDoc(hdc), 0);
-  } else {
-    EXPECT_GT(AbortDoc(hdc), 0);
-  }
+  return end == ENDDOC ? EndDoc(hdc) : AbortDoc(hdc);
+}
+
+// The end of a document nobody received fails, the fax left under the driver's own name.
+void ExpectNoClient(int end_result) {
+  EXPECT_LE(end_result, 0);
+  EXPECT_EQ(GetLastError(), kNoClientError);
 }
 
 TEST_F(DriverEscapesTest, DocumentsEndWithTheirCompletedPagesOrLeaveNothingWhenAborted) {
   HDC hdc = Context();
-  PrintDocument(hdc, 2, ENDDOC);
+  ExpectNoClient(PrintDocument(hdc, 2, ENDDOC));
   EXPECT_EQ(Fax().pageCount, 2);  // no extra page for the empty band of the last page
-  PrintDocument(hdc, 1, ABORTDOC);
+  EXPECT_GT(PrintDocument(hdc, 1, ABORTDOC), 0);
   EXPECT_FALSE(FaxExists());
   DeleteDC(hdc);
 }
@@ -130,7 +133,7 @@ TEST_F(DriverEscapesTest, AnUnfinishedPageIsEndedWithTheDocument) {
   RECT band{};
   ASSERT_GT(Escape(hdc, NEXTBAND, 0, nullptr, &band), 0);  // one band, no empty band
   EXPECT_FALSE(IsRectEmpty(band));
-  ASSERT_GT(EndDoc(hdc), 0);
+  ExpectNoClient(EndDoc(hdc));
   OvxFile fax = Fax();
   ASSERT_TRUE(fax.valid);
   ASSERT_EQ(fax.pageCount, 1);
@@ -153,9 +156,10 @@ TEST_F(DriverEscapesTest, AFileThatCannotBeCreatedFailsTheStartAndLeavesNoDocume
   HDC hdc = Context();
   DOCINFOA info{sizeof(DOCINFOA), "Blocked", nullptr};
   EXPECT_EQ(StartDocA(hdc, &info), SP_ERROR);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(Escape(hdc, ENDDOC, 0, nullptr, nullptr), -1);
   fs::remove(machine_.Host("C:\\DEFAULT.OVX"));
-  PrintDocument(hdc, 1, ENDDOC);  // the context prints the next document as usual
+  ExpectNoClient(PrintDocument(hdc, 1, ENDDOC));  // the context prints the next document as usual
   EXPECT_EQ(Fax().pageCount, 1);
   DeleteDC(hdc);
 }
@@ -182,7 +186,7 @@ TEST_F(DriverEscapesTest, AResetContextContinuesTheOldOnesDocument) {
     ASSERT_GT(CONTROL(&new_device.device, RESETDEVICE, &old_device.device, nullptr), 0);
     EXPECT_EQ(old_device.Job()->documentNames, nullptr);
     BandPage(&new_device.device, &page);
-    ASSERT_GT(CONTROL(&new_device.device, ENDDOC, nullptr, nullptr), 0);
+    ExpectNoClient(CONTROL(&new_device.device, ENDDOC, nullptr, nullptr));
   }  // the old context is disabled after the new one: it no longer owns the file
   OvxFile fax = Fax();
   ASSERT_TRUE(fax.valid);
@@ -267,18 +271,20 @@ TEST_F(ClientWindowTest, TheCaptionCarriesTheNamesBothWaysAndIsIdleAfterwards) {
 TEST_F(ClientWindowTest, AFailedOrAbortedDocumentIsNotHandedOver) {
   client_answer = "D:\\FAX.OVX";
   HDC hdc = Context();
-  PrintDocument(hdc, 1, ABORTDOC);
+  EXPECT_GT(PrintDocument(hdc, 1, ABORTDOC), 0);
   EXPECT_TRUE(client_events.empty());
   EXPECT_FALSE(FaxExists());
 
-  // The disk fills in the middle of the page: the file is gone and nobody is told of a fax.
+  // The disk fills in the middle of the page: the document fails as a full disk, the file is
+  // gone and nobody is told of a fax.
   pid_t child = fork();
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{3000, 3000};
     setrlimit(RLIMIT_FSIZE, &limit);
     DOCINFOA info{sizeof(DOCINFOA), "Too big", nullptr};
-    bool ok = StartDocA(hdc, &info) > 0 && StartPage(hdc) > 0 && EndPage(hdc) > 0 && EndDoc(hdc) > 0;
+    bool ok = StartDocA(hdc, &info) > 0 && StartPage(hdc) > 0 && EndPage(hdc) > 0 && EndDoc(hdc) == SP_ERROR &&
+              GetLastError() == ERROR_DISK_FULL;
     _exit(ok && client_events.empty() && !FaxExists() && !fs::exists(machine_.Host("D:\\FAX.OVX")) ? 0 : 1);
   }
   int status = 0;

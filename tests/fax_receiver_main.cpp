@@ -4,9 +4,13 @@
 //                                         DOCUMENTS document ends (1)
 //   fax_receiver shell REPORT             a registered shell's window: prints its handle, ends
 //                                         after a document end
-// Either way it writes what it saw, a line per event, to REPORT.
+//   fax_receiver dies REPORT              the client's hidden window, whose process ends at the
+//                                         first document start, before it answers
+// Each writes what it saw, a line per event, to REPORT.
 // Without arguments it takes them from $FAX_RECEIVER (as the shell's "open" passes none).
 #include <cstdio>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,6 +27,7 @@ namespace {
 std::string answer;
 std::string report_file;
 int documents_left = 1;
+bool dies = false;
 bool done = false;
 
 void Report(const std::string& line) {
@@ -35,6 +40,7 @@ LRESULT ClientProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case kMsgDocumentStart:
       GetWindowTextA(hwnd, caption, sizeof caption);
       Report("start " + std::string(caption));
+      if (dies) _exit(0);
       SetWindowTextA(hwnd, answer.c_str());
       return 0;
     case kMsgDocumentEnd:
@@ -60,12 +66,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool shell = !args.empty() && args[0] == "shell";
-  if ((shell && args.size() != 2) || (!shell && (args.size() < 3 || args.size() > 4 || args[0] != "caption"))) {
-    std::fprintf(stderr, "usage: fax_receiver caption ANSWER REPORT [DOCUMENTS] | shell REPORT\n");
+  dies = !args.empty() && args[0] == "dies";
+  const bool caption = args.size() >= 3 && args.size() <= 4 && args[0] == "caption";
+  if (!(caption || ((shell || dies) && args.size() == 2))) {
+    std::fprintf(stderr, "usage: fax_receiver caption ANSWER REPORT [DOCUMENTS] | shell REPORT | dies REPORT\n");
     return 2;
   }
-  report_file = shell ? args[1] : args[2];
-  if (!shell) answer = args[1];
+  report_file = caption ? args[2] : args[1];
+  if (caption) answer = args[1];
   if (args.size() == 4) documents_left = std::atoi(args[3].c_str());
   WNDCLASSA window_class{};
   window_class.lpfnWndProc = shell ? DefWindowProcA : ClientProcedure;

@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace test_support;
 
-// The printer application serving a machine with the fax printer.
+// The printer application serving a machine with the fax printer. A job completes once a client
+// has taken its fax: the tests that print start one.
 class IppPrinterTest : public ::testing::Test {
  protected:
   explicit IppPrinterTest(const std::string& windows = "98") : machine_(windows) {}
@@ -119,6 +120,7 @@ TEST_P(IppPrintRoadTest, PdfTextAndImagesArriveInTheFaxFolder) {
 INSTANTIATE_TEST_SUITE_P(BothFamilies, IppPrintRoadTest, ::testing::Values("98", "xp"));
 
 TEST_F(IppPrinterTest, RasterPagesReachTheFaxAsTheyCame) {
+  auto client = StartHeadlessClient(machine_);
   const PbmImage fine = AsFaxPage(documents_.Rendered({"-r204x196", "-g1734x2156"}));
   std::string where;
   ExpectCompleted(printer_.Print(documents_.PwgRaster()));
@@ -130,6 +132,7 @@ TEST_F(IppPrinterTest, RasterPagesReachTheFaxAsTheyCame) {
 }
 
 TEST_F(IppPrinterTest, ResolutionOrientationAndMediaGiveTheFaxOfOvxprint) {
+  auto client = StartHeadlessClient(machine_);
   struct Case {
     std::vector<std::string> defines;
     std::vector<std::string> ovxprint;
@@ -163,6 +166,7 @@ TEST_F(IppPrinterTest, ResolutionOrientationAndMediaGiveTheFaxOfOvxprint) {
 }
 
 TEST_F(IppPrinterTest, PageRangesAndCopiesChooseThePagesOfTheFax) {
+  auto client = StartHeadlessClient(machine_);
   const fs::path text = documents_.Text();
   ExpectCompleted(printer_.Print(text, {"job-name=whole"}), "2 pages printed to the fax printer");
   const OvxFile whole = Fax();
@@ -235,6 +239,7 @@ TEST_F(IppPrinterTest, ACancelledJobLeavesNoFaxAndTheNextOneIsPrinted) {
 }
 
 TEST_F(IppPrinterTest, ABrokenPdfAbortsOnlyItsOwnJob) {
+  auto client = StartHeadlessClient(machine_);
   const fs::path broken = machine_.Dir() / "broken.pdf";
   std::ofstream(broken) << "%PDF-1.4\nthis is not a PDF at all\n";
   const fs::path text = documents_.Text("Before and after.\n");
@@ -257,6 +262,7 @@ class NoFaxPrinterTest : public ::testing::Test {
 };
 
 TEST_F(NoFaxPrinterTest, ThePrinterShowsAnErrorAndItsJobsWaitForTheFaxPrinter) {
+  auto client = StartHeadlessClient(machine_);
   EXPECT_EQ(printer_.PrinterAttribute("printer-state-reasons"), "offline");
   std::ofstream(machine_.Dir() / "letter.txt") << "Waiting for the driver.\n";
   const int first = printer_.Print(machine_.Dir() / "letter.txt");

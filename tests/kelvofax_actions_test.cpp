@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,13 @@ class FreshMachine {
  private:
   fs::path dir_;
 };
+
+// A host path as the machine names it, on Z:.
+std::string HostToWin(const fs::path& host) {
+  std::string path = "Z:" + host.string();
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
 
 // The install command: on 9x the setup prompt is pointed at the machine's installation cabinet.
 ProgramResult Install(const FreshMachine& machine, const std::string& windows) {
@@ -138,8 +146,8 @@ TEST_P(NotInstalledTest, OvxprintSaysHowToInstallTheFaxPrinter) {
 
   ProgramResult installed = RunProgram({"/bin/sh", "-c", "cd / && PATH=" KF_BINARY_DIR "/bin:$PATH " + command});
   EXPECT_EQ(installed.status, 0) << command << "\n" << installed.err;
-  ProgramResult printed = RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page.string()});
-  EXPECT_EQ(printed.status, 0) << printed.err;
+  // Printed: no client runs here to take the fax.
+  EXPECT_TRUE(NoClientReceived(RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page.string()})));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, NotInstalledTest, ::testing::Values("98", "xp"));
@@ -175,6 +183,44 @@ TEST(ConversionCommands, AnErrorNamesTheFileItIsAboutBesideTheSystemsText) {
     EXPECT_EQ(result.out, c.out);
   }
   EXPECT_FALSE(fs::exists(dir / "page1.tif"));
+}
+
+// Every headless action that fails ends with status 1 and says why; nothing is written.
+TEST(ConversionCommands, AnActionThatFailsEndsWithStatusOneAndWritesNothing) {
+  FreshMachine machine("98");
+  const fs::path dir = machine.Dir().parent_path();
+  WriteFileBytes(dir / "empty.ovx", OvxFileBytes({}));
+  WriteFileBytes(dir / "fax.ovx", OvxFileBytes({RecordPageOf(RandomImage(1728, 100, 1), 0)}));  // some 40 KB a page
+  auto limited = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"/usr/bin/prlimit", "--fsize=5000", "--", ProgramPath("kelvofax"), "--machine",
+                               machine.Dir().string()});
+    return RunProgram(args);
+  };
+  struct Case {
+    const char* name;
+    ProgramResult result;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {"a save name in no folder", machine.Kelvofax({"bmp", (dir / "fax.ovx").string(), (dir / "nodir" / "p.bmp").string()}),
+       "Save As: " + HostToWin(dir / "nodir" / "p.bmp") + ": Path does not exist. Check the path and try again.\n", ""},
+      {"a fax of no pages", machine.Kelvofax({"tif", (dir / "empty.ovx").string(), (dir / "p.tif").string()}), "",
+       "kelvofax: " + (dir / "empty.ovx").string() + ": The fax has no pages\n"},
+      {"a BMP page on a full disk", limited({"bmp", (dir / "fax.ovx").string(), (dir / "p.bmp").string()}), "",
+       "kelvofax: " + (dir / "p1.bmp").string() + ": Stream write error\n"},
+      {"a TIFF page on a full disk", limited({"tif", (dir / "fax.ovx").string(), (dir / "p.tif").string()}), "",
+       "kelvofax: " + (dir / "p1.tif").string() + ": Disk is full\n"},
+      {"an install that ends in an error dialog", machine.Kelvofax({"install"}),
+       "Insert Windows 98 CD-ROM and Browse to listed file: cancelled\n"
+       "错误: Unidriver files not installed.  The print driver\rmay not be configured properly.\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.result.status, 1);
+    EXPECT_EQ(c.result.out, c.out);
+    EXPECT_EQ(c.result.err, c.err);
+  }
+  for (const char* page : {"p1.bmp", "p1.tif", "p.bmp"}) EXPECT_FALSE(fs::exists(dir / page)) << page;
 }
 
 TEST(ConversionCommands, HostPathsAreTakenFromTheShellsDirectoryAndMayBeChinese) {

@@ -73,8 +73,7 @@ TEST_F(NtHandOverTest, TheClientNamesTheFileThroughThePipe) {
 }
 
 TEST_F(NtHandOverTest, WithoutAClientTheFaxStaysUnderItsOwnName) {
-  ProgramResult result = Print();
-  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(NoClientReceived(Print()));
   EXPECT_TRUE(ParseOvx(ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"))).valid);
 }
 

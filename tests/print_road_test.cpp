@@ -26,6 +26,7 @@ using namespace test_support;
 const std::string kWhiteLine("\x00\x80\xB2\x59\x01\x00", 6);
 const std::string kEndOfPage("\x00\x80\x00\x08\x80\x00\x08\x80\x00\x08\x80\x00", 12);
 
+// No client receives: every fax stays in C:\DEFAULT.OVX, and ovxprint says so.
 class PrintRoadTest : public ::testing::Test {
  protected:
   PrintRoadTest() { PlaceFaxDriver(machine_); }
@@ -67,7 +68,7 @@ TEST_F(PrintRoadTest, AWhitePageGivesOneWhiteRecordPerLine) {
     std::vector<std::string> args = c.options;
     args.push_back(page);
     ProgramResult result = RunProgram(Print(args));
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_TRUE(NoClientReceived(result));
     OvxFile fax = Fax();
     ASSERT_TRUE(fax.valid);
     EXPECT_EQ(fax.pageCount, 1);
@@ -97,7 +98,7 @@ TEST_F(PrintRoadTest, PaperAndOrientationSetTheNumberOfFaxLines) {
     std::vector<std::string> args = c.options;
     args.push_back(page);
     ProgramResult result = RunProgram(Print(args));
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_TRUE(NoClientReceived(result));
     OvxFile fax = Fax();
     ASSERT_TRUE(fax.valid);
     ASSERT_EQ(fax.pages.size(), 1u);
@@ -109,7 +110,7 @@ TEST_F(PrintRoadTest, TheFaxDecodesToThePagesTheApplicationDrew) {
   const PbmImage text = TextLikeImage(1728, 1000, 2);
   const PbmImage wide = RandomImage(1900, 200, 3);
   ProgramResult result = RunProgram(Print({Pbm("a.pbm", {text, wide}), Pbm("b.pbm", {RandomImage(1000, 500, 4)})}));
-  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_TRUE(NoClientReceived(result));
   OvxFile fax = Fax();
   ASSERT_TRUE(fax.valid);
   ASSERT_EQ(fax.pageCount, 3);
@@ -124,7 +125,7 @@ TEST_F(PrintRoadTest, AStandardPageCombinesEachPairOfLinesBlackWinning) {
   image.SetBlack(10, 0, true);  // line pair 0: black in the first line
   image.SetBlack(20, 3, true);  // line pair 1: black in the second line
   ProgramResult result = RunProgram(Print({"--standard", Pbm("pairs.pbm", {image})}));
-  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_TRUE(NoClientReceived(result));
   PbmImage page = DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir());
   ASSERT_EQ(page.height, 1078);
   EXPECT_TRUE(page.IsBlack(10, 0));
@@ -138,7 +139,7 @@ TEST_F(PrintRoadTest, LandscapePagesReachTheFaxTurned) {
   for (int y = 20; y < 120; ++y) image.SetBlack(10, y, true);  // the stem of an F
   for (int x = 10; x < 70; ++x) image.SetBlack(x, 20, true);
   ProgramResult result = RunProgram(Print({"--landscape", Pbm("f.pbm", {image})}));
-  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_TRUE(NoClientReceived(result));
   PbmImage page = DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir());
   std::string where;
   EXPECT_TRUE(SamePixels(page, TurnedCounterClockwise(OnPage(image, 2156, 1734)), &where)) << where;
@@ -149,8 +150,7 @@ TEST_F(PrintRoadTest, TextAndPostScriptArePrintedThroughGhostscript) {
   std::string text = (machine_.Dir() / "letter.txt").string();
   std::ofstream(text) << "Dear reader,\n\nthis letter goes by fax.\n\fPage two.\n";
   ProgramResult result = RunProgram(Print({"--title", "Letter to the reader", text, KF_SOURCE_DIR "/samples/cover.ps"}));
-  ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "ovxprint: 3 pages of \"Letter to the reader\" printed to the fax printer\n");
+  ASSERT_TRUE(NoClientReceived(result));
   OvxFile fax = Fax();
   ASSERT_TRUE(fax.valid);
   ASSERT_EQ(fax.pageCount, 3);
@@ -239,7 +239,7 @@ TEST_F(PrintRoadTest, EveryBadInputIsOneLineNamingTheFileAndLeavesNothing) {
 }
 
 TEST_F(PrintRoadTest, AFileWithoutAPageToPrintLeavesTheFaxBeforeItAlone) {
-  ASSERT_EQ(RunProgram(Print({Pbm("good.pbm", {TextLikeImage(1728, 300, 10)})})).status, 0);
+  ASSERT_TRUE(NoClientReceived(RunProgram(Print({Pbm("good.pbm", {TextLikeImage(1728, 300, 10)})}))));
   const std::string fax = ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"));
   ASSERT_TRUE(ParseOvx(fax).valid);
   for (const std::string& bad : {File("broken.pdf", "%PDF-1.4\ngarbage\n"), File("cut.pbm", "P4 1728 2156\n\x01")}) {
@@ -253,8 +253,9 @@ TEST_F(PrintRoadTest, AnImageLargerThanThePageIsCutToItWithAWarning) {
   const PbmImage wide = RandomImage(1 << 19, 8, 7);
   const std::string file = Pbm("wide.pbm", {BlankImage(8, 8), wide});
   ProgramResult result = RunProgram(Print({file}));
-  ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "ovxprint: warning: " + file + ": image 2 is larger than the page and is cut to it\n");
+  ASSERT_TRUE(NoClientReceived(result));
+  EXPECT_EQ(result.err, "ovxprint: warning: " + file + ": image 2 is larger than the page and is cut to it\n"
+                        "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n");
   std::string where;
   EXPECT_TRUE(SamePixels(DecodeWithG3topbm(Fax().pages.at(1), machine_.Dir()), OnPage(wide, 1728, 2156), &where))
       << where;
@@ -289,8 +290,9 @@ TEST_F(PrintRoadTest, APrintKilledDuringItsDocumentHoldsUpNoPrintAfterIt) {
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(fax) && fs::file_size(fax) > 100000; }, 30s, 2ms));
   killed.Kill();
   ProgramResult result = RunProgram(Print({"--title", "After the kill", Pbm("p.pbm", {TextLikeImage(1728, 200, 9)})}));
-  ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "ovxprint: 1 page of \"After the kill\" printed to the fax printer\n");
+  // Printed at once, without waiting: no client takes it here.
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n");
   OvxFile after = Fax();
   EXPECT_TRUE(after.valid);
   EXPECT_EQ(after.pageCount, 1);
@@ -328,6 +330,7 @@ TEST_F(HandOverTest, TheClientNamesTheFileAndFindsTheFaxThere) {
   ASSERT_NE(receiver.ReadLine(), "");
   ProgramResult result = RunProgram(Print({"--title", "Quarterly report", Pbm("p.pbm", {TextLikeImage(1728, 200, 6)})}));
   ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "ovxprint: 1 page of \"Quarterly report\" printed to the fax printer\n");
   EXPECT_EQ(receiver.Wait(10), 0);
   EXPECT_EQ(Report(), "ready " + Report().substr(6, Report().find('\n') - 6) +
                           "\nstart Quarterly report\nend file\n");
@@ -336,6 +339,16 @@ TEST_F(HandOverTest, TheClientNamesTheFileAndFindsTheFaxThere) {
   EXPECT_TRUE(fax.valid);
   EXPECT_EQ(fax.pageCount, 1);
   EXPECT_FALSE(fs::exists(machine_.Host("D:\\Fax\\$$1.$$$")));
+}
+
+// The client is gone before it took the fax: ovxprint says so, and the fax stays.
+TEST_F(HandOverTest, AClientThatEndsDuringTheHandOverLeavesTheFaxWhereItIs) {
+  BackgroundProgram receiver({ProgramPath("fax_receiver"), "dies", report_.string()}, Env());
+  ASSERT_NE(receiver.ReadLine(), "");
+  EXPECT_TRUE(NoClientReceived(RunProgram(Print({Pbm("p.pbm", {BlankImage(8, 8)})}))));
+  EXPECT_EQ(receiver.Wait(10), 0);
+  EXPECT_NE(Report().find("start p.pbm\n"), std::string::npos) << Report();
+  EXPECT_TRUE(Fax().valid);
 }
 
 TEST_F(HandOverTest, ANameDifferingOnlyInCaseMovesNothing) {

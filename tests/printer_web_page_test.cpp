@@ -8,6 +8,7 @@
 
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/client_listens.h"
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/place_fax_driver.h"
 #include "tests/support/system/print_documents.h"
@@ -35,6 +36,7 @@ std::vector<std::string> HeadlessChromium(const fs::path& profile, const std::st
 TEST(PrinterWebPageTest, ABrowserShowsThePrinterAndItsCompletedJob) {
   if (access(kChromium, X_OK) != 0) GTEST_SKIP() << "no " << kChromium;
   FaxMachine machine;
+  auto client = StartHeadlessClient(machine);
   PrinterApplication printer(machine.Dir());
   const int job = printer.Print(PrintDocuments(machine.Dir()).Text("For the web page.\n"), {"job-name=Quarterly report"});
   ASSERT_EQ(printer.WaitForJob(job).state, "completed");

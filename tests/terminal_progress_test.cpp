@@ -60,11 +60,12 @@ class TerminalProgressTest : public ::testing::Test {
   TempMachine machine_;
 };
 
-// Pages are printed as they are rendered, so the page shown is the page of its file.
+// Pages are printed as they are rendered, so the page shown is the page of its file. No client
+// takes the fax here: the last line is ovxprint's saying so.
 TEST_F(TerminalProgressTest, OvxprintShowsThePageBeingPrintedAndItsFile) {
-  const std::string printed = "ovxprint: 3 pages of \"pages.pbm\" printed to the fax printer\n";
+  const std::string printed = "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n";
   ProgramResult shown = RunOnTerminal(Command("ovxprint", {Path("pages.pbm")}));
-  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.status, 1);
   for (const std::string& step : {"\rrendering " + Path("pages.pbm"), "\rprinting page 1 of " + Path("pages.pbm"),
                                   "\rprinting page 2 of " + Path("pages.pbm"), "\rprinting page 3 of " + Path("pages.pbm")}) {
     EXPECT_NE(shown.out.find(step), std::string::npos) << step;
@@ -74,8 +75,8 @@ TEST_F(TerminalProgressTest, OvxprintShowsThePageBeingPrintedAndItsFile) {
   ProgramResult quiet = RunOnTerminal(Command("ovxprint", {"--quiet", Path("pages.pbm")}));
   EXPECT_EQ(quiet.out, printed);
   ProgramResult piped = RunProgram(Command("ovxprint", {Path("pages.pbm")}));
-  EXPECT_EQ(piped.out, printed);
-  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.out, "");
+  EXPECT_EQ(piped.err, printed);
 }
 
 TEST_F(TerminalProgressTest, KelvofaxShowsThePageBeingWrittenBetweenTheNamesOfThePagesWritten) {

@@ -51,10 +51,10 @@ class UnpackRoadTest : public ::testing::Test {
     return path.string();
   }
 
+  // No client runs: the fax stays in C:\DEFAULT.OVX.
   void Print(std::vector<std::string> args) {
     args.insert(args.begin(), {ProgramPath("ovxprint"), "--machine", machine_.Dir().string()});
-    ProgramResult result = RunProgram(args);
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_TRUE(NoClientReceived(RunProgram(args)));
   }
 
   // The main window's conversion: every page of the fax as PAGEn.bmp and PAGEn.tif.

@@ -20,6 +20,9 @@
 namespace {
 
 volatile std::sig_atomic_t cancelled = 0;
+// Set while the document starts: GDI asks the abort procedure then only while it waits for
+// another document on the fax printer.
+bool starting = false;
 
 void Cancel(int) { cancelled = 1; }
 
@@ -30,8 +33,14 @@ void CancelOnSignals() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-// The application's abort procedure.
-BOOL AbortProc(HDC, int) { return cancelled ? FALSE : TRUE; }
+// The application's abort procedure: a signal cancels the job, also while it waits to start.
+BOOL AbortProc(HDC, int) {
+  if (starting) {
+    starting = false;
+    std::fprintf(stderr, "ovxprint: waiting for the fax printer, another document is printing\n");
+  }
+  return cancelled ? FALSE : TRUE;
+}
 
 // Each page printed as soon as it is rendered, the page of its file shown on a terminal. The
 // document starts with its first page, so that input that cannot be rendered leaves the fax
@@ -47,9 +56,8 @@ class DocumentPages : public PageSink {
     progress_.Show("rendering " + file);
   }
   bool Take(const PrintPage& page, std::string* error) override {
+    if (count_ == 0 && !Start(error)) return false;
     progress_.Show("printing page " + std::to_string(++file_pages_) + " of " + file_);
-    // The spooler's names are ANSI.
-    if (count_ == 0 && !document_.Start(win::Utf8ToAnsi(title_), AbortProc, error)) return false;
     if (!document_.Print(page, error)) return false;
     ++count_;
     return true;
@@ -62,6 +70,16 @@ class DocumentPages : public PageSink {
   size_t Count() const { return count_; }
 
  private:
+  // A line saying that the document waits for the printer stands on a line of its own.
+  bool Start(std::string* error) {
+    progress_.Clear();
+    starting = true;
+    // The spooler's names are ANSI.
+    bool started = document_.Start(win::Utf8ToAnsi(title_), AbortProc, error);
+    starting = false;
+    return started;
+  }
+
   FaxDocument& document_;
   const std::string title_;
   cli::ProgressLine& progress_;
@@ -88,12 +106,15 @@ const cli::ProgramHelp kHelp{
     "Prints PBM images (P1 or P4, each image a page), plain text (Courier 12 pt, 10 characters "
     "an inch), PDF and PostScript files as one document on the fax printer of a machine: its "
     "default printer when that is the fax printer, else the first fax printer it has. The fax "
-    "goes to the client receiving on the machine (kelvofax), which keeps it in its fax folder.\n\n"
+    "goes to the client receiving on the machine (kelvofax), which keeps it in its fax folder; "
+    "when no client takes it, it stays in C:\\DEFAULT.OVX and ovxprint ends with status 1, as it "
+    "does when the fax cannot be written.\n\n"
     "Each page is printed as soon as it is rendered, one page in memory at a time; a PBM image "
     "larger than the page is cut to it. A file that cannot be printed ends the document without "
     "a fax, with one line that names the file and says why.\n\n"
-    "Ctrl-C (or SIGTERM, SIGHUP) cancels the document and leaves no fax behind. On a terminal a "
-    "line shows the page being printed.",
+    "The fax printer prints one document at a time: a document that has to wait for another one "
+    "says so. Ctrl-C (or SIGTERM, SIGHUP) cancels the document, also while it waits, and leaves "
+    "no fax behind. On a terminal a line shows the page being printed.",
     {},
     {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
      {"--landscape", "turns the pages to landscape"},
@@ -165,6 +186,8 @@ std::optional<size_t> PrintFiles(const Options& options, const std::vector<Input
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit is a full disk to the driver, not the end of the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (std::optional<int> answered = cli::AnswerHelpOrVersion(argc, argv, kHelp)) return *answered;
   Options options;
   if (!ParseOptions(argc, argv, &options)) return cli::PrintUsage(kHelp);

@@ -144,19 +144,24 @@ int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName
   return result;
 }
 
-}  // namespace
-
-int32_t ReadFileHeader(UnpackState*, const char* fileName, TOvxFileHeader* header) {
-  rtl::File file;
+// Opens the file and reads its header, checked, and checked to be the conversion's file.
+int32_t OpenConversionFile(UnpackState* state, rtl::File& file, const char* fileName, TOvxFileHeader* header) {
   if (int32_t result = OpenOvxFile(file, fileName); result < 0) return result;
-  return ReadCheckedFileHeader(file, header);
+  if (int32_t result = ReadCheckedFileHeader(file, header); result < 0) return result;
+  return CheckSameFile(state->inFileMark, file, *header);
 }
 
-int32_t FindPageHeader(UnpackState*, const char* fileName, int32_t page, TOvxPageHeader* header) {
+}  // namespace
+
+int32_t ReadFileHeader(UnpackState* state, const char* fileName, TOvxFileHeader* header) {
   rtl::File file;
-  if (int32_t result = OpenOvxFile(file, fileName); result < 0) return result;
+  return OpenConversionFile(state, file, fileName, header);
+}
+
+int32_t FindPageHeader(UnpackState* state, const char* fileName, int32_t page, TOvxPageHeader* header) {
+  rtl::File file;
   TOvxFileHeader file_header;
-  if (int32_t result = ReadCheckedFileHeader(file, &file_header); result < 0) return result;
+  if (int32_t result = OpenConversionFile(state, file, fileName, &file_header); result < 0) return result;
   if (int32_t result = CheckPageNumber(file_header, page); result < 0) return result;
   return ReadPageHeader(file, file_header, page, header);
 }
@@ -165,8 +170,7 @@ int32_t DecodePage(UnpackState* state, const char* fileName, int32_t page) {
   state->pendingBlankLines = 0;
   state->finishedLines = 0;
   rtl::File file;
-  if (int32_t result = OpenOvxFile(file, fileName); result < 0) return result;
-  if (int32_t result = ReadCheckedFileHeader(file, &state->fileHeader); result < 0) return result;
+  if (int32_t result = OpenConversionFile(state, file, fileName, &state->fileHeader); result < 0) return result;
   if (int32_t result = CheckPageNumber(state->fileHeader, page); result < 0) return result;
   int32_t result = ReadPageHeader(file, state->fileHeader, page, &state->pageHeader);
   if (result == 0) result = DecodePageData(*state, file, fileName);

@@ -4,7 +4,9 @@
 
 #include "pack/orv_error_codes.h"
 #include "pack/orv_exceptions.h"
+#include "platform/vcl/stream_errors.h"
 #include "platform/win/base/ascii.h"
+#include "platform/win/files/rtl_file.h"
 #include "unpacker/file_extension.h"
 #include "unpacker/tiff_page.h"
 #include "unpacker/unpack_engine.h"
@@ -45,6 +47,7 @@ void TOrvCustomFaxUnpacker::SetInFileName(const std::string& Value) {
   if (win::EqualsNoCase(Value, in_file_name_)) return;
   in_file_name_ = Value;
   out_file_name_ = Value.substr(0, ExtensionDot(Value));
+  in_file_mark_ = {};
 }
 
 void TOrvCustomFaxUnpacker::PrepareEngine() {
@@ -60,6 +63,7 @@ void TOrvCustomFaxUnpacker::PrepareEngine() {
   DoneUnpackState(state_);
   RaiseForCode(this, InitUnpackState(state_, this, LineDispatcher));
   SetStatusCallback(state_, StatusDispatcher);
+  state_->inFileMark = &in_file_mark_;
   ClearUnpackFlags(state_, kAllFlags);
   if (options_.Contains(uoYield)) SetUnpackFlags(state_, ufYield);
   if (auto_scale_mode_ == asDoubleHeight) SetUnpackFlags(state_, ufDoubleHeight);
@@ -85,6 +89,7 @@ int32_t TOrvCustomFaxUnpacker::Decoding(Call call) {
 
 int TOrvCustomFaxUnpacker::NumPages() {
   PrepareEngine();
+  in_file_mark_ = {};
   TOvxFileHeader header{};
   if (RaiseForCode(this, ReadFileHeader(state_, engine_in_name_.c_str(), &header)) < 0) return 0;
   return header.pageCount;
@@ -121,7 +126,14 @@ std::unique_ptr<TBitmap> TOrvCustomFaxUnpacker::UnpackPageToBitmap(int Page) {
 void TOrvCustomFaxUnpacker::UnpackPageToBmp(int Page) {
   const std::string out_file_name = out_file_name_;
   std::unique_ptr<TBitmap> bitmap = UnpackPageToBitmap(Page);
-  if (bitmap) bitmap->SaveToFile(out_file_name);
+  if (!bitmap) return;
+  try {
+    bitmap->SaveToFile(out_file_name);
+  } catch (const EWriteError&) {
+    // A page file cut short (a full disk) is no page: it goes, as a TIFF one does.
+    rtl::Erase(out_file_name);
+    throw;
+  }
 }
 
 void TOrvCustomFaxUnpacker::UnpackPageToTiff(int Page) {

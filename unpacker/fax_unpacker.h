@@ -13,6 +13,7 @@
 #include "platform/vcl/bitmap.h"
 #include "platform/vcl/form_reader.h"
 #include "platform/vcl/set.h"
+#include "unpacker/ovx_file_reader.h"
 
 struct UnpackState;
 
@@ -35,14 +36,16 @@ class TOrvCustomFaxUnpacker : public TOrvBaseComponent {
   explicit TOrvCustomFaxUnpacker(TComponent* AOwner);
   ~TOrvCustomFaxUnpacker() override;
 
-  // The page count of the file named by InFileName.
+  // The page count of the file named by InFileName. It starts a conversion: every later
+  // operation raises EFaxFileChanged once the name holds another file, or this one changed.
   int NumPages();
   // True when page 1 of that file has lines of 2048 pixels.
   bool FirstPageIsWide();
   // Page `Page` (from 1) as a new monochrome bitmap, owned by the caller: 2048 pixels wide when
   // page 1 is wide, else 1728, the page at its top left and white to its right.
   std::unique_ptr<TBitmap> UnpackPageToBitmap(int Page);
-  // Writes page `Page` as the BMP file named exactly OutFileName.
+  // Writes page `Page` as the BMP file named exactly OutFileName; one cut short by a write
+  // error is removed.
   void UnpackPageToBmp(int Page);
   // Writes page `Page` as a TIFF file: OutFileName, with ".TIF" appended when it has no
   // extension; for an empty OutFileName, InFileName with the extension ".TIF".
@@ -126,6 +129,7 @@ class TOrvCustomFaxUnpacker : public TOrvBaseComponent {
   std::string engine_in_name_;
   std::string engine_out_name_;
   UnpackState* state_ = nullptr;
+  OvxFileMark in_file_mark_;  // the file NumPages found under InFileName
   bool decoding_ = false;
 };
 

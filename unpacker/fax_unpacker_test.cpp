@@ -1,8 +1,12 @@
 #include "unpacker/fax_unpacker.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -172,6 +176,68 @@ TEST_F(FaxUnpackerTest, WritesEveryPageAsItsOwnFile) {
     EXPECT_TRUE(test_support::SamePixelsAs(test_support::WithWidth(tiff, 1728), image));
   }
   EXPECT_EQ(RaisedBy([&] { unpacker_.UnpackPageToBmp(4); }), Raises<EFaxBadFormat>("File is not an OVX file"));
+}
+
+// A new fax arriving under the name of the one being converted: the conversion stops rather
+// than mix the pages of two faxes, and a conversion started anew takes the new fax.
+TEST_F(FaxUnpackerTest, AConversionStopsWhenItsFileChangesUnderIt) {
+  const OvxTestPage a = RecordPageOf(TextPage(1728, 40, 1), pfFine), b = RecordPageOf(TextPage(1728, 40, 2), pfFine);
+  const std::string two = OvxFileBytes({a, a}), other = OvxFileBytes({b, b, b});
+  std::string redated = two;
+  redated[6] ^= 1;  // the date field of the header
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool stops;
+    int pages;  // what a new conversion finds
+  };
+  const fs::path fax = machine_.Host("C:\\FAX.OVX");
+  const Case cases[] = {
+      {"nothing changed", [] {}, false, 2},
+      {"another fax renamed over it", [&] {
+         test_support::WriteFileBytes(machine_.Host("C:\\NEW.OVX"), other);
+         fs::rename(machine_.Host("C:\\NEW.OVX"), fax);
+       }, true, 3},
+      {"another fax written into it", [&] { std::ofstream(fax, std::ios::binary | std::ios::in) << other; }, true, 3},
+      {"the same header, longer", [&] { std::ofstream(fax, std::ios::binary | std::ios::app) << "more"; }, true, 2},
+      {"a header rewritten in place", [&] { std::ofstream(fax, std::ios::binary | std::ios::in) << redated; }, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::WriteFileBytes(fax, two);
+    unpacker_.SetInFileName("C:\\FAX.OVX");
+    ASSERT_EQ(unpacker_.NumPages(), 2);
+    unpacker_.SetOutFileName("C:\\P1.TIF");
+    unpacker_.UnpackPageToTiff(1);
+    c.change();
+    const Raised changed = Raises<EFaxFileChanged>("OVX file changed during the conversion");
+    for (const std::function<void()>& page : std::vector<std::function<void()>>{
+             [&] { unpacker_.UnpackPageToTiff(2); }, [&] { unpacker_.UnpackPageToBmp(2); }}) {
+      fs::remove(machine_.Host("C:\\P2.OUT"));
+      unpacker_.SetOutFileName("C:\\P2.OUT");
+      EXPECT_EQ(RaisedBy(page), c.stops ? changed : RaisesNothing());
+      EXPECT_EQ(fs::exists(machine_.Host("C:\\P2.OUT")), !c.stops);
+    }
+    EXPECT_EQ(unpacker_.NumPages(), c.pages);
+    EXPECT_EQ(RaisedBy([&] { unpacker_.UnpackPageToTiff(2); }), RaisesNothing());
+  }
+}
+
+// A disk that fills while a BMP page is written leaves no page file cut short.
+TEST_F(FaxUnpackerTest, ABmpPageCutByAFullDiskIsRemoved) {
+  Input({RecordPageOf(TextPage(1728, 100, 3), pfFine)});
+  unpacker_.SetOutFileName("C:\\P1.BMP");
+  pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{5000, 5000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool refused = RaisedBy([&] { unpacker_.UnpackPageToBmp(1); }) == Raises<EWriteError>("Stream write error");
+    _exit(refused && !fs::exists(machine_.Host("C:\\P1.BMP")) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(FaxUnpackerTest, ATiffWithoutOutputNameGoesBesideTheInputAndReplacesAnOldOne) {

@@ -126,8 +126,9 @@ int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* byt
       }
       bits >>= ones;
       have -= ones;
-      usable -= ones;
       skip_mode = false;
+      // What is left may be too short for the next code: the bits are topped up first.
+      continue;
     }
     const CodeEntry entry = kCodeTables.Lookup(CodeTables::FirstOf(black), bits);
     uint32_t length = entry.Bits();

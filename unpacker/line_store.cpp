@@ -59,6 +59,7 @@ uint32_t SignificantWidth(const uint8_t* line, uint32_t length, uint8_t white) {
 // blank lines, of length 0) read as white wherever they hold no pixels.
 int32_t StoreLine(UnpackState& state, const uint8_t* line, uint32_t length) {
   LineStore& store = state.store;
+  if (store.lineCount == kMaxPageRows) return ecFaxPageTooLarge;
   if (store.lineCount > 0 && store.lineCount % kLinesPerBlockStep == 0) {
     if (int32_t result = GrowBlock(state); result < 0) return result;
   }
@@ -103,7 +104,14 @@ int32_t MakeBitmap(UnpackState& state) {
 }
 
 int32_t ScaleResultBitmap(UnpackState& state) {
-  PageBitmap* scaled = ScalePageBitmap(*state.resultBitmap, FactorsOf(state));
+  const ScaleFactors factors = FactorsOf(state);
+  const PageBitmap& page = *state.resultBitmap;
+  if (!WithinPageBounds(ScaledSize(page.width, factors.horizMult, factors.horizDiv),
+                        ScaledSize(page.height, factors.vertMult, factors.vertDiv))) {
+    DeletePageBitmap(state.resultBitmap);
+    return ecFaxPageTooLarge;
+  }
+  PageBitmap* scaled = ScalePageBitmap(page, factors);
   DeletePageBitmap(state.resultBitmap);
   if (!scaled) return ecCantMakeBitmap;
   state.resultBitmap = scaled;

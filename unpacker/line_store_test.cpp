@@ -164,10 +164,23 @@ TEST_F(LineStoreTest, ScalesTheWholePage) {
   }
 }
 
-TEST_F(LineStoreTest, APageTooLargeToScaleCannotBeMade) {
-  SetScaleFactors(state_, 1u << 16, 1, 1u << 12, 1);
-  EXPECT_EQ(Page({LineWith(216, false, 0)}), ecCantMakeBitmap);
-  EXPECT_EQ(state_->resultBitmap, nullptr);
+// Memory stays bounded whatever the factors: a scaled page beyond 65535 rows or pixels or 16 MB
+// is refused before anything is made; one within them is made.
+TEST_F(LineStoreTest, APageScaledBeyondThePageBoundsIsRefused) {
+  struct Case {
+    uint32_t horizMult, vertMult;
+    int32_t result;
+  };
+  // One line of 16 pixels: 16 x mult wide, mult lines.
+  const Case cases[] = {{1u << 16, 1u << 12, ecFaxPageTooLarge}, {4096, 1, ecFaxPageTooLarge},
+                        {1, 65536, ecFaxPageTooLarge}, {1024, 8193, ecFaxPageTooLarge},
+                        {1, 65535, 0}, {4095, 1, 0}, {1024, 8192, 0}};
+  for (const Case& c : cases) {
+    SetScaleFactors(state_, c.horizMult, 1, c.vertMult, 1);
+    EXPECT_EQ(Page({LineWith(2, false, 0)}), c.result) << c.horizMult << " x " << c.vertMult;
+    EXPECT_EQ(state_->resultBitmap != nullptr, c.result == 0);
+    DeletePageBitmap(state_->resultBitmap);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ uint32_t RowBytesFor(uint32_t width) { return 2 * ((width / 16) + (width % 16 !=
 
 }  // namespace
 
+bool WithinPageBounds(uint32_t width, uint32_t height) {
+  return width <= kMaxPageWidth && height <= kMaxPageRows && uint64_t{RowBytesFor(width)} * height <= kMaxPageBytes;
+}
+
 PageBitmap* CreatePageBitmap(uint32_t width, uint32_t height) {
   if (width == 0 || height == 0) return nullptr;
   uint32_t row_bytes = RowBytesFor(width);

@@ -7,6 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+// The largest page image a conversion makes, so that memory stays bounded whatever the input:
+// a size the 16-bit fields of a TIFF page hold, in at most 16 MB.
+constexpr uint32_t kMaxPageRows = 65535;
+constexpr uint32_t kMaxPageWidth = 65535;
+constexpr uint64_t kMaxPageBytes = uint64_t{16} << 20;
+
+// True when an image of this size stays within those bounds.
+bool WithinPageBounds(uint32_t width, uint32_t height);
+
 struct PageBitmap {
   uint32_t width;
   uint32_t height;

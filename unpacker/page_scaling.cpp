@@ -45,14 +45,20 @@ PageBitmap* ScalePageBitmap(const PageBitmap& source, const ScaleFactors& factor
   uint32_t height = ScaledSize(source.height, factors.vertMult, factors.vertDiv);
   PageBitmap* scaled = CreatePageBitmap(width, height);
   if (!scaled) return nullptr;
+  // The columns are the same for every row; an enlarged page repeats whole rows.
+  std::vector<SourceRange> columns(width);
+  for (uint32_t x = 0; x < width; ++x) columns[x] = RangeFor(x, source.width, width);
   std::vector<uint8_t> merged(source.rowBytes);
   for (uint32_t y = 0; y < height; ++y) {
-    MergeRows(source, RangeFor(y, source.height, height), merged.data());
+    SourceRange rows = RangeFor(y, source.height, height);
     uint8_t* row = scaled->Row(y);
+    if (y > 0 && rows.first == RangeFor(y - 1, source.height, height).first) {
+      std::memcpy(row, scaled->Row(y - 1), scaled->rowBytes);
+      continue;
+    }
+    MergeRows(source, rows, merged.data());
     for (uint32_t x = 0; x < width; ++x) {
-      if (MergedPixel(merged.data(), RangeFor(x, source.width, width))) {
-        row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-      }
+      if (MergedPixel(merged.data(), columns[x])) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
   }
   return scaled;

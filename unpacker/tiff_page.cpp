@@ -18,9 +18,6 @@ constexpr uint16_t kPackBits = 32773;
 
 TTiffEntry Short(uint16_t tag, uint32_t value) { return {tag, kShort, 1, value}; }
 TTiffEntry Long(uint16_t tag, uint32_t value) { return {tag, kLong, 1, value}; }
-TTiffEntry Size(uint16_t tag, uint32_t value) {
-  return value > 0xFFFF ? Long(tag, value) : Short(tag, value);
-}
 
 int32_t WriteRows(BufferedOutputFile& file, const LineStore& store, uint32_t* strip_bytes) {
   std::vector<uint8_t> packed(2 * size_t{store.widestLine});
@@ -54,8 +51,8 @@ TTiffHeader MakeTiffHeader(uint32_t width, uint32_t rows, uint32_t stripBytes) {
   header.directoryOffset = offsetof(TTiffHeader, entryCount);
   header.entryCount = 9;
   header.entries[0] = Short(255, 1);          // SubfileType: full-resolution image
-  header.entries[1] = Size(256, width);       // ImageWidth
-  header.entries[2] = Size(257, rows);        // ImageLength
+  header.entries[1] = Short(256, width);      // ImageWidth
+  header.entries[2] = Short(257, rows);       // ImageLength
   header.entries[3] = Short(258, 1);          // BitsPerSample
   header.entries[4] = Short(259, kPackBits);  // Compression
   header.entries[5] = Short(262, 0);          // PhotometricInterpretation: WhiteIsZero

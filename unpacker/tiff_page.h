@@ -30,8 +30,8 @@ struct TTiffHeader {
 static_assert(sizeof(TTiffEntry) == 12);
 static_assert(sizeof(TTiffHeader) == 122);
 
-// The header of a page of `width` x `rows` pixels whose packed rows take `stripBytes`. Sizes
-// above 65535, which a SHORT cannot hold, are written as LONG.
+// The header of a page of `width` x `rows` pixels whose packed rows take `stripBytes`; both
+// sizes fit a SHORT (page images stay within kMaxPageRows and kMaxPageWidth).
 TTiffHeader MakeTiffHeader(uint32_t width, uint32_t rows, uint32_t stripBytes);
 
 // The name the TIFF is written under: `outFileName` when it has an extension, else with ".TIF"

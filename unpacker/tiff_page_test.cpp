@@ -113,16 +113,17 @@ TEST_F(TiffPageTest, AWhitePageIsOneWordWide) {
                            test_support::BlankImage(16, 2200)));
 }
 
-TEST_F(TiffPageTest, PagesTallerThan65535RowsGetALongLength) {
-  PbmImage page = test_support::BlankImage(1728, 70000);
-  page.SetBlack(0, 69999, true);
+// A TIFF's length is 16 bits, and the page store is bounded: a longer page is refused whole.
+TEST_F(TiffPageTest, APageOfMoreThan65535RowsIsRefusedAndWritesNothing) {
+  PbmImage page = test_support::BlankImage(1728, 65536);
+  page.SetBlack(0, 65535, true);
+  EXPECT_EQ(Unpack(WriteOvx({RecordPageOf(page, pfFine)}), "C:\\TALL.TIF"), ecFaxPageTooLarge);
+  EXPECT_FALSE(fs::exists(machine_.Host("C:\\TALL.TIF")));
+  page.height = 65535;
+  page.bits.resize(page.bits.size() - page.RowBytes());
   ASSERT_EQ(Unpack(WriteOvx({RecordPageOf(page, pfFine)}), "C:\\TALL.TIF"), 0);
-  fs::path file = machine_.Host("C:\\TALL.TIF");
-  test_support::ProgramResult run = RunProgram({"/usr/bin/tiffinfo", "-D", file.string()});
-  std::string info = run.out + run.err;
-  EXPECT_EQ(run.status, 0) << info;
-  EXPECT_NE(info.find("Image Width: 16 Image Length: 70000"), std::string::npos) << info;
-  EXPECT_EQ(ReadFileBytes(file).substr(34, 12), Entry(257, 4, 70000));
+  test_support::ProgramResult run = RunProgram({"/usr/bin/tiffinfo", machine_.Host("C:\\TALL.TIF").string()});
+  EXPECT_NE(run.out.find("Image Width: 16 Image Length: 65535"), std::string::npos) << run.out << run.err;
 }
 
 TEST_F(TiffPageTest, WritesNothingWhenThePageCannotBeWritten) {

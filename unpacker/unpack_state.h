@@ -6,6 +6,7 @@
 
 #include "ovx/ovx_format.h"
 #include "platform/win/base/win_types.h"
+#include "unpacker/ovx_file_reader.h"
 #include "unpacker/page_bitmap.h"
 
 struct UnpackState;
@@ -74,4 +75,5 @@ struct UnpackState {
   UnpackLineCallback savedLineCallback;  // the caller's while the line store collects
   BOOL memoryMode;             // the page ends as raw rows (1 = black) instead of a bitmap
   BOOL invert;                 // lines are inverted before they are passed on (1 = white)
+  OvxFileMark* inFileMark;     // the conversion's file, checked at every open; null: none
 };

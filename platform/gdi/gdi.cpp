@@ -9,6 +9,7 @@
 
 #include "platform/gdi/driver_modules.h"
 #include "platform/gdi/mono_page.h"
+#include "platform/gdi/printer_lock.h"
 #include "platform/gdi/stretch_bits.h"
 #include "platform/gdi/uni_device.h"
 #include "platform/gdi/unidrv.h"
@@ -28,6 +29,7 @@ struct DeviceContext {
   UniDevice device;
   std::unique_ptr<MonoPage> surface;  // none on an information context
   bool in_document = false;
+  std::unique_ptr<PrinterLock> printer;  // held from the start of a document to its end
 
   bool InformationOnly() const { return !surface; }
 };
@@ -119,6 +121,7 @@ HDC CreateContext(const char* driver, const char* device, const char* port, cons
   auto context = std::make_shared<DeviceContext>();
   context->driver = module;
   context->mode = CompleteDevMode(*module->characterisation, device, mode);
+  context->printer = std::make_unique<PrinterLock>(context->mode.dmDeviceName);
   if (module->exports->Enable(&context->info, 1, device, port, &context->mode) <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -196,12 +199,18 @@ int SetAbortProc(HDC hdc, ABORTPROC proc) {
   return Control(*context, SETABORTPROC, &hdc, nullptr);
 }
 
+// A document waits while another one prints on the same printer; the application's abort
+// procedure is asked meanwhile, so that the wait can be cancelled.
 int StartDocA(HDC hdc, const DOCINFOA* info) {
   std::shared_ptr<DeviceContext> context = ContextOf(hdc);
-  if (!context || !info) return SP_ERROR;
+  if (!context || !info || context->InformationOnly()) return SP_ERROR;
+  if (!context->printer->Take([hdc] { return QueryAbort(hdc, 0) != FALSE; })) return SP_ERROR;
   DOCINFO16 passed{kDocInfoSize, info->lpszDocName, info->lpszOutput};
   int result = Control(*context, STARTDOC, info->lpszDocName ? info->lpszDocName : "", &passed);
-  if (result <= 0) return SP_ERROR;
+  if (result <= 0) {
+    context->printer->Release();
+    return SP_ERROR;
+  }
   context->in_document = true;
   return result;
 }
@@ -225,18 +234,24 @@ int EndPage(HDC hdc) {
   }
 }
 
+// The driver's failure to finish the document (the fax not written, or not handed over) is
+// the application's: SP_ERROR with the driver's last error.
 int EndDoc(HDC hdc) {
   std::shared_ptr<DeviceContext> context = ContextOf(hdc);
   if (!context || !context->in_document) return SP_ERROR;
   context->in_document = false;
-  return Control(*context, ENDDOC, nullptr, nullptr) > 0 ? 1 : SP_ERROR;
+  int result = Control(*context, ENDDOC, nullptr, nullptr) > 0 ? 1 : SP_ERROR;
+  context->printer->Release();
+  return result;
 }
 
 int AbortDoc(HDC hdc) {
   std::shared_ptr<DeviceContext> context = ContextOf(hdc);
   if (!context) return SP_ERROR;
   context->in_document = false;
-  return Control(*context, ABORTDOC, nullptr, nullptr) > 0 ? 1 : SP_ERROR;
+  int result = Control(*context, ABORTDOC, nullptr, nullptr) > 0 ? 1 : SP_ERROR;
+  context->printer->Release();
+  return result;
 }
 
 int GetDeviceCaps(HDC hdc, int index) {

@@ -6,8 +6,19 @@
 #include "platform/vcl/form_reader.h"
 #include "platform/vcl/host_paths.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/windows/message_box.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+bool FolderExists(const std::string& win_folder) {
+  fs::path host = WinToHostPath(win_folder);
+  std::error_code ec;
+  return !host.empty() && fs::is_directory(host, ec);
+}
+
+}  // namespace
 
 bool TOpenDialog::Execute() {
   std::string folder = InitialDir.empty() ? win::GetCurrentWinDirectory() : win::FullWinPath(InitialDir);
@@ -19,9 +30,18 @@ bool TOpenDialog::Execute() {
   request.folder = folder;
   request.file_name = FileName;
   request.overwrite_prompt = Options.Contains(ofOverwritePrompt);
-  std::optional<std::string> answer = CurrentBackend().ChooseFile(request);
-  if (!answer || answer->empty()) return false;
-  std::string path = DialogAnswerPath(*answer, folder);
+  std::string path;
+  // As the system's dialog does, a name in a folder that does not exist is refused with a box,
+  // and the dialog asks again.
+  for (;;) {
+    std::optional<std::string> answer = CurrentBackend().ChooseFile(request);
+    if (!answer || answer->empty()) return false;
+    path = DialogAnswerPath(*answer, folder);
+    if (FolderExists(win::WinFolderOf(path))) break;
+    std::string caption = !Title.empty() ? Title : save_ ? "Save As" : "Open";
+    MessageBoxA(0, (path + ": Path does not exist. Check the path and try again.").c_str(), caption.c_str(),
+                MB_OK | MB_ICONEXCLAMATION);
+  }
   if (!DefaultExt.empty() && win::WinFileNameOf(path).find('.') == std::string::npos) path += "." + DefaultExt;
   FileName = path;
   if (!Options.Contains(ofNoChangeDir)) win::SetCurrentWinDirectory(win::WinFolderOf(path));

@@ -28,8 +28,9 @@ class TOpenDialog : public TComponent {
   std::string Title;       // empty: the dialog's own ("Open", "Save As")
   TOpenOptions Options{ofHideReadOnly, ofEnableSizing};
 
-  // Shows the dialog; false when the user cancelled (FileName stays then). Unless
-  // ofNoChangeDir is set, the current directory becomes the chosen file's folder.
+  // Shows the dialog; false when the user cancelled (FileName stays then). A name in a folder
+  // that does not exist is refused and asked for again. Unless ofNoChangeDir is set, the
+  // current directory becomes the chosen file's folder.
   bool Execute();
 
   bool ReadProperty(const TReader& reader, const std::string& name, const TFormValue& value) override;

@@ -8,6 +8,7 @@
 #include "platform/vcl/dialog_script.h"
 #include "platform/win/files/code_page.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/windows/message_box.h"
 #include "tests/support/platform/temp_machine.h"
 
 namespace {
@@ -20,6 +21,7 @@ class FileDialogs : public testing::Test {
   FileDialogs() {
     ClearDialogAnswers();
     fs::create_directories(machine_.Dir() / "D" / "Fax" / "In");
+    fs::create_directories(machine_.Dir() / "C" / "Other");
     std::ofstream(machine_.Dir() / "D" / "Fax" / "scan.ovx") << "OVX";
   }
   ~FileDialogs() override { ClearDialogAnswers(); }
@@ -67,6 +69,29 @@ TEST_F(FileDialogs, TheCurrentDirectoryFollowsTheChosenFileUnlessAskedNotTo) {
   ASSERT_TRUE(open.Execute());
   EXPECT_EQ(win::GetCurrentWinDirectory(), "D:\\Fax\\In");
   EXPECT_EQ(win::ResolveWinPath(open.FileName).host, machine_.Dir() / "D" / "Fax" / "scan.ovx");
+}
+
+// As the system's dialog: a name in a folder that does not exist gets a box, and the dialog
+// asks again; nothing is chosen while no answer names an existing folder.
+TEST_F(FileDialogs, ANameInAFolderThatDoesNotExistIsRefused) {
+  std::vector<std::string> boxes;
+  win::SetMessageBoxBackend([&](const std::string& text, const std::string& caption, UINT) {
+    boxes.push_back(caption + ": " + text);
+    return IDOK;
+  });
+  win::SetCurrentWinDirectory("D:\\Fax");
+  TSaveDialog save(nullptr);
+  PushDialogAnswer("nowhere\\page.bmp");
+  PushDialogAnswer("In\\page.bmp");
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName, "D:\\Fax\\In\\page.bmp");
+  PushDialogAnswer("Q:\\page.bmp");
+  EXPECT_FALSE(save.Execute());
+  EXPECT_EQ(save.FileName, "D:\\Fax\\In\\page.bmp");
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Save As: D:\\Fax\\nowhere\\page.bmp: Path does not exist. Check the path and try again.",
+                       "Save As: Q:\\page.bmp: Path does not exist. Check the path and try again."}));
+  win::SetMessageBoxBackend(nullptr);
 }
 
 TEST_F(FileDialogs, ACancelOrNoAnswerLeavesEverythingAsItWas) {

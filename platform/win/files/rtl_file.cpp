@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/win/base/last_error.h"
 #include "platform/win/files/internal/io_errors.h"
 #include "platform/win/files/win_path.h"
 
@@ -107,6 +108,21 @@ int Stamp(const File& file, FileStamp* stamp) {
             static_cast<uint64_t>(info.st_size),
             int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
   return kIoOk;
+}
+
+DWORD Win32ErrorFromIoError(int io_error) {
+  switch (io_error) {
+    case kIoOk:
+      return ERROR_SUCCESS;
+    case kIoReadPastEnd:
+      return ERROR_HANDLE_EOF;
+    case kIoDiskFull:
+      return ERROR_DISK_FULL;
+    case kIoFileNotOpen:
+      return ERROR_INVALID_HANDLE;
+    default:  // the others share the system's numbers
+      return static_cast<DWORD>(io_error);
+  }
 }
 
 int Close(File& file) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win/base/win_types.h"
+
 namespace rtl {
 
 enum class FileMode { kRead, kReadWrite };
@@ -30,6 +32,9 @@ int Read(File& file, void* bytes, uint32_t n, uint32_t* done = nullptr);
 int Seek(File& file, uint32_t offset);
 int Position(const File& file, uint32_t* offset);
 int Size(const File& file, uint32_t* size);
+
+// The system's error number for a run-time one (a full disk is ERROR_DISK_FULL).
+DWORD Win32ErrorFromIoError(int io_error);
 
 // What tells one version of a file from another: the file itself, its size and when it was
 // last written. Equal stamps of an open file mean its bytes may be taken as unchanged.

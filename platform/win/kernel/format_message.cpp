@@ -107,3 +107,17 @@ DWORD FormatMessageA(DWORD flags, const void* /*source*/, DWORD message_id, DWOR
   buffer[message->text.size()] = '\0';
   return static_cast<DWORD>(message->text.size());
 }
+
+namespace win {
+
+std::string SystemErrorText(DWORD error) {
+  char buffer[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                buffer, sizeof buffer, nullptr);
+  if (length == 0) return "error " + std::to_string(error);
+  std::string text(buffer, length);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  return text;
+}
+
+}  // namespace win

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <string>
 
 #include "platform/win/base/win_types.h"
 
@@ -15,3 +16,11 @@ constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 // so any language asked for gets it; the texts hold no inserts.
 DWORD FormatMessageA(DWORD flags, const void* source, DWORD message_id, DWORD language_id,
                      char* buffer, DWORD size, va_list* arguments);
+
+namespace win {
+
+// The system's text for an error number without its line break, for a message of one line;
+// "error N" for a number it has no text for.
+std::string SystemErrorText(DWORD error);
+
+}  // namespace win

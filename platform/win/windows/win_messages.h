@@ -156,7 +156,8 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int nIndex, LONG_PTR dwNewLong);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* lpdwProcessId);
 
 // See the top of this file. HWND_BROADCAST sends to every top-level window of the machine in
-// turn, waiting for each, and returns 0.
+// turn, waiting for each, and returns 0. 0 with ERROR_INVALID_WINDOW_HANDLE when the window is
+// gone, also when its owner ends before it answered.
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Puts a message at the end of the owner thread's queue. hwnd 0 posts to the calling thread,

@@ -49,6 +49,14 @@ int StatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; 
 
 }  // namespace
 
+::testing::AssertionResult NoClientReceived(const ProgramResult& printed) {
+  static const char kReport[] = "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n";
+  const std::string& err = printed.err;
+  bool last_line = err.size() >= sizeof kReport - 1 && err.compare(err.size() - (sizeof kReport - 1), std::string::npos, kReport) == 0;
+  if (printed.status == 1 && last_line) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "status " << printed.status << ", " << printed.err;
+}
+
 std::string ProgramPath(const std::string& name) { return std::string(KF_BINARY_DIR) + "/bin/" + name; }
 
 ProgramResult RunProgram(const std::vector<std::string>& argv,

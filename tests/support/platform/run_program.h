@@ -1,6 +1,8 @@
 // Running the project's programs from tests as real processes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -26,6 +28,10 @@ ProgramResult RunProgram(const std::vector<std::string>& argv,
 // so line ends are not translated), `err` stays empty.
 ProgramResult RunOnTerminal(const std::vector<std::string>& argv,
                             const std::vector<std::pair<std::string, std::string>>& env = {});
+
+// ovxprint's end when no client received the fax: status 1, and as its last line the one
+// saying that the fax stays in C:\DEFAULT.OVX.
+::testing::AssertionResult NoClientReceived(const ProgramResult& printed);
 
 // A program running in the background; its first output line is read back by ReadLine.
 class BackgroundProgram {

@@ -10,6 +10,7 @@
 #include <climits>
 #include <memory>
 
+#include "platform/win/base/last_error.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/windows/internal/queue_socket.h"
 #include "platform/win/kernel/win_time.h"
@@ -141,7 +142,10 @@ LRESULT ThreadQueue::SendTo(const WindowRecord& target, UINT message, WPARAM wPa
     packet.text = reinterpret_cast<const char*>(lParam);
   }
   uint64_t connection = Deliver(static_cast<DWORD>(target.owner.tid), EncodePacket(packet), Delivery::kSend);
-  if (connection == 0) return 0;
+  if (connection == 0) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
   sends_[packet.send_id].connection = connection;
   LRESULT result = 0;
   for (;;) {
@@ -152,7 +156,10 @@ LRESULT ThreadQueue::SendTo(const WindowRecord& target, UINT message, WPARAM wPa
       break;
     }
     // The owner's end closes when its thread or process ends: no answer will come.
-    if (!connections_.contains(connection)) break;
+    if (!connections_.contains(connection)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      break;
+    }
     Wait(INFINITE);
   }
   sends_.erase(packet.send_id);
