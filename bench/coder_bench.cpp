@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/support/system/ovx_pages.h"
-#include "tests/support/platform/temp_machine.h"
-#include "tests/support/system/text_pages.h"
-#include "tests/support/system/page_coder.h"
 #include "printing/pbm_image.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/page_coder.h"
+#include "tests/support/system/text_pages.h"
 
 namespace {
 

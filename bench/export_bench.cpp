@@ -11,10 +11,10 @@
 
 #include "export/pdf_export.h"
 #include "export/tiff_export.h"
-#include "tests/support/platform/temp_machine.h"
-#include "tests/support/system/text_pages.h"
-#include "tests/support/system/page_coder.h"
 #include "printing/pbm_image.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/page_coder.h"
+#include "tests/support/system/text_pages.h"
 
 namespace {
 
@@ -78,9 +78,12 @@ template <typename Export>
 double Time(benchmark::State& state, Export work) {
   double ours = 1e9;
   for (auto _ : state) {
-    ours = std::min(ours, Document::BestOf([&] {
-      if (std::string error = work(); !error.empty()) state.SkipWithError(error.c_str());
-    }, 1));
+    ours = std::min(ours, Document::BestOf(
+                              [&] {
+                                if (std::string error = work(); !error.empty())
+                                  state.SkipWithError(error.c_str());
+                              },
+                              1));
   }
   state.SetItemsProcessed(state.iterations() * kPages);
   return ours;
@@ -93,14 +96,15 @@ void BM_OvxToPdf(benchmark::State& state) {
   double ours = Time(state, [&] { return ExportPdf("C:\\FAX.OVX", pdf); });
   state.counters["tiff2pdf_ms"] = document.tiff2pdfSeconds * 1000;
   state.counters["ratio_vs_tiff2pdf"] = ours / document.tiff2pdfSeconds;
-  state.counters["size_vs_tiff2pdf"] =
-      static_cast<double>(fs::file_size(pdf)) / static_cast<double>(fs::file_size(document.dir / "tiff2pdf.pdf"));
+  state.counters["size_vs_tiff2pdf"] = static_cast<double>(fs::file_size(pdf)) /
+                                       static_cast<double>(fs::file_size(document.dir / "tiff2pdf.pdf"));
 }
 
 void BM_OvxToG4Tiff(benchmark::State& state) {
   Document& document = TheDocument();
   if (!document.error.empty()) return state.SkipWithError(document.error.c_str());
-  double ours = Time(state, [&] { return ExportTiff("C:\\FAX.OVX", document.dir / "fax.tif", FaxCoding::Group4); });
+  double ours =
+      Time(state, [&] { return ExportTiff("C:\\FAX.OVX", document.dir / "fax.tif", FaxCoding::Group4); });
   state.counters["tiffcp_ms"] = document.tiffcpSeconds * 1000;
   state.counters["ratio_vs_tiffcp"] = ours / document.tiffcpSeconds;
 }

@@ -50,7 +50,8 @@ Run RunWhole(const Command& command) {
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), usage.ru_maxrss / 1024.0};
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          usage.ru_maxrss / 1024.0};
 }
 
 double Median(std::vector<double> values) {
@@ -90,11 +91,12 @@ class PrintBench {
     const std::string manual = "/usr/share/doc/libtasn1-doc/libtasn1.pdf";
     if (fs::exists(manual)) return manual;
     const fs::path ps = Dir() / "manual.ps", pdf = Dir() / "manual.pdf";
-    std::ofstream(ps) << "/Helvetica findfont 10 scalefont setfont\n36 { /y 740 def\n"
-                      << "  { 54 y moveto (A manual page: the quick brown fox jumps over the lazy dog 0123456789.) show\n"
-                      << "    /y y 12 sub def y 50 lt { exit } if } loop showpage } repeat\n";
-    test_support::RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=" + pdf.string() + " " +
-                             ps.string());
+    std::ofstream(ps)
+        << "/Helvetica findfont 10 scalefont setfont\n36 { /y 740 def\n"
+        << "  { 54 y moveto (A manual page: the quick brown fox jumps over the lazy dog 0123456789.) show\n"
+        << "    /y y 12 sub def y 50 lt { exit } if } loop showpage } repeat\n";
+    test_support::RunCommand(
+        "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=" + pdf.string() + " " + ps.string());
     return pdf.string();
   }
 

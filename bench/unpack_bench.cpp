@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "printing/pbm_image.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
-#include "tests/support/system/text_pages.h"
 #include "tests/support/system/page_coder.h"
-#include "printing/pbm_image.h"
+#include "tests/support/system/text_pages.h"
 
 namespace {
 
@@ -79,13 +79,16 @@ class Bench {
       const fs::path pbm = dir_ / ("p" + std::to_string(i) + ".pbm");
       if (!fs::exists(pbm.string() + ".tif")) {
         WritePbmFile(pbm.string(), pages_[i]);
-        Check(test_support::RunCommand("pamtotiff -g3 " + pbm.string() + " > " + pbm.string() + ".tif"), "pamtotiff");
+        Check(test_support::RunCommand("pamtotiff -g3 " + pbm.string() + " > " + pbm.string() + ".tif"),
+              "pamtotiff");
       }
       page_tiffs += " " + pbm.string() + ".tif";
     }
     std::string repeated;
     for (int i = 0; i < count / kTextPages; ++i) repeated += " " + G3(kTextPages).string();
-    Check(test_support::RunCommand("tiffcp" + (count > kTextPages ? repeated : page_tiffs) + " " + G3(count).string()), "tiffcp");
+    Check(test_support::RunCommand("tiffcp" + (count > kTextPages ? repeated : page_tiffs) + " " +
+                                   G3(count).string()),
+          "tiffcp");
   }
 
   // Median ratio of `rounds` runs of ours and tiffcp's in turn, each into a new folder.
@@ -94,7 +97,8 @@ class Bench {
     for (int round = 0; round < rounds; ++round) {
       const fs::path out = NewFolder();
       const double ours = Seconds(Convert(format, count, out));
-      const double theirs = Seconds({"tiffcp", "-c", "packbits", G3(count).string(), (out / "all.tif").string()});
+      const double theirs =
+          Seconds({"tiffcp", "-c", "packbits", G3(count).string(), (out / "all.tif").string()});
       ratios.push_back(ours / theirs);
     }
     return Median(ratios);
@@ -103,7 +107,8 @@ class Bench {
   // The median wall time of `rounds` conversions of the fax of `count` pages into TIFF.
   double ConversionSeconds(int count, int rounds) {
     std::vector<double> seconds;
-    for (int round = 0; round < rounds; ++round) seconds.push_back(Seconds(Convert("tif", count, NewFolder())));
+    for (int round = 0; round < rounds; ++round)
+      seconds.push_back(Seconds(Convert("tif", count, NewFolder())));
     return Median(seconds);
   }
 
@@ -124,7 +129,8 @@ class Bench {
   fs::path Ovx(int count) const { return machine_.Host(OvxName(count)); }
   fs::path G3(int count) const { return dir_ / ("g3_" + std::to_string(count) + ".tif"); }
   std::vector<std::string> Convert(const char* format, int count, const fs::path& out) const {
-    return {kelvofax_, "--machine", dir_.string(), format, Ovx(count).string(), (out / "page").string() + "." + format};
+    return {kelvofax_, "--machine",         dir_.string(),
+            format,    Ovx(count).string(), (out / "page").string() + "." + format};
   }
   fs::path NewFolder() {
     fs::path folder = dir_ / "runs" / std::to_string(runs_++);

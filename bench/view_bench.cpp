@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ovx/ovx_format.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/text_pages.h"
 #include "viewer/fax_document.h"
 #include "viewer/shown_page.h"
@@ -32,7 +32,8 @@ struct LongFax {
       return;
     }
     const test_support::OvxTestPage page = test_support::RecordPageOf(text[0], pfFine);
-    machine.Write("C:\\LONG.OVX", test_support::OvxFileBytes(std::vector<test_support::OvxTestPage>(kPages, page)));
+    machine.Write("C:\\LONG.OVX",
+                  test_support::OvxFileBytes(std::vector<test_support::OvxTestPage>(kPages, page)));
   }
 };
 

@@ -42,8 +42,8 @@ TEST(HelpText, UsageDescriptionCommandsAndOptionsInColumns) {
 
 TEST(HelpText, LongTextsWrapUnderTheirColumn) {
   ProgramHelp help{"p", {"X"}, "", {}, {{"--x", std::string(40, 'a') + " " + std::string(40, 'b')}}};
-  EXPECT_NE(cli::HelpText(help).find("  --x" + std::string(19, ' ') + std::string(40, 'a') + "\n" + std::string(24, ' ') +
-                                     std::string(40, 'b') + "\n"),
+  EXPECT_NE(cli::HelpText(help).find("  --x" + std::string(19, ' ') + std::string(40, 'a') + "\n" +
+                                     std::string(24, ' ') + std::string(40, 'b') + "\n"),
             std::string::npos);
 }
 
@@ -57,7 +57,9 @@ TEST(AnswerHelpOrVersion, AnswersOnlyWhenAskedBeforeTheEndOfOptions) {
       {{"faxtool", "a.pbm"}, false, ""},
       {{"faxtool", "--", "--help"}, false, ""},
       {{"faxtool", "a.pbm", "--help"}, true, cli::HelpText(kHelp)},
-      {{"faxtool", "--version", "--help"}, true, std::string("faxtool (Kelvofax) ") + cli::ProductVersion() + "\n"},
+      {{"faxtool", "--version", "--help"},
+       true,
+       std::string("faxtool (Kelvofax) ") + cli::ProductVersion() + "\n"},
   };
   for (const Case& c : cases) {
     std::vector<char*> argv;

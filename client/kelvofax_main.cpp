@@ -8,10 +8,10 @@
 #include <malloc.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,17 +20,17 @@
 #include "client/fax_folder.h"
 #include "client/unit1.h"
 #include "export/fax_export.h"
+#include "installer/install_state.h"
 #include "pack/orv_error_codes.h"
 #include "pack/orv_error_text.h"
 #include "pack/orv_exceptions.h"
-#include "installer/install_state.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/win/files/code_page.h"
-#include "platform/win/windows/common_dialogs.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/windows/common_dialogs.h"
 #include "viewer/run_viewer.h"
 
 namespace {
@@ -156,7 +156,8 @@ int RunConversion(TForm1& form, const Options& options) {
     return written > 0 ? 0 : 1;
   } catch (const std::exception& error) {
     progress.Clear();
-    std::fprintf(stderr, "kelvofax: %s: %s\n", FileOfFailure(error, fax, page_file).c_str(), MessageOf(error).c_str());
+    std::fprintf(stderr, "kelvofax: %s: %s\n", FileOfFailure(error, fax, page_file).c_str(),
+                 MessageOf(error).c_str());
     return 1;
   }
 }
@@ -193,7 +194,8 @@ int RunExport(const Options& options) {
     error = "--g3 is for TIFF files; a PDF's pages are Group 4";
   } else if (out_path.error != 0) {
     error = "cannot write " + out + ": " + ErrorText(-out_path.error);
-  } else if (error = ExportFax(CommandLinePath(in), out_path.host, options.g3 ? FaxCoding::Group3 : FaxCoding::Group4);
+  } else if (error = ExportFax(CommandLinePath(in), out_path.host,
+                               options.g3 ? FaxCoding::Group3 : FaxCoding::Group4);
              !error.empty()) {
     error = in + ": " + error;
   }

@@ -7,8 +7,8 @@
 #include "client/orv_fax_driver_interface.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/win/base/last_error.h"
-#include "platform/win/pipes/named_pipe_api.h"
 #include "platform/win/kernel/synch_api.h"
+#include "platform/win/pipes/named_pipe_api.h"
 
 TMonitorThread::~TMonitorThread() { WaitFor(TPendingSync::Abandon); }
 

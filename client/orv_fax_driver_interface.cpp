@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
-#include "ovx/notification_protocol.h"
 #include "client/monitor_thread.h"
 #include "installer/install_rules.h"
+#include "ovx/notification_protocol.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/form_reader.h"
-#include "platform/win/kernel/handle_api.h"
 #include "platform/win/base/last_error.h"
-#include "platform/win/pipes/named_pipe_api.h"
+#include "platform/win/kernel/handle_api.h"
 #include "platform/win/kernel/synch_api.h"
+#include "platform/win/pipes/named_pipe_api.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ void TOrvFaxDriverInterface::StartPipeTransport() {
     Fail("Unable to initialize security descriptor");
   }
   // Any local account may connect: the printing side runs under another account than the user.
-  if (!SetSecurityDescriptorDacl(&security_descriptor_, TRUE, nullptr, FALSE)) Fail("Unable to set security DACL");
+  if (!SetSecurityDescriptorDacl(&security_descriptor_, TRUE, nullptr, FALSE))
+    Fail("Unable to set security DACL");
   security_attributes_ = {sizeof security_attributes_, &security_descriptor_, FALSE};
   pipe_ = CreateNamedPipeA(kClientPipeName, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
                            PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, kPipeMessageSize,

@@ -11,8 +11,8 @@
 #include "platform/vcl/controls.h"
 #include "platform/vcl/property.h"
 #include "platform/vcl/util_window.h"
-#include "platform/win/kernel/security_api.h"
 #include "platform/win/base/win_types.h"
+#include "platform/win/kernel/security_api.h"
 
 class TMonitorThread;
 

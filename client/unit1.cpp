@@ -8,17 +8,17 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/ini_file.h"
 #include "platform/vcl/printers.h"
+#include "platform/win/base/ascii.h"
 #include "platform/win/base/last_error.h"
 #include "platform/win/files/code_page.h"
 #include "platform/win/files/file_copy.h"
-#include "platform/win/kernel/format_message.h"
-#include "platform/win/base/ascii.h"
 #include "platform/win/files/machine.h"
-#include "platform/win/modules/modules.h"
 #include "platform/win/files/profile.h"
 #include "platform/win/files/rtl_file.h"
-#include "platform/win/windows/win_messages.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/kernel/format_message.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/windows/win_messages.h"
 
 TForm1* Form1 = nullptr;
 
@@ -85,7 +85,8 @@ TForm1::TForm1(TComponent* Owner, TForm1Use use) : TForm(Owner) {
   ReadForm(kForm1Description);
   status_text_ = StatusBar1->Panels->Items[0]->Text;
   // The unpacker reports its progress through every page; the status bar shows the page it is on.
-  OrvFaxUnpacker1->SetOnStatus([this](TComponent*, const std::string&, int page, int, int) { ShowConversionPage(page); });
+  OrvFaxUnpacker1->SetOnStatus(
+      [this](TComponent*, const std::string&, int page, int, int) { ShowConversionPage(page); });
 }
 
 void TForm1::FormCreate(TObject*) {
@@ -113,8 +114,9 @@ void TForm1::OrvFaxDriverInterface1DocEnd(TObject*) {
     StatusBar1->Panels->Items[0]->Text = status_text_;
     return;
   }
-  std::string report = "Fax \"" + OrvFaxDriverInterface1->DocumentName() + "\" not saved in " + Edit1->Text.Get() +
-                       ": " + win::SystemErrorText(GetLastError()) + " It is still in " + kReceivedFax + ".";
+  std::string report = "Fax \"" + OrvFaxDriverInterface1->DocumentName() + "\" not saved in " +
+                       Edit1->Text.Get() + ": " + win::SystemErrorText(GetLastError()) + " It is still in " +
+                       kReceivedFax + ".";
   StatusBar1->Panels->Items[0]->Text = report;
   std::fprintf(stderr, "kelvofax: %s\n", win::AnsiToUtf8(report).c_str());
 }
@@ -191,7 +193,8 @@ void TForm1::ConvertPages(TOpenDialog* open_dialog, TSaveDialog* save_dialog, Pa
 void TForm1::ShowConversionPage(int page) {
   if (page == shown_page_) return;
   shown_page_ = page;
-  StatusBar1->Panels->Items[1]->Text = page ? std::to_string(page) + "/" + std::to_string(conversion_pages_) : "";
+  StatusBar1->Panels->Items[1]->Text =
+      page ? std::to_string(page) + "/" + std::to_string(conversion_pages_) : "";
 }
 
 void RegisterForm1Classes() {

@@ -12,10 +12,10 @@
 #include "platform/vcl/dialog_script.h"
 #include "platform/win/files/code_page.h"
 #include "platform/win/files/profile.h"
-#include "tests/support/system/ovx_pages.h"
-#include "tests/support/system/ovx_test_files.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/ovx_test_files.h"
 
 namespace {
 
@@ -73,8 +73,9 @@ TEST_F(MainWindowTest, TheStatusBarTellsOfAFaxThatCouldNotBeSaved) {
   const std::string idle = form_->StatusBar1->Panels->Items[0]->Text;
   form_->Edit1->Text = "D:\\Gone";
   form_->OrvFaxDriverInterface1DocEnd(form_);
-  EXPECT_EQ(form_->StatusBar1->Panels->Items[0]->Text.Get(),
-            "Fax \"\" not saved in D:\\Gone: The system cannot find the path specified. It is still in C:\\Default.ovx.");
+  EXPECT_EQ(
+      form_->StatusBar1->Panels->Items[0]->Text.Get(),
+      "Fax \"\" not saved in D:\\Gone: The system cannot find the path specified. It is still in C:\\Default.ovx.");
   form_->Edit1->Text = "D:\\";
   form_->OrvFaxDriverInterface1DocEnd(form_);
   EXPECT_EQ(form_->StatusBar1->Panels->Items[0]->Text.Get(), idle);
@@ -85,7 +86,9 @@ TEST_F(MainWindowTest, TheStatusBarShowsThePageBeingWritten) {
   const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 100, 1), 0);
   WriteFileBytes(machine_.Host("D:\\in.ovx"), OvxFileBytes({page, page, page}));
   std::vector<std::string> shown;
-  form_->OnPageFileWritten = [&](const std::string&) { shown.push_back(form_->StatusBar1->Panels->Items[1]->Text); };
+  form_->OnPageFileWritten = [&](const std::string&) {
+    shown.push_back(form_->StatusBar1->Panels->Items[1]->Text);
+  };
   PushDialogAnswer("D:\\in.ovx");
   PushDialogAnswer("D:\\scan.bmp");
   form_->Button2Click(form_);
@@ -107,12 +110,14 @@ std::string IconPixelsByPillow(const fs::path& dir) {
   for (char c : description.substr(start, description.find('}', start) - start)) {
     if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
   }
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   WriteFileBytes(dir / "form.ico", bytes);
-  ProgramResult pillow = RunProgram({"/usr/bin/python3", "-c",
-                                     "import sys; from PIL import Image; "
-                                     "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGBA').tobytes())",
-                                     (dir / "form.ico").string()});
+  ProgramResult pillow =
+      RunProgram({"/usr/bin/python3", "-c",
+                  "import sys; from PIL import Image; "
+                  "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGBA').tobytes())",
+                  (dir / "form.ico").string()});
   EXPECT_EQ(pillow.status, 0) << pillow.err;
   return pillow.out;
 }
@@ -127,7 +132,8 @@ TEST_F(MainWindowTest, TheWindowsIconIsReadAsPillowReadsIt) {
     // Where both see the pixel transparent its colour does not matter.
     if (ours[i + 3] == 0 && static_cast<uint8_t>(pillow[i + 3]) == 0) continue;
     ASSERT_EQ(std::string(ours.begin() + static_cast<long>(i), ours.begin() + static_cast<long>(i) + 4),
-              pillow.substr(i, 4)) << "pixel " << i / 4 % 32 << "," << i / 4 / 32;
+              pillow.substr(i, 4))
+        << "pixel " << i / 4 % 32 << "," << i / 4 / 32;
   }
   TIcon icon;
   EXPECT_THROW(icon.ReadData(std::string("\0\0\1\0\1\0", 6) + std::string(16, '\xFF')), Exception);

@@ -33,9 +33,8 @@ class BandDumpTest : public ::testing::Test {
   }
 
   void Dump(const MonoPage& page) {
-    DumpBand(page, 0, page.Height(), &device_, [this](UniDevice* device) {
-      EXPECT_EQ(FNDUMP(device, nullptr, 0), 1);
-    });
+    DumpBand(page, 0, page.Height(), &device_,
+             [this](UniDevice* device) { EXPECT_EQ(FNDUMP(device, nullptr, 0), 1); });
   }
   // The page's records, once the page is ended and the file finished.
   std::string PageRecords() {

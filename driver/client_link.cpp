@@ -3,24 +3,22 @@
 #include <cstdio>
 #include <new>
 
-#include "ovx/notification_protocol.h"
 #include "driver/driver_settings.h"
+#include "ovx/notification_protocol.h"
 #include "platform/win/base/ascii.h"
 #include "platform/win/base/last_error.h"
 #include "platform/win/files/rtl_file.h"
-#include "platform/win/kernel/shell.h"
 #include "platform/win/files/version.h"
-#include "platform/win/windows/win_messages.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/kernel/shell.h"
+#include "platform/win/windows/win_messages.h"
 
 namespace {
 
 // One long-name transfer at a time in the process.
 bool transfer_busy = false;
 
-void CopyText(char* to, const std::string& text, size_t size) {
-  std::snprintf(to, size, "%s", text.c_str());
-}
+void CopyText(char* to, const std::string& text, size_t size) { std::snprintf(to, size, "%s", text.c_str()); }
 
 HWND FindClientWindow() { return FindWindowA(kClientWindowClass, kClientIdleCaption); }
 
@@ -29,7 +27,7 @@ HWND StartClientAndWait() {
   std::string program = ReadAutoExec();
   if (program.empty()) return 0;
   ShellExecuteA(0, "open", program.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  for (int passes = ReadTimeout();; ) {
+  for (int passes = ReadTimeout();;) {
     if (HWND window = FindClientWindow()) return window;
     if (win::PumpOneMessage() == win::PumpResult::kQuit) return 0;
     if (--passes <= 0) return 0;
@@ -104,12 +102,12 @@ bool StartDocHook(TDocNames** names, const char* document_name, char* file_name)
   file_name[0] = '\0';
   *names = new (std::nothrow) TDocNames{};
   if (!*names) return false;
-  CopyText((*names)->documentName, document_name, sizeof (*names)->documentName);
+  CopyText((*names)->documentName, document_name, sizeof(*names)->documentName);
   std::string name = win::UpperAscii(win::FullWinPath("c:\\default.ovx"));
   rtl::Erase(name);
   name = name.substr(0, name.rfind('.')) + ".OVX";
   CopyText(file_name, name, 256);
-  CopyText((*names)->fileName, name, sizeof (*names)->fileName);
+  CopyText((*names)->fileName, name, sizeof(*names)->fileName);
   return file_name[0] != '\0';
 }
 

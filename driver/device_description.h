@@ -16,7 +16,7 @@ constexpr uint16_t kDeviceUnitsPerInchY = 196;
 // The widest printable line (8.47 inches) is the fax line, kFaxLineWidth.
 
 struct PaperExtent {
-  uint16_t width;   // device units
+  uint16_t width;  // device units
   uint16_t height;
   friend bool operator==(const PaperExtent&, const PaperExtent&) = default;
 };
@@ -26,10 +26,10 @@ constexpr PaperExtent kUserPaperMaximum{1728, 2156};
 
 struct DeviceResolution {
   const char* name;
-  uint16_t nameText;       // its number in the string table
+  uint16_t nameText;  // its number in the string table
   uint16_t dpiX;
   uint16_t dpiY;
-  uint16_t unitsPerDotX;   // device units per dot
+  uint16_t unitsPerDotX;  // device units per dot
   uint16_t unitsPerDotY;
 };
 
@@ -42,10 +42,10 @@ constexpr uint16_t kUserDefinedPaper = DMPAPER_USER;
 
 // A paper size; every one has zero margins.
 struct PaperSize {
-  uint16_t number;         // the Windows paper number
+  uint16_t number;  // the Windows paper number
   const char* name;
-  PaperExtent extent;      // {0, 0} for user-defined paper: the device mode gives it
-  bool centred;            // the printable area is centred on the paper
+  PaperExtent extent;  // {0, 0} for user-defined paper: the device mode gives it
+  bool centred;        // the printable area is centred on the paper
 };
 
 // Letter, Letter Small, Ledger, Legal, Statement, A4, A4 Small and User-defined, by number.
@@ -55,8 +55,8 @@ const PaperSize* FindPaper(uint16_t number);
 // The paper of a name such as "A4" or "letter small", without regard to case.
 const PaperSize* FindPaperByName(std::string_view name);
 
-constexpr uint16_t kPaperSourceBin = 1;   // the one paper source
-constexpr uint16_t kMostCopies = 1;       // copies per page
+constexpr uint16_t kPaperSourceBin = 1;  // the one paper source
+constexpr uint16_t kMostCopies = 1;      // copies per page
 constexpr uint16_t kTextQualityNameText = 259;
 constexpr char kDeviceFontName[] = "Roman 10cpi";  // fixed pitch, the only device font
 // The model prints landscape graphics itself: the universal driver hands over landscape

@@ -13,8 +13,8 @@ TEST(DeviceDescription, FindsPaperByNumberAndByName) {
     PaperExtent extent;
   };
   const Case cases[] = {
-      {"letter", 1, {1734, 2156}},   {"Letter Small", 2, {1734, 2156}},
-      {"LEDGER", 4, {3468, 2156}},   {"Legal", 5, {1734, 2744}},
+      {"letter", 1, {1734, 2156}},    {"Letter Small", 2, {1734, 2156}},
+      {"LEDGER", 4, {3468, 2156}},    {"Legal", 5, {1734, 2744}},
       {"statement", 6, {1122, 1666}}, {"a4", 9, {1687, 2291}},
       {"A4 small", 10, {1687, 2291}}, {"user-defined", kUserDefinedPaper, {0, 0}},
   };

@@ -35,5 +35,6 @@ void ClearShellRegistration() {
 std::string ReadAutoExec() { return ReadText("AutoExec", ""); }
 
 int ReadTimeout() {
-  return static_cast<int>(GetPrivateProfileIntA(kDriverSettingsSection, "Timeout", 1024, kDriverSettingsFile));
+  return static_cast<int>(
+      GetPrivateProfileIntA(kDriverSettingsSection, "Timeout", 1024, kDriverSettingsFile));
 }

@@ -9,29 +9,29 @@
 
 // Eight stored band lines of a landscape page.
 struct TLineBlock {
-  uint8_t* lines[8];        // copies of band lines, uninverted
-  uint16_t count;           // lines in use
+  uint8_t* lines[8];  // copies of band lines, uninverted
+  uint16_t count;     // lines in use
   TLineBlock* next;
 };
 
 // The names of the document in progress.
 struct TDocNames {
   char documentName[256];
-  char fileName[256];       // full name of the OVX file
+  char fileName[256];  // full name of the OVX file
 };
 
 struct TFaxJob {
-  int16_t status;           // 0 or the negative error of the last file operation
+  int16_t status;  // 0 or the negative error of the last file operation
   uint8_t pageEnded;
-  uint8_t dumped;           // a band was dumped since the context was enabled
+  uint8_t dumped;  // a band was dumped since the context was enabled
   TOvxOutput* output;
-  HDC deviceContext;        // for abort queries
+  HDC deviceContext;  // for abort queries
   uint8_t landscape;
-  uint16_t lineBytes;       // bytes per line of the last band
-  uint16_t bandWidth;       // pixels of the last band
-  TLineBlock* firstBlock;   // landscape line store
+  uint16_t lineBytes;      // bytes per line of the last band
+  uint16_t bandWidth;      // pixels of the last band
+  TLineBlock* firstBlock;  // landscape line store
   TLineBlock* currentBlock;
-  TDocNames* documentNames; // null when no document is in progress
+  TDocNames* documentNames;  // null when no document is in progress
 };
 
 // The job record that a device's minidriver field holds.

@@ -1,12 +1,12 @@
 #include "driver/job_control.h"
 
-#include "ovx/notification_protocol.h"
 #include "driver/band_dump.h"
 #include "driver/device_description.h"
 #include "driver/doc_hooks.h"
 #include "driver/driver_settings.h"
 #include "driver/fax_job.h"
 #include "driver/ovx_writer.h"
+#include "ovx/notification_protocol.h"
 #include "platform/gdi/unidrv.h"
 #include "platform/win/base/last_error.h"
 #include "platform/win/files/rtl_file.h"

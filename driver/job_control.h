@@ -6,7 +6,6 @@
 
 #include "platform/gdi/ddi.h"
 
-int16_t ENABLE(void* device, uint16_t action, const char* device_type, const char* output,
-               DEVMODEA* mode);
+int16_t ENABLE(void* device, uint16_t action, const char* device_type, const char* output, DEVMODEA* mode);
 int16_t DISABLE(LPDV device);
 int16_t CONTROL(LPDV device, int16_t escape, void* in, void* out);

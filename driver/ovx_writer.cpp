@@ -66,8 +66,7 @@ int16_t WriteRecord(TOvxOutput* output, const uint8_t* data, uint16_t length) {
 void PutDateTime(TOvxFileHeader* header) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  header->dateTime = PackOvxDateTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-                                     now.wSecond);
+  header->dateTime = PackOvxDateTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 namespace {
 
 // Forwarded unchanged to the universal driver's entry of the same ordinal.
-int16_t DEVBITBLT(LPDV dst, int16_t dx, int16_t dy, LPDV src, int16_t sx, int16_t sy, int16_t w,
-                  int16_t h, int32_t rop, void* brush, void* draw_mode) {
+int16_t DEVBITBLT(LPDV dst, int16_t dx, int16_t dy, LPDV src, int16_t sx, int16_t sy, int16_t w, int16_t h,
+                  int32_t rop, void* brush, void* draw_mode) {
   return unidrv::DevBitBlt(dst, dx, dy, src, sx, sy, w, h, rop, brush, draw_mode);
 }
 int32_t COLORINFO(LPDV device, uint32_t color, void* physical) {
@@ -58,14 +58,14 @@ int16_t SETDIBITSTODEVICE(LPDV device, int16_t x, int16_t y, uint16_t start, uin
                           void* draw_mode, void* bits, void* info, void* conversion) {
   return unidrv::SetDIBitsToDevice(device, x, y, start, lines, clip, draw_mode, bits, info, conversion);
 }
-int16_t STRETCHDIB(LPDV device, uint16_t get, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-                   int16_t sx, int16_t sy, int16_t sw, int16_t sh, void* bits, void* info,
-                   void* conversion, int32_t rop, void* brush, void* draw_mode, RECT* clip) {
-  return unidrv::StretchDIB(device, get, dx, dy, dw, dh, sx, sy, sw, sh, bits, info, conversion, rop,
-                            brush, draw_mode, clip);
+int16_t STRETCHDIB(LPDV device, uint16_t get, int16_t dx, int16_t dy, int16_t dw, int16_t dh, int16_t sx,
+                   int16_t sy, int16_t sw, int16_t sh, void* bits, void* info, void* conversion, int32_t rop,
+                   void* brush, void* draw_mode, RECT* clip) {
+  return unidrv::StretchDIB(device, get, dx, dy, dw, dh, sx, sy, sw, sh, bits, info, conversion, rop, brush,
+                            draw_mode, clip);
 }
-int16_t EXTDEVICEMODE(uint16_t window, HMODULE module, DEVMODEA* out, const char* device,
-                      const char* port, DEVMODEA* in, const char* profile, uint16_t mode) {
+int16_t EXTDEVICEMODE(uint16_t window, HMODULE module, DEVMODEA* out, const char* device, const char* port,
+                      DEVMODEA* in, const char* profile, uint16_t mode) {
   return unidrv::ExtDeviceMode(window, module, out, device, port, in, profile, mode);
 }
 // The universal driver answers from this driver's own description: it needs the module.
@@ -100,11 +100,36 @@ int16_t STRETCHBLT(LPDV, int16_t, int16_t, int16_t, int16_t, LPDV, int16_t, int1
 int16_t WEP(int16_t) { return 1; }
 
 const DriverExports kExports = {
-    DEVBITBLT,        COLORINFO,   CONTROL,           DISABLE,        ENABLE,        ENUMDFONTS,
-    ENUMOBJ,          OUTPUT,      PIXEL,             REALIZEOBJECT,  STRBLT,        SCANLR,
-    DEVICEMODE,       DEVEXTTEXTOUT, DEVGETCHARWIDTH, DEVICEBITMAP,   FASTBORDER,    SETATTRIBUTE,
-    DIBBLT,           CREATEDIBITMAP, SETDIBITSTODEVICE, STRETCHBLT,  STRETCHDIB,    EXTDEVICEMODE,
-    DEVICECAPABILITIES, ADVANCEDSETUPDIALOG, DEVINSTALL, EXTDEVICEMODEPROPSHEET, FNDUMP, WEP,
+    DEVBITBLT,
+    COLORINFO,
+    CONTROL,
+    DISABLE,
+    ENABLE,
+    ENUMDFONTS,
+    ENUMOBJ,
+    OUTPUT,
+    PIXEL,
+    REALIZEOBJECT,
+    STRBLT,
+    SCANLR,
+    DEVICEMODE,
+    DEVEXTTEXTOUT,
+    DEVGETCHARWIDTH,
+    DEVICEBITMAP,
+    FASTBORDER,
+    SETATTRIBUTE,
+    DIBBLT,
+    CREATEDIBITMAP,
+    SETDIBITSTODEVICE,
+    STRETCHBLT,
+    STRETCHDIB,
+    EXTDEVICEMODE,
+    DEVICECAPABILITIES,
+    ADVANCEDSETUPDIALOG,
+    DEVINSTALL,
+    EXTDEVICEMODEPROPSHEET,
+    FNDUMP,
+    WEP,
 };
 
 }  // namespace
@@ -116,4 +141,3 @@ void OvxgenLibraryStart() {
   win::SetPeekMessageYield(true);
   InstalledDocHooks() = DocHooks{StartDocHook, EndDocHook};
 }
-

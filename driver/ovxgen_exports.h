@@ -9,4 +9,3 @@ const DriverExports& OvxgenExportTable();
 
 // The library start: run time, code tables, document hooks.
 void OvxgenLibraryStart();
-

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <unistd.h>
 
 #include "driver/device_description.h"
 #include "platform/win/modules/ne_module.h"
@@ -71,16 +71,36 @@ TEST(OvxgenModule, HoldsTheDriversNamesTextsAndVersion) {
 TEST(OvxgenModule, ExportsTheEntryPointsByOrdinal) {
   const win::NeModule module = ReadDriverModule();
   const std::vector<win::NeName> want = {
-      {"DEVBITBLT", 1},         {"COLORINFO", 2},      {"CONTROL", 3},
-      {"DISABLE", 4},           {"ENABLE", 5},         {"ENUMDFONTS", 6},
-      {"ENUMOBJ", 7},           {"OUTPUT", 8},         {"PIXEL", 9},
-      {"REALIZEOBJECT", 10},    {"STRBLT", 11},        {"SCANLR", 12},
-      {"DEVICEMODE", 13},       {"DEVEXTTEXTOUT", 14}, {"DEVGETCHARWIDTH", 15},
-      {"DEVICEBITMAP", 16},     {"FASTBORDER", 17},    {"SETATTRIBUTE", 18},
-      {"DIBBLT", 19},           {"CREATEDIBITMAP", 20}, {"SETDIBITSTODEVICE", 21},
-      {"STRETCHBLT", 27},       {"STRETCHDIB", 28},    {"EXTDEVICEMODE", 90},
-      {"DEVICECAPABILITIES", 91}, {"ADVANCEDSETUPDIALOG", 93}, {"DEVINSTALL", 94},
-      {"EXTDEVICEMODEPROPSHEET", 95}, {"FNDUMP", 100}, {"WEP", 101},
+      {"DEVBITBLT", 1},
+      {"COLORINFO", 2},
+      {"CONTROL", 3},
+      {"DISABLE", 4},
+      {"ENABLE", 5},
+      {"ENUMDFONTS", 6},
+      {"ENUMOBJ", 7},
+      {"OUTPUT", 8},
+      {"PIXEL", 9},
+      {"REALIZEOBJECT", 10},
+      {"STRBLT", 11},
+      {"SCANLR", 12},
+      {"DEVICEMODE", 13},
+      {"DEVEXTTEXTOUT", 14},
+      {"DEVGETCHARWIDTH", 15},
+      {"DEVICEBITMAP", 16},
+      {"FASTBORDER", 17},
+      {"SETATTRIBUTE", 18},
+      {"DIBBLT", 19},
+      {"CREATEDIBITMAP", 20},
+      {"SETDIBITSTODEVICE", 21},
+      {"STRETCHBLT", 27},
+      {"STRETCHDIB", 28},
+      {"EXTDEVICEMODE", 90},
+      {"DEVICECAPABILITIES", 91},
+      {"ADVANCEDSETUPDIALOG", 93},
+      {"DEVINSTALL", 94},
+      {"EXTDEVICEMODEPROPSHEET", 95},
+      {"FNDUMP", 100},
+      {"WEP", 101},
   };
   EXPECT_EQ(module.ExportedNames(), want);
   for (const win::NeName& name : want) EXPECT_TRUE(module.Entry(name.ordinal)) << name.name;
@@ -94,12 +114,12 @@ TEST(OvxgenModule, IcoutilsFindTheSameResources) {
   for (const win::NeResource& resource : module.Resources()) {
     const int type = resource.type & ~kNeNumberedId;
     const int name = resource.id & ~kNeNumberedId;
-    listing << "--type=" << type << " --name=" << name << " [type="
-            << (type == 6 ? "string" : "version") << " offset=0x" << std::hex << resource.offset
-            << std::dec << " size=" << resource.length << "]\n";
+    listing << "--type=" << type << " --name=" << name << " [type=" << (type == 6 ? "string" : "version")
+            << " offset=0x" << std::hex << resource.offset << std::dec << " size=" << resource.length
+            << "]\n";
 
     const std::string raw = RunCommand("wrestool -x --raw --type=" + std::to_string(type) +
-                                " --name=" + std::to_string(name) + " '" + kDriverFile + "'");
+                                       " --name=" + std::to_string(name) + " '" + kDriverFile + "'");
     std::optional<std::span<const uint8_t>> data = module.FindResource(resource.type, resource.id);
     ASSERT_TRUE(data);
     EXPECT_EQ(raw, std::string(data->begin(), data->end())) << "type " << type << " name " << name;

@@ -11,7 +11,8 @@ std::optional<ExportFormat> ExportFormatOf(const std::filesystem::path& file) {
   return std::nullopt;
 }
 
-std::string ExportFax(const std::string& ovxFile, const std::filesystem::path& outFile, FaxCoding tiffCoding) {
+std::string ExportFax(const std::string& ovxFile, const std::filesystem::path& outFile,
+                      FaxCoding tiffCoding) {
   std::optional<ExportFormat> format = ExportFormatOf(outFile);
   if (!format) return outFile.string() + " is not named .pdf, .tif or .tiff";
   if (*format == ExportFormat::Pdf) return ExportPdf(ovxFile, outFile);

@@ -47,7 +47,8 @@ void Unmap(thandle_t, void*, toff_t) {}
 
 TIFF* OpenMemory(MemoryFile& file, const char* mode, const TiffMessages& messages) {
   file.at = 0;
-  return TIFFClientOpenExt("page", mode, &file, Read, Write, Seek, Close, Size, Map, Unmap, messages.Options());
+  return TIFFClientOpenExt("page", mode, &file, Read, Write, Seek, Close, Size, Map, Unmap,
+                           messages.Options());
 }
 
 }  // namespace

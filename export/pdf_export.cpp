@@ -58,8 +58,8 @@ void AddPage(QPDF& pdf, const PageRows& rows, const std::string& code) {
   resources.replaceKey("/XObject", xobjects);
   QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
   page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-  page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(
-      {QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), width, height}));
+  page.replaceKey("/MediaBox", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
+                                                           QPDFObjectHandle::newInteger(0), width, height}));
   page.replaceKey("/Contents", contents);
   page.replaceKey("/Resources", resources);
   QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);

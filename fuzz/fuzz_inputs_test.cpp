@@ -22,8 +22,9 @@ struct Target {
 void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
 
 const Target kTargets[] = {
-    {"unpacker", FuzzUnpacker}, {"ne_strings", FuzzNeStrings}, {"profile", FuzzProfile},
-    {"pipe_messages", FuzzPipeMessages}, {"pbm", FuzzPbm},
+    {"unpacker", FuzzUnpacker}, {"ne_strings", FuzzNeStrings},
+    {"profile", FuzzProfile},   {"pipe_messages", FuzzPipeMessages},
+    {"pbm", FuzzPbm},
 };
 
 class FuzzInputsTest : public ::testing::TestWithParam<Target> {};
@@ -31,7 +32,7 @@ class FuzzInputsTest : public ::testing::TestWithParam<Target> {};
 TEST_P(FuzzInputsTest, EveryFoundInputAndSeedRunsThrough) {
   int inputs = 0;
   for (const fs::path& dir : {fs::path(KF_SOURCE_DIR) / "tests" / "fuzz_inputs" / GetParam().name,
-                             fs::path(KF_SOURCE_DIR) / "fuzz" / "seeds" / GetParam().name}) {
+                              fs::path(KF_SOURCE_DIR) / "fuzz" / "seeds" / GetParam().name}) {
     if (!fs::is_directory(dir)) continue;
     for (const fs::directory_entry& file : fs::directory_iterator(dir)) {
       SCOPED_TRACE(file.path().string());
@@ -45,6 +46,8 @@ TEST_P(FuzzInputsTest, EveryFoundInputAndSeedRunsThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTarget, FuzzInputsTest, ::testing::ValuesIn(kTargets),
-                         [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Target>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

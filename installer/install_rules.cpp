@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "platform/win/modules/modules.h"
 #include "platform/win/files/system_folders.h"
 #include "platform/win/files/version.h"
-#include "platform/win/windows/win_messages.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/modules/modules.h"
 #include "platform/win/spooler/winspool.h"
+#include "platform/win/windows/win_messages.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ std::string SystemFolder() {
 std::string PrinterDriverFolder() {
   char folder[255];
   DWORD needed = 0;
-  if (!GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof folder, &needed)) {
+  if (!GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof folder,
+                                  &needed)) {
     return AddTrailingBackslash(SystemFolder());
   }
   AddTrailingBackslash(folder, sizeof folder);
@@ -71,5 +72,3 @@ std::string ProgramFolder() {
   GetModuleFileNameA(0, path, sizeof path);
   return win::WinFolderOf(path);
 }
-
-

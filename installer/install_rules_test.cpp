@@ -35,8 +35,9 @@ TEST(AddTrailingBackslash, BothForms) {
 
 TEST(FileBaseName, CutsFolderAndEverythingFromTheFirstDot) {
   const std::pair<const char*, const char*> rows[] = {
-      {"OVXGEN.DRV", "OVXGEN"}, {"C:\\KELVOFAX\\OVXGEN.DRV", "OVXGEN"}, {"C:a.b.c", "a"},
-      {"C:\\DIR.X\\NAME", "NAME"}, {"NAME", "NAME"}, {"C:\\FAX\\", ""},
+      {"OVXGEN.DRV", "OVXGEN"}, {"C:\\KELVOFAX\\OVXGEN.DRV", "OVXGEN"},
+      {"C:a.b.c", "a"},         {"C:\\DIR.X\\NAME", "NAME"},
+      {"NAME", "NAME"},         {"C:\\FAX\\", ""},
   };
   for (const auto& [path, base] : rows) EXPECT_EQ(FileBaseName(path), base) << path;
 }

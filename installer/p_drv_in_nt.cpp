@@ -1,18 +1,18 @@
 #include "installer/p_drv_in_nt.h"
 
-#include "pack/orv_error_codes.h"
-#include "pack/orv_error_text.h"
 #include "installer/install_rules.h"
 #include "installer/install_state.h"
 #include "installer/p_drv_un_nt.h"
+#include "pack/orv_error_codes.h"
+#include "pack/orv_error_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/base/last_error.h"
-#include "platform/win/modules/modules.h"
 #include "platform/win/files/rtl_file.h"
 #include "platform/win/files/system_folders.h"
-#include "platform/win/modules/ver_install.h"
 #include "platform/win/files/version.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/modules/ver_install.h"
 #include "platform/win/spooler/winspool.h"
 
 namespace {
@@ -52,8 +52,8 @@ void RegisterDriver(const std::string& drivers) {
   std::string name = kDriverModelName, environment = kEnvironment;
   std::string driver_path = drivers + kRasterDriverFile, data_file = drivers + kDataFile,
               config_file = drivers + kConfigFile;
-  DRIVER_INFO_2A driver{kDriverVersionNT, name.data(), environment.data(), driver_path.data(), data_file.data(),
-                        config_file.data()};
+  DRIVER_INFO_2A driver{kDriverVersionNT,   name.data(),      environment.data(),
+                        driver_path.data(), data_file.data(), config_file.data()};
   if (!AddPrinterDriverA(nullptr, 2, reinterpret_cast<BYTE*>(&driver))) {
     DWORD error = GetLastError();
     if (error != ERROR_PRINTER_DRIVER_ALREADY_INSTALLED) {
@@ -148,7 +148,8 @@ void RegisterPrinterNT() {
   InstallOutcome = ecOK;
   char current[256] = "";
   GetCurrentDirectoryA(sizeof current, current);
-  if (!rtl::Exists(AddTrailingBackslash(std::string(current)) + kDataFile)) SetCurrentDirectoryA(ProgramFolder().c_str());
+  if (!rtl::Exists(AddTrailingBackslash(std::string(current)) + kDataFile))
+    SetCurrentDirectoryA(ProgramFolder().c_str());
   InstallDriverFileNT(kDataFile, drivers);
   RegisterDriver(drivers);
   RegisterMonitor();

@@ -12,7 +12,7 @@ struct TDriverParamsNT {
   std::string serverName;
   std::string printProcessor;
   std::string dataType;
-  std::string sourceFolder;   // where the driver files come from; empty: the current directory
+  std::string sourceFolder;  // where the driver files come from; empty: the current directory
 };
 inline TDriverParamsNT DriverParamsNT;
 

@@ -3,21 +3,21 @@
 #include <array>
 #include <cstring>
 
-#include "pack/orv_error_codes.h"
-#include "pack/orv_error_text.h"
 #include "installer/install_rules.h"
 #include "installer/install_state.h"
 #include "installer/p_drv_uni.h"
+#include "pack/orv_error_codes.h"
+#include "pack/orv_error_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/base/last_error.h"
-#include "platform/win/modules/modules.h"
 #include "platform/win/files/profile.h"
 #include "platform/win/files/rtl_file.h"
 #include "platform/win/files/system_folders.h"
-#include "platform/win/modules/ver_install.h"
-#include "platform/win/windows/win_messages.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/modules/ver_install.h"
 #include "platform/win/spooler/winspool.h"
+#include "platform/win/windows/win_messages.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ void ReadResourceTable(rtl::File& file, std::vector<DriverString>& strings) {
       uint32_t next = 0;
       if (rtl::Read(file, resource, sizeof resource) != 0 || rtl::Position(file, &next) != 0) return;
       uint64_t data = shift < 32 ? uint64_t{Word16(resource)} << shift : UINT64_MAX;
-      if (data > UINT32_MAX || !ReadStringTable(file, static_cast<uint32_t>(data), Word16(resource + 6), strings) ||
+      if (data > UINT32_MAX ||
+          !ReadStringTable(file, static_cast<uint32_t>(data), Word16(resource + 6), strings) ||
           rtl::Seek(file, next) != 0) {
         return;
       }
@@ -108,7 +109,8 @@ HDC probe_context = 0;
 
 void ProbeTick(HWND, UINT, UINT_PTR, DWORD) {
   ++probe_ticks;
-  probe_context = CreateICA(DriverParams9x.driverBaseName.c_str(), "", DriverParams9x.portName.c_str(), nullptr);
+  probe_context =
+      CreateICA(DriverParams9x.driverBaseName.c_str(), "", DriverParams9x.portName.c_str(), nullptr);
 }
 
 }  // namespace
@@ -141,8 +143,8 @@ void InstallDriverFile9x() {
   char temp_name[260];
   UINT temp_length = sizeof temp_name;
   const std::string& name = DriverParams9x.driverFileName;
-  DWORD result = VerInstallFileA(0, name.c_str(), name.c_str(), DriverParams9x.driverFolder.c_str(), system_folder,
-                                 nullptr, temp_name, &temp_length);
+  DWORD result = VerInstallFileA(0, name.c_str(), name.c_str(), DriverParams9x.driverFolder.c_str(),
+                                 system_folder, nullptr, temp_name, &temp_length);
   if (result == 0 || (result & (VIF_SRCOLD | VIF_FILEINUSE)) != 0) return;
   if (result & VIF_CANNOTREADSRC) throw NotFoundException(name);
   throw CantCopyException(name);
@@ -151,14 +153,16 @@ void InstallDriverFile9x() {
 std::vector<DriverString> ReadDriverStrings() {
   std::vector<DriverString> strings;
   rtl::File file;
-  if (rtl::Open(file, DriverParams9x.driverFolder + DriverParams9x.driverFileName, rtl::FileMode::kRead) != 0) {
+  if (rtl::Open(file, DriverParams9x.driverFolder + DriverParams9x.driverFileName, rtl::FileMode::kRead) !=
+      0) {
     MissingFileName = DriverParams9x.driverFileName;
     InstallOutcome = ecDrvDriverNotFound;
     return strings;
   }
   uint8_t old_header[kOldHeaderBytes];
   uint8_t new_header[kNewHeaderBytes];
-  if (rtl::Read(file, old_header, sizeof old_header) != 0 || old_header[kRelocationOffsetByte] < kNewHeaderMinimum) {
+  if (rtl::Read(file, old_header, sizeof old_header) != 0 ||
+      old_header[kRelocationOffsetByte] < kNewHeaderMinimum) {
     rtl::Close(file);
     return strings;
   }
@@ -195,8 +199,8 @@ int32_t RegisterPrinter9x() {
 
   std::string driver_path = PrinterDriverFolder() + params.driverFileName;
   std::string environment = "Windows 4.0";
-  DRIVER_INFO_2A driver{kDriverVersion9x, params.driverName.data(), environment.data(), driver_path.data(),
-                        driver_path.data(), driver_path.data()};
+  DRIVER_INFO_2A driver{kDriverVersion9x,   params.driverName.data(), environment.data(),
+                        driver_path.data(), driver_path.data(),       driver_path.data()};
   if (!AddPrinterDriverA(nullptr, 2, reinterpret_cast<BYTE*>(&driver))) {
     DWORD error = GetLastError();
     if (error != ERROR_PRINTER_DRIVER_ALREADY_INSTALLED) {
@@ -231,7 +235,8 @@ bool ProbePrinter9x() {
   UINT_PTR timer = SetTimer(0, 0, kProbeTimerMilliseconds, ProbeTick);
   // A quit message means the program is ending: the probe waits no longer.
   bool quitting = false;
-  while (probe_ticks <= kProbeMostTicks && !probe_context && !quitting) quitting = win::PumpOneMessage() == win::PumpResult::kQuit;
+  while (probe_ticks <= kProbeMostTicks && !probe_context && !quitting)
+    quitting = win::PumpOneMessage() == win::PumpResult::kQuit;
   KillTimer(0, timer);
   bool made = probe_context != 0;
   if (made) {

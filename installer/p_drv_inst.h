@@ -11,15 +11,15 @@
 
 // The registration's texts: the driver file's strings (or their defaults) and its names.
 struct TDriverParams9x {
-  std::string portName;         // string 15000, else "PRINTFAX:"
-  std::string driverName;       // string 1: the driver's and the printer's name
-  std::string comment;          // string 15001
-  std::string serverName;       // string 15003
-  std::string printProcessor;   // string 15004, else "WinPrint"
-  std::string dataType;         // string 15005, else "RAW"
-  std::string driverBaseName;   // "OVXGEN"
-  std::string driverFileName;   // "OVXGEN.DRV"
-  std::string driverFolder;     // where it is installed from, with a closing backslash
+  std::string portName;        // string 15000, else "PRINTFAX:"
+  std::string driverName;      // string 1: the driver's and the printer's name
+  std::string comment;         // string 15001
+  std::string serverName;      // string 15003
+  std::string printProcessor;  // string 15004, else "WinPrint"
+  std::string dataType;        // string 15005, else "RAW"
+  std::string driverBaseName;  // "OVXGEN"
+  std::string driverFileName;  // "OVXGEN.DRV"
+  std::string driverFolder;    // where it is installed from, with a closing backslash
 };
 inline TDriverParams9x DriverParams9x;
 

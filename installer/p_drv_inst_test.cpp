@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "pack/orv_error_codes.h"
 #include "installer/install_state.h"
-#include "platform/win/windows/win_messages.h"
+#include "pack/orv_error_codes.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/windows/win_messages.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/driver_file.h"
 #include "tests/support/system/place_fax_driver.h"
-#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ struct CraftedModule {
   uint8_t relocationOffset = 0x40;
   uint16_t alignShift = 4;
   uint16_t tableId = 0x8001;
-  std::vector<std::pair<unsigned, std::string>> strings;   // index 0..15, text
-  size_t cutAt = 0;                          // file length; 0 keeps it whole
+  std::vector<std::pair<unsigned, std::string>> strings;  // index 0..15, text
+  size_t cutAt = 0;                                       // file length; 0 keeps it whole
 
   std::string Bytes() const {
     std::string bytes(0x100, '\0');
@@ -49,7 +49,7 @@ struct CraftedModule {
     Put16(bytes, 0x40 + 0x24, 0x40);
     size_t at = 0x80;
     Put16(bytes, at, alignShift);
-    Put16(bytes, at + 2, 0x8002);   // one bitmap
+    Put16(bytes, at + 2, 0x8002);  // one bitmap
     Put16(bytes, at + 4, 1);
     at += 2 + 8 + 12;
     Put16(bytes, at, 0x8006);
@@ -105,7 +105,9 @@ TEST_F(ReadDriverStringsTest, CraftedFiles) {
       {"block 0x83AA holds 14992 to 15007",
        {0x40, 4, 0x83AA, {{0, "first"}, {8, "PRINTFAX:"}, {15, "last"}}},
        {{14992, "first"}, {15000, "PRINTFAX:"}, {15007, "last"}}},
-      {"alignment shift 0: the plain data offset", {0x40, 0, 0x8001, {{1, "Print to Fax"}}}, {{1, "Print to Fax"}}},
+      {"alignment shift 0: the plain data offset",
+       {0x40, 0, 0x8001, {{1, "Print to Fax"}}},
+       {{1, "Print to Fax"}}},
       {"no string 1", {0x40, 4, 0x8001, {{2, "Two"}}}, {{2, "Two"}}},
       {"a table cut short keeps the texts before the cut",
        {0x40, 4, 0x8001, {{0, "Zero"}, {1, "Print to Fax"}}, 0x100 + 5 + 5},

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "pack/orv_error_codes.h"
 #include "installer/install_dialogs.h"
 #include "installer/install_rules.h"
+#include "pack/orv_error_codes.h"
 #include "platform/win/files/file_copy.h"
 #include "platform/win/files/rtl_file.h"
 #include "platform/win/files/system_folders.h"
@@ -16,7 +16,8 @@ constexpr UINT kFolderBufferSize = 256;
 
 bool QueryPrinterDriverFolder(char (&folder)[kFolderBufferSize]) {
   DWORD needed = 0;
-  return GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof folder, &needed);
+  return GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof folder,
+                                    &needed);
 }
 
 bool RasddFilesPresent() {
@@ -40,10 +41,12 @@ int32_t LocateRasddFiles() {
     return ecUniCannotGetSysDir;
   }
   if (!QueryPrinterDriverFolder(drivers_folder)) return ecCannotGetPrinterDriverDir;
-  if (!FolderQuerySucceeded(GetWindowsDirectoryA(windows_folder, sizeof windows_folder), sizeof windows_folder)) {
+  if (!FolderQuerySucceeded(GetWindowsDirectoryA(windows_folder, sizeof windows_folder),
+                            sizeof windows_folder)) {
     return ecUniCannotGetWinDir;
   }
-  if (!FolderQuerySucceeded(GetCurrentDirectoryA(sizeof current_folder, current_folder), sizeof current_folder)) {
+  if (!FolderQuerySucceeded(GetCurrentDirectoryA(sizeof current_folder, current_folder),
+                            sizeof current_folder)) {
     current_folder[0] = '\0';
   }
   std::string drivers = AddTrailingBackslash(drivers_folder);

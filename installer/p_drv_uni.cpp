@@ -8,22 +8,22 @@
 #include <cstring>
 #include <optional>
 
-#include "pack/orv_error_codes.h"
 #include "installer/install_rules.h"
-#include "platform/win/windows/common_dialogs.h"
-#include "platform/win/files/file_copy.h"
+#include "pack/orv_error_codes.h"
 #include "platform/win/base/ascii.h"
-#include "platform/win/windows/message_box.h"
-#include "platform/win/modules/modules.h"
-#include "platform/win/kernel/handle_api.h"
-#include "platform/win/kernel/process.h"
+#include "platform/win/files/file_copy.h"
 #include "platform/win/files/profile.h"
 #include "platform/win/files/rtl_file.h"
-#include "platform/win/kernel/shell.h"
-#include "platform/win/kernel/synch_api.h"
 #include "platform/win/files/system_folders.h"
 #include "platform/win/files/version.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/kernel/handle_api.h"
+#include "platform/win/kernel/process.h"
+#include "platform/win/kernel/shell.h"
+#include "platform/win/kernel/synch_api.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/windows/common_dialogs.h"
+#include "platform/win/windows/message_box.h"
 
 namespace {
 
@@ -32,9 +32,10 @@ constexpr size_t kTextLimit = 255;
 
 struct SupportFile {
   const char* name;
-  uint8_t defaultDisk;   // when the layout gives no number for it
+  uint8_t defaultDisk;  // when the layout gives no number for it
 };
-constexpr std::array<SupportFile, 3> kSupportFiles = {{{"unidrv.dll", 13}, {"unidrv.hlp", 17}, {"iconlib.dll", 12}}};
+constexpr std::array<SupportFile, 3> kSupportFiles = {
+    {{"unidrv.dll", 13}, {"unidrv.hlp", 17}, {"iconlib.dll", 12}}};
 
 // Word `index` (from 1) of the text split at any of the delimiters; empty beyond the last.
 std::string Word(const std::string& text, int index, const char* delimiters) {
@@ -134,12 +135,14 @@ int32_t LocateUniDrvFiles() {
     MessageBoxA(0, "Couldn't determine Windows\\System directory", "Error", MB_ICONEXCLAMATION | MB_OK);
   } else {
     std::string system = AddTrailingBackslash(system_folder);
-    if (rtl::Exists(system + "unidrv.dll") && rtl::Exists(system + "unidrv.hlp")) result = ecUniAlreadyInstalled;
+    if (rtl::Exists(system + "unidrv.dll") && rtl::Exists(system + "unidrv.hlp"))
+      result = ecUniAlreadyInstalled;
   }
   if (!FolderQuerySucceeded(GetSystemDirectoryA(system_folder, sizeof system_folder), sizeof system_folder)) {
     return ecUniCannotGetSysDir;
   }
-  if (!FolderQuerySucceeded(GetWindowsDirectoryA(windows_folder, sizeof windows_folder), sizeof windows_folder)) {
+  if (!FolderQuerySucceeded(GetWindowsDirectoryA(windows_folder, sizeof windows_folder),
+                            sizeof windows_folder)) {
     return ecUniCannotGetWinDir;
   }
   std::string system = AddTrailingBackslash(system_folder);
@@ -179,7 +182,8 @@ int32_t LocateUniDrvFiles() {
   failed = failed || !CopyOrExtract(chosen, "unidrv.dll");
   failed = failed || !FetchFromChosenFolder(sources[1], sources[0].diskNumber, "unidrv.hlp", prompt, chosen);
   failed = failed || !FetchFromChosenFolder(sources[2], sources[1].diskNumber, "iconlib.dll", prompt, chosen);
-  return rtl::Exists(system + "unidrv.dll") && rtl::Exists(system + "iconlib.dll") ? ecOK : ecUniCannotInstallFile;
+  return rtl::Exists(system + "unidrv.dll") && rtl::Exists(system + "iconlib.dll") ? ecOK
+                                                                                   : ecUniCannotInstallFile;
 }
 
 bool CopyOrExtract(const std::string& source_path, const std::string& file_name) {
@@ -191,13 +195,16 @@ bool CopyOrExtract(const std::string& source_path, const std::string& file_name)
   char short_path[256];
   DWORD length = GetShortPathNameA(source_path.c_str(), short_path, 255);
   std::string cabinet = length != 0 && length < 255 ? short_path : source_path;
-  bool started = RunHiddenAndWait("command.com", " /c extract.exe /Y /L " + CommandWord(system) + " " +
-                                                     CommandWord(cabinet) + " " + file_name,
+  bool started = RunHiddenAndWait("command.com",
+                                  " /c extract.exe /Y /L " + CommandWord(system) + " " +
+                                      CommandWord(cabinet) + " " + file_name,
                                   SW_HIDE) != -1;
-  if (!rtl::Exists(system + "\\" + file_name) && rtl::Exists(win::WinFolderOf(source_path) + "WIN95_02.CAB")) {
-    started = RunHiddenAndWait("command.com",
-                               " /c extract.exe /A /Y /L " + CommandWord(system) + " WIN95_02.CAB " + file_name,
-                               SW_HIDE) != -1;
+  if (!rtl::Exists(system + "\\" + file_name) &&
+      rtl::Exists(win::WinFolderOf(source_path) + "WIN95_02.CAB")) {
+    started =
+        RunHiddenAndWait("command.com",
+                         " /c extract.exe /A /Y /L " + CommandWord(system) + " WIN95_02.CAB " + file_name,
+                         SW_HIDE) != -1;
   }
   return started;
 }

@@ -10,8 +10,8 @@
 
 #include "pack/orv_error_codes.h"
 #include "platform/win/files/rtl_file.h"
-#include "tests/support/system/installer_machine.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/installer_machine.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ void PutSupportFiles(InstallerMachine& m, std::initializer_list<const char*> nam
 }
 
 // Copies a cabinet of the installation CD into another folder of drive D:.
-void CopyCabinet(InstallerMachine& m, const std::string& cabinet, const std::string& folder, const std::string& as) {
+void CopyCabinet(InstallerMachine& m, const std::string& cabinet, const std::string& folder,
+                 const std::string& as) {
   fs::create_directories(m.Host("D:\\") / folder);
   fs::copy_file(m.Host("D:\\WIN98\\" + cabinet), m.Host("D:\\" + folder + "\\" + as));
 }
@@ -41,36 +42,47 @@ TEST(LocateUniDrvFiles, PresenceLayoutSourcesAndPrompts) {
     std::vector<const char*> systemFiles = {"unidrv.dll", "unidrv.hlp", "iconlib.dll"};
   };
   const Row rows[] = {
-      {"all three are there", [](InstallerMachine& m) { PutSupportFiles(m, {"unidrv.dll", "unidrv.hlp", "iconlib.dll"}); },
-       ecUniAlreadyInstalled, {}},
+      {"all three are there",
+       [](InstallerMachine& m) {
+         PutSupportFiles(m, {"unidrv.dll", "unidrv.hlp", "iconlib.dll"});
+       },
+       ecUniAlreadyInstalled,
+       {}},
       {"all three are there but the layout is unknown",
        [](InstallerMachine& m) {
          PutSupportFiles(m, {"unidrv.dll", "unidrv.hlp", "iconlib.dll"});
          fs::remove(m.Host(kLayout));
        },
-       ecUniUnknownLayout, {}},
+       ecUniUnknownLayout,
+       {}},
       {"an older setup with both files there",
        [](InstallerMachine& m) {
          PutSupportFiles(m, {"unidrv.dll", "unidrv.hlp"});
          m.Write(kSystem + "SETUP.INF", "[setup]\r\nhelp=setup.hlp\r\n");
        },
-       ecUniAlreadyInstalled, {}, {"unidrv.dll", "unidrv.hlp"}},
+       ecUniAlreadyInstalled,
+       {},
+       {"unidrv.dll", "unidrv.hlp"}},
       {"an older setup without them",
        [](InstallerMachine& m) { m.Write(kSystem + "SETUP.INF", "[setup]\r\nhelp=setup.hlp\r\n"); },
-       ecUniUnknownLayout, {}, {}},
+       ecUniUnknownLayout,
+       {},
+       {}},
       {"iconlib.dll is missing: all three are fetched",
        [](InstallerMachine& m) {
          PutSupportFiles(m, {"unidrv.dll", "unidrv.hlp"});
          m.answers = {"D:\\WIN98\\WIN98_13.CAB"};
        },
-       ecOK, {kPrompt98}},
+       ecOK,
+       {kPrompt98}},
       {"unidrv.dll beside the program is copied without a prompt for it",
        [](InstallerMachine& m) {
          fs::create_directory(m.Host("C:\\KELVOFAX\\") / "Windows98");
          m.Write("C:\\KELVOFAX\\Windows98\\unidrv.dll", "the local one");
          m.answers = {"D:\\WIN98\\WIN98_17.CAB"};
        },
-       ecOK, {kPrompt98}},
+       ecOK,
+       {kPrompt98}},
       {"the listed cabinet lacks the file but WIN95_02.CAB beside it holds it",
        [](InstallerMachine& m) {
          CopyCabinet(m, "WIN98_12.CAB", "CD", "WIN98_13.CAB");
@@ -79,7 +91,8 @@ TEST(LocateUniDrvFiles, PresenceLayoutSourcesAndPrompts) {
          CopyCabinet(m, "WIN98_12.CAB", "CD", "WIN98_12.CAB");
          m.answers = {"D:\\CD\\WIN98_13.CAB"};
        },
-       ecOK, {kPrompt98}},
+       ecOK,
+       {kPrompt98}},
       {"the cabinets lie in a folder with blanks in its name",
        [](InstallerMachine& m) {
          for (const char* cabinet : {"WIN98_12.CAB", "WIN98_13.CAB", "WIN98_17.CAB"}) {
@@ -87,25 +100,34 @@ TEST(LocateUniDrvFiles, PresenceLayoutSourcesAndPrompts) {
          }
          m.answers = {"D:\\WIN 98 CD\\WIN98_13.CAB"};
        },
-       ecOK, {kPrompt98}},
+       ecOK,
+       {kPrompt98}},
       {"the prompt is cancelled", [](InstallerMachine&) {}, ecUniCannotInstallFile, {kPrompt98}, {}},
       {"the prompt is cancelled but the two files tested are there",
-       [](InstallerMachine& m) { PutSupportFiles(m, {"unidrv.dll", "iconlib.dll"}); },
-       ecOK, {kPrompt98}, {"unidrv.dll", "iconlib.dll"}},
+       [](InstallerMachine& m) {
+         PutSupportFiles(m, {"unidrv.dll", "iconlib.dll"});
+       },
+       ecOK,
+       {kPrompt98},
+       {"unidrv.dll", "iconlib.dll"}},
       {"a disk number of 300 is disk 44",
        [](InstallerMachine& m) {
          m.Write(kLayout,
                  "[Version]\r\nSignature=\"$CHICAGO$\"\r\n[SourceDisksNames]\r\n"
                  "44=\"Disk Forty-Four\",WIN98_13.CAB,0\r\n[SourceDisksFiles]\r\nunidrv.dll=300,,512\r\n");
        },
-       ecUniCannotInstallFile, {"Insert Disk Forty-Four and Browse to listed file"}, {}},
+       ecUniCannotInstallFile,
+       {"Insert Disk Forty-Four and Browse to listed file"},
+       {}},
       {"a file the layout does not list is on its default disk",
        [](InstallerMachine& m) {
          m.Write(kLayout,
                  "[Version]\r\nSignature=\"$CHICAGO$\"\r\n[SourceDisksNames]\r\n"
                  "13=\"Disk Thirteen\",WIN98_13.CAB,0\r\n");
        },
-       ecUniCannotInstallFile, {"Insert Disk Thirteen and Browse to listed file"}, {}},
+       ecUniCannotInstallFile,
+       {"Insert Disk Thirteen and Browse to listed file"},
+       {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.situation);

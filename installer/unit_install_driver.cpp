@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "pack/orv_error_codes.h"
 #include "installer/install_dialogs.h"
 #include "installer/install_rules.h"
 #include "installer/install_state.h"
 #include "installer/p_drv_in_nt.h"
 #include "installer/p_drv_inst.h"
+#include "pack/orv_error_codes.h"
 
 namespace {
 

@@ -1,35 +1,35 @@
 // The install entry on machines made by winmachine: fresh machines of both families, a second
 // run, and each outcome's situation made real, with the dialog the user sees.
-#include "installer/p_drv_in_nt.h"
 #include "installer/unit_install_driver.h"
+#include "installer/p_drv_in_nt.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
-#include "pack/orv_error_codes.h"
-#include "platform/win/modules/ne_module_writer.h"
 #include "installer/install_state.h"
+#include "pack/orv_error_codes.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/printers.h"
 #include "platform/win/files/code_page.h"
 #include "platform/win/files/ini_text.h"
 #include "platform/win/files/machine.h"
-#include "platform/win/modules/ne_module.h"
 #include "platform/win/files/profile.h"
 #include "platform/win/files/profile_store.h"
 #include "platform/win/files/rtl_file.h"
-#include "platform/win/spooler/spooler_state.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/modules/ne_module.h"
+#include "platform/win/modules/ne_module_writer.h"
+#include "platform/win/spooler/spooler_state.h"
 #include "platform/win/spooler/winspool.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/driver_file.h"
 #include "tests/support/system/installer_machine.h"
 #include "tests/support/system/ovx_pages.h"
-#include "tests/support/platform/run_program.h"
-#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -88,16 +88,17 @@ std::vector<std::string> PrinterList() {
 void PrintsAPage(const InstallerMachine& machine) {
   fs::path page = machine.Dir() / "page.pbm";
   std::ofstream(page) << "P1\n8 2\n11110000\n00001111\n";
-  test_support::ProgramResult printed =
-      test_support::RunProgram({test_support::ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page});
+  test_support::ProgramResult printed = test_support::RunProgram(
+      {test_support::ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page});
   EXPECT_TRUE(test_support::NoClientReceived(printed));
-  EXPECT_EQ(test_support::ParseOvx(test_support::ReadFileBytes(machine.Host("C:\\DEFAULT.OVX"))).pageCount, 1);
+  EXPECT_EQ(test_support::ParseOvx(test_support::ReadFileBytes(machine.Host("C:\\DEFAULT.OVX"))).pageCount,
+            1);
 }
 
 TEST(InstallFaxPrinter, FreshNineXMachinesGetTheSupportFilesDriverPortAndPrinter) {
   struct Row {
     const char* windows;
-    const char* cabinet;       // the one file the user points the prompt to
+    const char* cabinet;  // the one file the user points the prompt to
     const char* promptTitle;
   };
   const Row rows[] = {
@@ -121,8 +122,8 @@ TEST(InstallFaxPrinter, FreshNineXMachinesGetTheSupportFilesDriverPortAndPrinter
               test_support::ReadFileBytes(fs::path(KF_DIST_DIR) / "OVXGEN.DRV"));
     EXPECT_EQ(UserProfilePort(), "");
     EXPECT_EQ(Printers(), (std::vector<PrinterInfo>{{"Print to Fax", "", "PRINTFAX:", "Print to Fax",
-                                                 "Print to this device to generate an OVX file", "WinPrint",
-                                                 "RAW", 0}}));
+                                                     "Print to this device to generate an OVX file",
+                                                     "WinPrint", "RAW", 0}}));
     std::optional<win::SpoolerDriver> driver = win::FindDriver(SpoolerState(), "Windows 4.0", "Print to Fax");
     ASSERT_TRUE(driver);
     EXPECT_EQ(driver->version, 0x400u);
@@ -172,9 +173,9 @@ TEST(InstallFaxPrinter, FreshNtMachinesGetTheRasterDriverDataFileMonitorAndPrint
     EXPECT_EQ(driver->driverPath, drivers + "RASDD.DLL");
     EXPECT_EQ(driver->dataFile, drivers + "OVXPDENT.DLL");
     EXPECT_EQ(driver->configFile, drivers + "RASDDUI.DLL");
-    EXPECT_EQ(Printers(), (std::vector<PrinterInfo>{{"OVX Fax Printer", "shared printer", "PRINTFAX:",
-                                                 "QNR ZLW Fax Printer", "", "WinPrint", "RAW",
-                                                 PRINTER_ATTRIBUTE_LOCAL}}));
+    EXPECT_EQ(Printers(), (std::vector<PrinterInfo>{{"OVX Fax Printer", "shared printer",
+                                                     "PRINTFAX:", "QNR ZLW Fax Printer", "", "WinPrint",
+                                                     "RAW", PRINTER_ATTRIBUTE_LOCAL}}));
     // The port is the monitor's, not the user profile's.
     EXPECT_EQ(UserProfilePort(), "(none)");
     // The last probe makes an information context of the printer through the spooler.
@@ -199,30 +200,37 @@ TEST(InstallFaxPrinter, EachFailureShowsItsOutcomeMessage) {
   };
   const std::string cabinet98 = "D:\\WIN98\\WIN98_13.CAB";
   const Row rows[] = {
-      {"the driver file is missing beside the program", "98",
+      {"the driver file is missing beside the program",
+       "98",
        [&](InstallerMachine& m) {
          fs::remove(m.Host("C:\\KELVOFAX\\OVXGEN.DRV"));
          m.answers = {cabinet98};
        },
        {"错误: A required printer driver file (OVXGEN.DRV) was not found"}},
-      {"the NT data file is missing beside the program", "nt4",
+      {"the NT data file is missing beside the program",
+       "nt4",
        [](InstallerMachine& m) { fs::remove(m.Host("C:\\KELVOFAX\\OVXPDENT.DLL")); },
        {"错误: A required printer driver file (OVXPDENT.DLL) was not found"}},
-      {"the port monitor is missing beside the program", "nt4",
+      {"the port monitor is missing beside the program",
+       "nt4",
        [](InstallerMachine& m) { fs::remove(m.Host("C:\\KELVOFAX\\OVXMON40.DLL")); },
        {"错误: A required printer driver file (OVXMON40.DLL) was not found"},
        [] {
          EXPECT_TRUE(win::FindDriver(SpoolerState(), "Windows NT x86", "QNR ZLW Fax Printer"));
          EXPECT_TRUE(Printers().empty());
        }},
-      {"the setup layout's signature differs in case", "98",
+      {"the setup layout's signature differs in case",
+       "98",
        [](InstallerMachine& m) {
          m.Write("C:\\WINDOWS\\INF\\LAYOUT.INF", "[Version]\r\nSignature=\"$Chicago$\"\r\n");
        },
        {"错误:    -- Unknown Windows Layout --\rUnable to locate  required  support\rfiles"}},
-      {"the user cancels the source prompt", "98", [](InstallerMachine&) {},
+      {"the user cancels the source prompt",
+       "98",
+       [](InstallerMachine&) {},
        {"错误: Unidriver files not installed.  The print driver\rmay not be configured properly."}},
-      {"the driver file has no model name", "98",
+      {"the driver file has no model name",
+       "98",
        [&](InstallerMachine& m) {
          m.Write("C:\\KELVOFAX\\OVXGEN.DRV", test_support::DriverFileWith({{1, ""}}));
          m.answers = {cabinet98};
@@ -233,14 +241,16 @@ TEST(InstallFaxPrinter, EachFailureShowsItsOutcomeMessage) {
          EXPECT_FALSE(win::FindDriver(SpoolerState(), "Windows 4.0", ""));
          EXPECT_TRUE(Printers().empty());
        }},
-      {"the driver file has no port name", "98",
+      {"the driver file has no port name",
+       "98",
        [&](InstallerMachine& m) {
          m.Write("C:\\KELVOFAX\\OVXGEN.DRV", test_support::DriverFileWith({{15000, ""}}));
          m.answers = {cabinet98};
        },
        {kSuccess},
        [] { EXPECT_EQ(Printers().at(0).port, "PRINTFAX:"); }},
-      {"an older driver of another language is installed", "98",
+      {"an older driver of another language is installed",
+       "98",
        [&](InstallerMachine& m) {
          win::VersionRecord version = win::MakeVersionRecord({3, 0, 0, 0}, {3, 0, 0, 0}, {});
          version.translations = {{0x0407, 1252}};
@@ -250,21 +260,25 @@ TEST(InstallFaxPrinter, EachFailureShowsItsOutcomeMessage) {
        },
        {"错误: Unable to copy printer driver to Windows system directory"},
        [] { EXPECT_EQ(MissingFileName, "OVXGEN.DRV"); }},
-      {"the system folder's name is too long for the buffer", "98",
+      {"the system folder's name is too long for the buffer",
+       "98",
        [](InstallerMachine& m) {
          std::string system = LongFolder("C:\\", 253);
          fs::create_directory(m.Host("C:\\") / system.substr(3));
          m.SetMachineValue("folders", "system", system);
        },
-       {"Error: Couldn't determine Windows\\System directory", "错误: Couldn't determine Windows\\System directory"}},
-      {"the Windows folder's name is too long for the buffer", "98",
+       {"Error: Couldn't determine Windows\\System directory",
+        "错误: Couldn't determine Windows\\System directory"}},
+      {"the Windows folder's name is too long for the buffer",
+       "98",
        [](InstallerMachine& m) {
          std::string windows = LongFolder("C:\\", 253);
          fs::create_directory(m.Host("C:\\") / windows.substr(3));
          m.SetMachineValue("folders", "windows", windows);
        },
        {"错误: Couldn't determine Windows directory"}},
-      {"the printer-driver folder's name is too long for the buffer", "nt4",
+      {"the printer-driver folder's name is too long for the buffer",
+       "nt4",
        [](InstallerMachine& m) { m.SetMachineValue("folders", "system", LongFolder("C:\\", 240)); },
        {"错误: Couldn't determine the Windows NT printer driver directory",
         "错误: Couldn't determine Windows NT printer driver directory"}},

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kFineLines = 196;      // lines an inch
+constexpr int kFineLines = 196;  // lines an inch
 constexpr int kStandardLines = 98;
 constexpr int kDotsAcross = 204;
 

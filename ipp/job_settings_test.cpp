@@ -42,7 +42,8 @@ TEST(JobSettingsTest, AJobsOptionsBecomeTheDocumentsSettings) {
 TEST(JobSettingsTest, MediaTheFaxPrinterLacksIsRefused) {
   DocumentSettings settings;
   std::string error;
-  EXPECT_FALSE(SettingsOfJob(Options("na_executive_7.25x10.5in", 196, IPP_ORIENT_PORTRAIT), &settings, &error));
+  EXPECT_FALSE(
+      SettingsOfJob(Options("na_executive_7.25x10.5in", 196, IPP_ORIENT_PORTRAIT), &settings, &error));
   EXPECT_EQ(error, "the fax printer has no paper of the size na_executive_7.25x10.5in");
 }
 

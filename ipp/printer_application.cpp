@@ -19,7 +19,8 @@ std::string ListenerOf(const std::string& host) { return host == "localhost" ? "
 pappl_printer_t* CreateFaxPrinter(pappl_system_t* system) {
   pappl_pr_driver_t driver{kFaxDriverName, "Kelvofax fax printer", nullptr, nullptr};
   papplSystemSetPrinterDrivers(system, 1, &driver, nullptr, nullptr, FaxDriver, nullptr);
-  pappl_printer_t* printer = papplPrinterCreate(system, 0, kPrinterName, kFaxDriverName, kDeviceId, kDeviceUri);
+  pappl_printer_t* printer =
+      papplPrinterCreate(system, 0, kPrinterName, kFaxDriverName, kDeviceId, kDeviceUri);
   if (!printer) return nullptr;
   // Jobs queue up and take their turns; PAPPL would turn away all but one.
   papplPrinterSetMaxActiveJobs(printer, 0);
@@ -53,7 +54,8 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::stri
   // The printer's URIs name the address it listens on, so that its clients can reach it.
   if (!every_address) papplSystemSetHostName(system, address.host.c_str());
   // PAPPL's web pages need a footer.
-  papplSystemSetFooterHTML(system, "Kelvofax: every document printed here becomes a fax in the client's fax folder.");
+  papplSystemSetFooterHTML(system,
+                           "Kelvofax: every document printed here becomes a fax in the client's fax folder.");
   AddDocumentFilters(system);
   if (!CreateFaxPrinter(system)) {
     *error = "cannot create the printer";

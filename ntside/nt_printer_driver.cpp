@@ -25,4 +25,3 @@ bool PipeEndDocHook(TDocNames** names, bool success) {
 }  // namespace
 
 void InstallPipeHandOver() { InstalledDocHooks().endDoc = PipeEndDocHook; }
-

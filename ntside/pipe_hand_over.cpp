@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ovx/notification_protocol.h"
 #include "driver/client_link.h"
+#include "ovx/notification_protocol.h"
+#include "platform/win/base/last_error.h"
 #include "platform/win/kernel/handle_api.h"
 #include "platform/win/pipes/io_api.h"
-#include "platform/win/base/last_error.h"
 #include "platform/win/pipes/named_pipe_api.h"
 
 namespace {

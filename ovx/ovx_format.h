@@ -8,19 +8,19 @@
 #pragma pack(push, 1)
 
 struct TOvxFileHeader {
-  char signature[6];           // "OVX10" and 0x1A
-  uint32_t dateTime;           // time in the low word, date in the high word (PackOvxDateTime)
-  uint8_t stationIdLength;     // 0 to 20
-  char stationId[20];          // padded with spaces
+  char signature[6];        // "OVX10" and 0x1A
+  uint32_t dateTime;        // time in the low word, date in the high word (PackOvxDateTime)
+  uint8_t stationIdLength;  // 0 to 20
+  char stationId[20];       // padded with spaces
   uint8_t reserved1;
   uint16_t pageCount;
-  uint32_t firstPageOffset;    // 64 as the driver writes it
+  uint32_t firstPageOffset;  // 64 as the driver writes it
   uint8_t reserved2[26];
 };
 
 struct TOvxPageHeader {
-  uint32_t imageLength;        // bytes of page data after this header, length fields included
-  uint16_t flags;              // pfFine, pfWide2048, pfLineLengths
+  uint32_t imageLength;  // bytes of page data after this header, length fields included
+  uint16_t flags;        // pfFine, pfWide2048, pfLineLengths
   uint8_t reserved[10];
 };
 

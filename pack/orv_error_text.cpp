@@ -95,8 +95,8 @@ std::string OneLine(std::string_view text) {
 
 std::string SystemText(uint32_t number) {
   char buffer[1024];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, number, 0, buffer, sizeof buffer, nullptr);
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, number,
+                                0, buffer, sizeof buffer, nullptr);
   return OneLine(std::string_view(buffer, length));
 }
 
@@ -105,11 +105,11 @@ std::string SystemText(uint32_t number) {
 std::string ErrorText(int32_t code) {
   uint32_t number = AbsoluteValue(code);
   const ErrorRow* end = std::end(kErrorTable);
-  const ErrorRow* row = std::lower_bound(
-      std::begin(kErrorTable), end, number,
-      [](const ErrorRow& r, uint32_t wanted) { return AbsoluteValue(r.code) < wanted; });
-  std::string text = row != end && AbsoluteValue(row->code) == number ? std::string(row->text)
-                                                                      : SystemText(number);
+  const ErrorRow* row =
+      std::lower_bound(std::begin(kErrorTable), end, number,
+                       [](const ErrorRow& r, uint32_t wanted) { return AbsoluteValue(r.code) < wanted; });
+  std::string text =
+      row != end && AbsoluteValue(row->code) == number ? std::string(row->text) : SystemText(number);
   if (text.size() > kMaxTextLength) text.resize(kMaxTextLength);
   return text;
 }

@@ -24,16 +24,11 @@ struct CodeClass {
 };
 
 constexpr CodeClass kCodeClasses[] = {
-    {ecBadArgument, Raise<EBadArgument>},
-    {ecGotQuitMsg, Raise<EGotQuitMsg>},
-    {ecFaxBadFormat, Raise<EFaxBadFormat>},
-    {ecBadGraphicsFormat, Raise<EBadGraphicsFormat>},
-    {ecConvertAbort, Raise<EConvertAbort>},
-    {ecUnpackAbort, Raise<EUnpackAbort>},
-    {ecCantMakeBitmap, Raise<ECantMakeBitmap>},
-    {ecInvalidPageNumber, Raise<EInvalidPageNumber>},
-    {ecFaxFileChanged, Raise<EFaxFileChanged>},
-    {ecFaxPageTooLarge, Raise<EFaxPageTooLarge>},
+    {ecBadArgument, Raise<EBadArgument>},       {ecGotQuitMsg, Raise<EGotQuitMsg>},
+    {ecFaxBadFormat, Raise<EFaxBadFormat>},     {ecBadGraphicsFormat, Raise<EBadGraphicsFormat>},
+    {ecConvertAbort, Raise<EConvertAbort>},     {ecUnpackAbort, Raise<EUnpackAbort>},
+    {ecCantMakeBitmap, Raise<ECantMakeBitmap>}, {ecInvalidPageNumber, Raise<EInvalidPageNumber>},
+    {ecFaxFileChanged, Raise<EFaxFileChanged>}, {ecFaxPageTooLarge, Raise<EFaxPageTooLarge>},
 };
 
 }  // namespace

@@ -19,28 +19,88 @@ class EORVException : public Exception {
 };
 
 // The groups of the pack's codes.
-class EGeneral : public EORVException { public: using EORVException::EORVException; };
-class EOpenComm : public EORVException { public: using EORVException::EORVException; };
-class ESerialIO : public EORVException { public: using EORVException::EORVException; };
-class EModem : public EORVException { public: using EORVException::EORVException; };
-class ETrigger : public EORVException { public: using EORVException::EORVException; };
-class EProtocol : public EORVException { public: using EORVException::EORVException; };
-class EINI : public EORVException { public: using EORVException::EORVException; };
-class EFax : public EORVException { public: using EORVException::EORVException; };
-class ETapi : public EORVException { public: using EORVException::EORVException; };
-class ERas : public EORVException { public: using EORVException::EORVException; };
+class EGeneral : public EORVException {
+ public:
+  using EORVException::EORVException;
+};
+class EOpenComm : public EORVException {
+ public:
+  using EORVException::EORVException;
+};
+class ESerialIO : public EORVException {
+ public:
+  using EORVException::EORVException;
+};
+class EModem : public EORVException {
+ public:
+  using EORVException::EORVException;
+};
+class ETrigger : public EORVException {
+ public:
+  using EORVException::EORVException;
+};
+class EProtocol : public EORVException {
+ public:
+  using EORVException::EORVException;
+};
+class EINI : public EORVException {
+ public:
+  using EORVException::EORVException;
+};
+class EFax : public EORVException {
+ public:
+  using EORVException::EORVException;
+};
+class ETapi : public EORVException {
+ public:
+  using EORVException::EORVException;
+};
+class ERas : public EORVException {
+ public:
+  using EORVException::EORVException;
+};
 
 // The codes with a class of their own.
-class EBadArgument : public EGeneral { public: using EGeneral::EGeneral; };
-class EGotQuitMsg : public EGeneral { public: using EGeneral::EGeneral; };
-class EFaxBadFormat : public EFax { public: using EFax::EFax; };
-class EBadGraphicsFormat : public EFax { public: using EFax::EFax; };
-class EConvertAbort : public EFax { public: using EFax::EFax; };
-class EUnpackAbort : public EFax { public: using EFax::EFax; };
-class ECantMakeBitmap : public EFax { public: using EFax::EFax; };
-class EInvalidPageNumber : public EFax { public: using EFax::EFax; };
-class EFaxFileChanged : public EFax { public: using EFax::EFax; };
-class EFaxPageTooLarge : public EFax { public: using EFax::EFax; };
+class EBadArgument : public EGeneral {
+ public:
+  using EGeneral::EGeneral;
+};
+class EGotQuitMsg : public EGeneral {
+ public:
+  using EGeneral::EGeneral;
+};
+class EFaxBadFormat : public EFax {
+ public:
+  using EFax::EFax;
+};
+class EBadGraphicsFormat : public EFax {
+ public:
+  using EFax::EFax;
+};
+class EConvertAbort : public EFax {
+ public:
+  using EFax::EFax;
+};
+class EUnpackAbort : public EFax {
+ public:
+  using EFax::EFax;
+};
+class ECantMakeBitmap : public EFax {
+ public:
+  using EFax::EFax;
+};
+class EInvalidPageNumber : public EFax {
+ public:
+  using EFax::EFax;
+};
+class EFaxFileChanged : public EFax {
+ public:
+  using EFax::EFax;
+};
+class EFaxPageTooLarge : public EFax {
+ public:
+  using EFax::EFax;
+};
 
 // Returns a code that is not negative, and any code while the component is being loaded from
 // its form description. Otherwise raises: the code's own class; for the run time's codes

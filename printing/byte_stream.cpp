@@ -6,7 +6,8 @@
 ByteStream::ByteStream(std::string_view data)
     : at_(reinterpret_cast<const uint8_t*>(data.data())), end_(at_ + data.size()), ended_(true) {}
 
-ByteStream::ByteStream(Refill refill, size_t buffer_size) : refill_(std::move(refill)), buffer_(buffer_size) {}
+ByteStream::ByteStream(Refill refill, size_t buffer_size)
+    : refill_(std::move(refill)), buffer_(buffer_size) {}
 
 int ByteStream::Peek() { return at_ < end_ || Fill() ? *at_ : -1; }
 

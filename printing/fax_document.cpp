@@ -26,8 +26,8 @@ void DrawPage(HDC hdc, const PrintPage& page) {
   if (row_bytes != static_cast<size_t>(image.RowBytes())) {
     padded.assign(row_bytes * image.height, 0);
     for (int y = 0; y < image.height; ++y) {
-      std::memcpy(padded.data() + row_bytes * y, image.bits.data() + static_cast<size_t>(y) * image.RowBytes(),
-                  image.RowBytes());
+      std::memcpy(padded.data() + row_bytes * y,
+                  image.bits.data() + static_cast<size_t>(y) * image.RowBytes(), image.RowBytes());
     }
     rows = padded.data();
   }
@@ -41,7 +41,8 @@ void DrawPage(HDC hdc, const PrintPage& page) {
     width = (width + x_step - 1) / x_step;
     height = (height + y_step - 1) / y_step;
   }
-  StretchDIBits(hdc, 0, 0, width, height, 0, 0, image.width, image.height, rows, &info, DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(hdc, 0, 0, width, height, 0, 0, image.width, image.height, rows, &info, DIB_RGB_COLORS,
+                SRCCOPY);
 }
 
 }  // namespace
@@ -87,8 +88,9 @@ bool FaxDocument::Start(const std::string& title, ABORTPROC abort, std::string* 
   started_ = StartDocA(hdc_, &document) > 0;
   if (started_) return true;
   DWORD reason = GetLastError();
-  *error = reason == ERROR_CANCELLED ? "printing cancelled"
-                                     : "the fax printer could not start the document: " + win::SystemErrorText(reason);
+  *error = reason == ERROR_CANCELLED
+               ? "printing cancelled"
+               : "the fax printer could not start the document: " + win::SystemErrorText(reason);
   return false;
 }
 

@@ -40,7 +40,8 @@ std::optional<FaxPrinter> SpooledFaxPrinter() {
   std::optional<FaxPrinter> found;
   for (DWORD i = 0; i < count; ++i) {
     if (!IsFaxPrinterName(printers[i].pPrinterName)) continue;
-    FaxPrinter printer{kSpoolerDriver, printers[i].pPrinterName, printers[i].pPortName ? printers[i].pPortName : ""};
+    FaxPrinter printer{kSpoolerDriver, printers[i].pPrinterName,
+                       printers[i].pPortName ? printers[i].pPortName : ""};
     bool is_default = win::EqualsNoCase(printer.name, default_name);
     if (!found || is_default) found = printer;
     if (is_default) break;
@@ -62,14 +63,14 @@ FaxPrinter FindFaxPrinter() {
 std::string NotInstalledReason(const FaxPrinter& printer) {
   const win::Machine& machine = win::CurrentMachine();
   std::error_code ec;
-  const std::string install =
-      "; install it with: kelvofax --machine " + cli::ShellWord(std::filesystem::absolute(machine.Dir(), ec).string()) +
-      " install";
+  const std::string install = "; install it with: kelvofax --machine " +
+                              cli::ShellWord(std::filesystem::absolute(machine.Dir(), ec).string()) +
+                              " install";
   if (machine.Version().nt) {
     return "the fax printer is not installed (no OVXPDENT.DLL among the printer drivers)" + install;
   }
-  return "the fax printer is not installed (no " + printer.driver + ".DRV in " + machine.SystemDir() + ")" + install +
-         " --source CABINET (the Windows setup cabinet it asks for)";
+  return "the fax printer is not installed (no " + printer.driver + ".DRV in " + machine.SystemDir() + ")" +
+         install + " --source CABINET (the Windows setup cabinet it asks for)";
 }
 
 bool FaxPrinterInstalled(std::string* reason) {
@@ -89,7 +90,8 @@ std::vector<FaxPaper> PapersOf(const FaxPrinter& printer) {
   std::vector<uint16_t> numbers(count);
   std::vector<char> names(count * kPaperNameSize);
   std::vector<int32_t> sizes(2 * count);
-  if (ask(DC_PAPERS, reinterpret_cast<char*>(numbers.data())) != count || ask(DC_PAPERNAMES, names.data()) != count ||
+  if (ask(DC_PAPERS, reinterpret_cast<char*>(numbers.data())) != count ||
+      ask(DC_PAPERNAMES, names.data()) != count ||
       ask(DC_PAPERSIZE, reinterpret_cast<char*>(sizes.data())) != count) {
     return {};
   }
@@ -97,7 +99,8 @@ std::vector<FaxPaper> PapersOf(const FaxPrinter& printer) {
   for (int32_t i = 0; i < count; ++i) {
     if (numbers[i] == DMPAPER_USER) continue;
     const char* name = names.data() + i * kPaperNameSize;
-    papers.push_back({numbers[i], std::string(name, strnlen(name, kPaperNameSize)), sizes[2 * i], sizes[2 * i + 1]});
+    papers.push_back(
+        {numbers[i], std::string(name, strnlen(name, kPaperNameSize)), sizes[2 * i], sizes[2 * i + 1]});
   }
   return papers;
 }

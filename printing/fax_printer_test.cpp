@@ -34,12 +34,14 @@ TEST(FaxDocument, OpensOnlyForAPaperOfThePrinterOnAMachineThatHasIt) {
   TempMachine machine("98");
   std::string error;
   EXPECT_FALSE(FaxDocument::Open({}, &error));
-  EXPECT_EQ(error, "the fax printer is not installed (no OVXGEN.DRV in C:\\WINDOWS\\SYSTEM); install it with: "
-                   "kelvofax --machine " + machine.Dir().string() +
-                   " install --source CABINET (the Windows setup cabinet it asks for)");
+  EXPECT_EQ(error,
+            "the fax printer is not installed (no OVXGEN.DRV in C:\\WINDOWS\\SYSTEM); install it with: "
+            "kelvofax --machine " +
+                machine.Dir().string() + " install --source CABINET (the Windows setup cabinet it asks for)");
   test_support::PlaceFaxDriver(machine);
   EXPECT_FALSE(FaxDocument::Open({"Tabloid"}, &error));
-  EXPECT_EQ(error, "unknown paper \"Tabloid\" (Letter, Letter Small, Ledger, Legal, Statement, A4, A4 Small)");
+  EXPECT_EQ(error,
+            "unknown paper \"Tabloid\" (Letter, Letter Small, Ledger, Legal, Statement, A4, A4 Small)");
   std::unique_ptr<FaxDocument> document = FaxDocument::Open({"Legal", false, true}, &error);
   ASSERT_TRUE(document) << error;
   PageGeometry page = document->Geometry();

@@ -117,7 +117,8 @@ bool Ghostscript::WaitFor(int fd) {
     if (left.count() <= 0) {
       const double seconds = job_.timeout.count() / 1000.0;
       char text[64];
-      std::snprintf(text, sizeof text, "Ghostscript did not finish in %g second%s", seconds, seconds == 1 ? "" : "s");
+      std::snprintf(text, sizeof text, "Ghostscript did not finish in %g second%s", seconds,
+                    seconds == 1 ? "" : "s");
       Stop(text);
       return false;
     }
@@ -144,7 +145,8 @@ void Ghostscript::TakeMessages() {
     messages_fd_ = -1;
     return;
   }
-  messages_.append(buffer, std::min(static_cast<size_t>(got), kMessageBytes - std::min(kMessageBytes, messages_.size())));
+  messages_.append(
+      buffer, std::min(static_cast<size_t>(got), kMessageBytes - std::min(kMessageBytes, messages_.size())));
 }
 
 void Ghostscript::Stop(const std::string& why) {

@@ -13,9 +13,12 @@ namespace {
 std::string OpenFailure(int error) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR: return "no such file";
-    case EACCES: return "not allowed to read it";
-    default: return std::strerror(error);
+    case ENOTDIR:
+      return "no such file";
+    case EACCES:
+      return "not allowed to read it";
+    default:
+      return std::strerror(error);
   }
 }
 
@@ -45,7 +48,10 @@ std::unique_ptr<InputFile> InputFile::Open(const std::string& path, std::string*
 }
 
 InputFile::InputFile(int fd, long long size)
-    : fd_(fd), left_(size), size_(size), bytes_([this](uint8_t* buffer, size_t n) { return ReadSome(buffer, n); }) {}
+    : fd_(fd),
+      left_(size),
+      size_(size),
+      bytes_([this](uint8_t* buffer, size_t n) { return ReadSome(buffer, n); }) {}
 
 InputFile::~InputFile() { close(fd_); }
 

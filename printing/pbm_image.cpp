@@ -18,7 +18,8 @@ bool IsSpace(int c) { return c >= 0 && std::isspace(c); }
 void ClearPadding(PbmImage* image) {
   if (image->width % 8 == 0) return;
   const uint8_t keep = static_cast<uint8_t>(0xFF << (8 - image->width % 8));
-  for (int y = 0; y < image->height; ++y) image->bits[static_cast<size_t>(y + 1) * image->RowBytes() - 1] &= keep;
+  for (int y = 0; y < image->height; ++y)
+    image->bits[static_cast<size_t>(y + 1) * image->RowBytes() - 1] &= keep;
 }
 
 bool ReadAllImages(ByteStream& in, std::vector<PbmImage>* images, std::string* error) {
@@ -97,7 +98,8 @@ bool PbmReader::RawRows(int width, int height, PbmImage* image) {
       if (in_.Read(at, rows * row_bytes) != rows * row_bytes) return false;
     } else {
       for (int y = 0; y < rows; ++y, at += kept_bytes) {
-        if (in_.Read(at, kept_bytes) != kept_bytes || in_.Read(nullptr, row_bytes - kept_bytes) != row_bytes - kept_bytes) {
+        if (in_.Read(at, kept_bytes) != kept_bytes ||
+            in_.Read(nullptr, row_bytes - kept_bytes) != row_bytes - kept_bytes) {
           return false;
         }
       }
@@ -118,7 +120,8 @@ bool PbmReader::PlainRows(int width, int height, PbmImage* image) {
       SkipSpaceAndComments();
       const int c = in_.Get();
       if (c != '0' && c != '1') return false;
-      if (kept && x < image->width && c == '1') image->bits[static_cast<size_t>(y) * kept_bytes + x / 8] |= 0x80 >> (x % 8);
+      if (kept && x < image->width && c == '1')
+        image->bits[static_cast<size_t>(y) * kept_bytes + x / 8] |= 0x80 >> (x % 8);
     }
     if (kept) ++image->height;
   }

@@ -20,7 +20,8 @@ std::string RawPbm(const std::vector<PbmImage>& images) {
 }
 
 std::string PlainPbm(const PbmImage& image) {
-  std::string data = "P1\n# plain\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n";
+  std::string data =
+      "P1\n# plain\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n";
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) data += image.IsBlack(x, y) ? "1 " : "0";
     data += "\n";
@@ -104,12 +105,14 @@ TEST(PbmReaderTest, AStreamThatTricklesGivesTheSameImages) {
   const std::string data = RawPbm({wide, narrow});
   for (size_t step : {1, 7, 4096}) {
     size_t at = 0;
-    ByteStream in([&](uint8_t* buffer, size_t size) {
-      const size_t n = std::min({size, step, data.size() - at});
-      std::copy_n(data.data() + at, n, buffer);
-      at += n;
-      return static_cast<std::ptrdiff_t>(n);
-    }, 1024);
+    ByteStream in(
+        [&](uint8_t* buffer, size_t size) {
+          const size_t n = std::min({size, step, data.size() - at});
+          std::copy_n(data.data() + at, n, buffer);
+          at += n;
+          return static_cast<std::ptrdiff_t>(n);
+        },
+        1024);
     PbmReader reader(in, {200, 40});
     PbmImage image;
     std::string error;

@@ -60,13 +60,16 @@ int TextProgram(const std::string& path, const PageGeometry& page, std::string* 
   if (out && std::fclose(out) != 0) written = false;
   if (!written || lseek(fd, 0, SEEK_SET) != 0) {
     if (fd >= 0) close(fd);
-    *error = path + ": " + (text->Bytes().Failed() ? "cannot be read" : "cannot write it as PostScript into the temporary folder");
+    *error = path + ": " +
+             (text->Bytes().Failed() ? "cannot be read"
+                                     : "cannot write it as PostScript into the temporary folder");
     return -1;
   }
   return fd;
 }
 
-std::vector<std::string> GhostscriptArguments(const std::string& path, InputKind kind, const PageGeometry& page) {
+std::vector<std::string> GhostscriptArguments(const std::string& path, InputKind kind,
+                                              const PageGeometry& page) {
   std::vector<std::string> arguments = {
       "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFIXEDMEDIA", "-sDEVICE=pbmraw",
       "-r" + std::to_string(page.xDpi) + "x" + std::to_string(page.yDpi),
@@ -85,20 +88,26 @@ std::vector<std::string> GhostscriptArguments(const std::string& path, InputKind
 
 std::string NoPages(InputKind kind) {
   switch (kind) {
-    case InputKind::kPdf: return "the PDF has no pages";
-    case InputKind::kPostScript: return "the PostScript file has no pages";
-    default: return "the text has no pages";
+    case InputKind::kPdf:
+      return "the PDF has no pages";
+    case InputKind::kPostScript:
+      return "the PostScript file has no pages";
+    default:
+      return "the text has no pages";
   }
 }
 
 bool RenderPbm(const std::string& path, const PageGeometry& page, PageSink& sink, std::string* error) {
   std::unique_ptr<InputFile> file = OpenInput(path, error);
   if (!file) return false;
-  PbmReader images(file->Bytes(), {page.width * PbmPixelsPerDot(page.xDpi), page.height * PbmPixelsPerDot(page.yDpi)});
+  PbmReader images(file->Bytes(),
+                   {page.width * PbmPixelsPerDot(page.xDpi), page.height * PbmPixelsPerDot(page.yDpi)});
   PrintPage current{{}, false};
   std::string reason;
   while (images.Next(&current.image, &reason)) {
-    if (images.Cut()) sink.Warn(path + ": image " + std::to_string(images.Count()) + " is larger than the page and is cut to it");
+    if (images.Cut())
+      sink.Warn(path + ": image " + std::to_string(images.Count()) +
+                " is larger than the page and is cut to it");
     if (!sink.Take(current, error)) return false;
   }
   if (reason.empty()) return true;
@@ -109,7 +118,8 @@ bool RenderPbm(const std::string& path, const PageGeometry& page, PageSink& sink
 // Pages from Ghostscript as they come; its end tells whether they were all.
 bool RenderWithGhostscript(const std::string& path, InputKind kind, const PageGeometry& page,
                            const RenderOptions& options, PageSink& sink, std::string* error) {
-  Ghostscript::Job job{GhostscriptArguments(path, kind, page), -1, options.timeout, [&sink] { return sink.Cancelled(); }};
+  Ghostscript::Job job{GhostscriptArguments(path, kind, page), -1, options.timeout,
+                       [&sink] { return sink.Cancelled(); }};
   if (kind == InputKind::kText && (job.input = TextProgram(path, page, error)) < 0) return false;
   std::string reason;
   std::unique_ptr<Ghostscript> gs = Ghostscript::Start(job, &reason);
@@ -132,10 +142,12 @@ bool RenderWithGhostscript(const std::string& path, InputKind kind, const PageGe
   } else if (end == Ghostscript::End::kNotInstalled) {
     *error = "Ghostscript (gs) is not installed";
   } else if (end == Ghostscript::End::kFailed || !bad_page.empty()) {
-    *error = path + ": Ghostscript could not render page " + next_page + ": " + (end == Ghostscript::End::kFailed ? reason : bad_page);
+    *error = path + ": Ghostscript could not render page " + next_page + ": " +
+             (end == Ghostscript::End::kFailed ? reason : bad_page);
   } else if (pages.Count() == 0) {
     const std::string complaint = gs->Complaint();
-    *error = path + ": " + (complaint.empty() ? NoPages(kind) : "Ghostscript could not render page 1: " + complaint);
+    *error = path + ": " +
+             (complaint.empty() ? NoPages(kind) : "Ghostscript could not render page 1: " + complaint);
   } else {
     if (!gs->Complaint().empty()) sink.Warn(path + ": Ghostscript: " + gs->Complaint());
     return true;
@@ -171,8 +183,8 @@ bool DetectInput(const std::string& path, InputKind* kind, std::string* error) {
   return false;
 }
 
-bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page, const RenderOptions& options,
-                 PageSink& sink, std::string* error) {
+bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page,
+                 const RenderOptions& options, PageSink& sink, std::string* error) {
   return kind == InputKind::kPbm ? RenderPbm(path, page, sink, error)
                                  : RenderWithGhostscript(path, kind, page, options, sink, error);
 }

@@ -51,5 +51,5 @@ struct RenderOptions {
 // Hands every page of the file to `sink`: a PBM's images as they are, cut to the page; text, PDF
 // and PostScript rendered by Ghostscript at the page's resolution and size while the page before
 // is taken. False with a one-line reason on failure (the sink's own reason as it gave it).
-bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page, const RenderOptions& options,
-                 PageSink& sink, std::string* error);
+bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page,
+                 const RenderOptions& options, PageSink& sink, std::string* error);

@@ -59,8 +59,10 @@ TEST_F(PrintInputTest, TheKindComesFromTheFirstBytes) {
     std::string bytes;
     InputKind kind;
   } cases[] = {
-      {"P4 8 1\n\x01", InputKind::kPbm},        {"P1 1 1 0", InputKind::kPbm},
-      {"%PDF-1.7\n", InputKind::kPdf},          {"%!PS-Adobe-3.0\n", InputKind::kPostScript},
+      {"P4 8 1\n\x01", InputKind::kPbm},
+      {"P1 1 1 0", InputKind::kPbm},
+      {"%PDF-1.7\n", InputKind::kPdf},
+      {"%!PS-Adobe-3.0\n", InputKind::kPostScript},
       {"Dear reader,\n\tbye\f", InputKind::kText},
       // Only the start is looked at: what comes later does not make a letter binary.
       {std::string(8192, 'a') + '\x01', InputKind::kText},
@@ -150,7 +152,8 @@ TEST_F(PrintInputTest, PbmImagesAreCutToWhatAStandardPageShows) {
   std::string error;
   ASSERT_TRUE(RenderInput(pbm, InputKind::kPbm, standard, {}, sink, &error)) << error;
   EXPECT_EQ(sink.sizes, (std::vector<std::pair<int, int>>{{16, 2156}, {16, 2156}}));
-  EXPECT_EQ(sink.warnings, std::vector<std::string>{pbm + ": image 2 is larger than the page and is cut to it"});
+  EXPECT_EQ(sink.warnings,
+            std::vector<std::string>{pbm + ": image 2 is larger than the page and is cut to it"});
   EXPECT_FALSE(sink.made_for_device);
 }
 

@@ -84,8 +84,8 @@ class PageWriter {
   const int rows_;
   const double height_;
   std::FILE* out_;
-  std::string line_;    // what is not yet on the page
-  size_t column_ = 0;   // of the whole line, where tabs stop
+  std::string line_;   // what is not yet on the page
+  size_t column_ = 0;  // of the whole line, where tabs stop
   int row_ = 0;
   bool page_open_ = false;
 };

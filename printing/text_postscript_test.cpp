@@ -22,7 +22,7 @@ TEST(TextPostScriptTest, LinesWrapTabsStopAndFormFeedsStartAPage) {
   // Two columns between the margins of half an inch, four lines on a page.
   EXPECT_EQ(ProgramOf("abcde\r\n\tx(\\)\n\n\fnext\xE9", 86.4, 120),
             "%!PS\n/Courier findfont 12 scalefont setfont\n/L { 36 exch moveto show } def\n"
-            "(ab) 75 L\n(cd) 63 L\n(e) 51 L\n"  // a long line wrapped
+            "(ab) 75 L\n(cd) 63 L\n(e) 51 L\n"                        // a long line wrapped
             "(  ) 39 L\nshowpage\n(  ) 75 L\n(  ) 63 L\n(  ) 51 L\n"  // a tab to column 8, onto a new page
             "(x\\() 39 L\nshowpage\n(\\\\\\)) 75 L\n"
             "showpage\n"  // an empty line, then the form feed

@@ -32,7 +32,8 @@ printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort
 
 TEST(BashCompletion, CompletesOptionsCommandsAndTheFilesEachTakes) {
   fs::path dir = MakeTempDir("kf-completion");
-  for (const char* file : {"fax.ovx", "notes.txt", "scan.tif", "page.bmp", "setup.cab"}) std::ofstream(dir / file) << "x";
+  for (const char* file : {"fax.ovx", "notes.txt", "scan.tif", "page.bmp", "setup.cab"})
+    std::ofstream(dir / file) << "x";
   fs::create_directory(dir / "sub");
   struct Case {
     std::string program;
@@ -64,8 +65,13 @@ TEST(BashCompletion, CompletesOptionsCommandsAndTheFilesEachTakes) {
       {"ovxinfo", {"--v"}, "--version\n"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> argv = {"/bin/bash", "-c", std::string("cd '") + dir.string() + "' && " + kComplete,
-                                     "bash", c.program, KF_SOURCE_DIR, ProgramPath(c.program)};
+    std::vector<std::string> argv = {"/bin/bash",
+                                     "-c",
+                                     std::string("cd '") + dir.string() + "' && " + kComplete,
+                                     "bash",
+                                     c.program,
+                                     KF_SOURCE_DIR,
+                                     ProgramPath(c.program)};
     argv.insert(argv.end(), c.words.begin(), c.words.end());
     ProgramResult completed = RunProgram(argv);
     EXPECT_EQ(completed.status, 0) << completed.err;

@@ -29,7 +29,8 @@ class ClientRoadTest : public ::testing::TestWithParam<const char*> {
   void Print(const std::string& text) {
     fs::path file = machine_.Dir() / "letter.txt";
     std::ofstream(file) << text;
-    ProgramResult result = RunProgram({ProgramPath("ovxprint"), "--machine", machine_.Dir().string(), file.string()});
+    ProgramResult result =
+        RunProgram({ProgramPath("ovxprint"), "--machine", machine_.Dir().string(), file.string()});
     ASSERT_EQ(result.status, 0) << result.err;
   }
 
@@ -65,8 +66,9 @@ class NtClientTest : public ::testing::Test {
   std::unique_ptr<BackgroundProgram> StartClient() { return StartHeadlessClient(machine_); }
   // What the Python peer saw for one message.
   std::string Peer(int code, const std::string& name = "") {
-    ProgramResult result = RunProgram({"/usr/bin/python3", KF_SOURCE_DIR "/tests/pipe_peer.py",
-                                       (machine_.Dir() / "pipe" / "DoRizAru").string(), std::to_string(code), name});
+    ProgramResult result =
+        RunProgram({"/usr/bin/python3", KF_SOURCE_DIR "/tests/pipe_peer.py",
+                    (machine_.Dir() / "pipe" / "DoRizAru").string(), std::to_string(code), name});
     return result.out;
   }
   TempMachine machine_{"xp"};
@@ -74,7 +76,8 @@ class NtClientTest : public ::testing::Test {
 
 TEST_F(NtClientTest, ASecondClientFailsAndTheFirstGoesOn) {
   auto client = StartClient();
-  ProgramResult second = RunProgram({ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless"});
+  ProgramResult second =
+      RunProgram({ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless"});
   EXPECT_NE(second.status, 0);
   EXPECT_EQ(second.err, "Unable to create named pipe. Error:231\n");
   EXPECT_EQ(Peer(1, "still served"), "reply 257 3 14 C:\\Default.ovx\n");
@@ -89,7 +92,7 @@ TEST_F(NtClientTest, APeerNobodyHereWroteSeesTheRepliesAndEvents) {
   EXPECT_EQ(Peer(2), "closed\n");  // the document end: the fax goes to the fax folder
   WaitUntil([&] { return fs::exists(machine_.Host("D:\\Default.ovx")); }, 5s);
   EXPECT_EQ(ReadFileBytes(machine_.Host("D:\\Default.ovx")), "a fax");
-  EXPECT_EQ(Peer(9), "closed\n");   // an unknown code ends the monitor
+  EXPECT_EQ(Peer(9), "closed\n");         // an unknown code ends the monitor
   EXPECT_EQ(Peer(1, "doc"), "silent\n");  // the pipe is served no more
   auto started = std::chrono::steady_clock::now();
   client->Signal(SIGTERM);

@@ -8,10 +8,10 @@
 #include <random>
 
 #include "ovx/ovx_format.h"
-#include "tests/support/system/ovx_pages.h"
-#include "tests/support/platform/temp_machine.h"
-#include "tests/support/system/page_coder.h"
 #include "printing/pbm_image.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/page_coder.h"
 
 namespace {
 
@@ -24,10 +24,17 @@ PbmImage StripesImage() {
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       switch (y % 4) {
-        case 0: image.SetBlack(x, y, true); break;
-        case 1: image.SetBlack(x, y, x % 2 == (y / 4) % 2); break;
-        case 2: image.SetBlack(x, y, (x / 2) % 2 == 0); break;
-        default: break;
+        case 0:
+          image.SetBlack(x, y, true);
+          break;
+        case 1:
+          image.SetBlack(x, y, x % 2 == (y / 4) % 2);
+          break;
+        case 2:
+          image.SetBlack(x, y, (x / 2) % 2 == 0);
+          break;
+        default:
+          break;
       }
     }
   }
@@ -82,10 +89,12 @@ TEST_F(CoderExternalTest, PortraitPagesDecodeToThePixelsPrinted) {
 }
 
 TEST_F(CoderExternalTest, EveryPageOfADocumentDecodesOnItsOwn) {
-  std::vector<PbmImage> images = {TextLikeImage(1728, 300, 7), BlankImage(1728, 100), RandomImage(1728, 80, 8)};
+  std::vector<PbmImage> images = {TextLikeImage(1728, 300, 7), BlankImage(1728, 100),
+                                  RandomImage(1728, 80, 8)};
   std::vector<PbmImage> pages = CodeAndDecode(images, Orientation::kPortrait);
   ASSERT_EQ(pages.size(), 3u);
-  for (size_t i = 0; i < images.size(); ++i) ExpectSamePixels(pages[i], images[i], "page " + std::to_string(i + 1));
+  for (size_t i = 0; i < images.size(); ++i)
+    ExpectSamePixels(pages[i], images[i], "page " + std::to_string(i + 1));
 }
 
 TEST_F(CoderExternalTest, LandscapePagesAreTurnedCounterClockwise) {

@@ -2,8 +2,8 @@
 // manual page made from its help, checked by the manual page tools.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "tests/support/platform/run_program.h"
@@ -64,7 +64,8 @@ TEST_P(ProgramTest, HelpExplainsEveryOptionOfTheUsageOnStdout) {
   EXPECT_EQ(help.out.rfind("Usage: " + std::string(GetParam()) + " ", 0), 0u) << help.out;
   std::vector<std::string> options = LongOptionsIn(usage.err);
   options.insert(options.end(), {"--help", "--version"});
-  for (const std::string& option : options) EXPECT_TRUE(HelpExplains(help.out, option)) << option << "\n" << help.out;
+  for (const std::string& option : options)
+    EXPECT_TRUE(HelpExplains(help.out, option)) << option << "\n" << help.out;
 }
 
 TEST_P(ProgramTest, VersionIsTheProductsOne) {
@@ -77,8 +78,8 @@ TEST_P(ProgramTest, VersionIsTheProductsOne) {
 TEST_P(ProgramTest, HelpAndVersionNeedNoMachine) {
   fs::path home = MakeTempDir("kf-home");
   for (const char* asked : {"--help", "--version"}) {
-    ProgramResult answer = RunProgram({Program(), asked}, {{"HOME", home.string()}, {"XDG_DATA_HOME", ""},
-                                                           {"KELVOFAX_MACHINE", ""}});
+    ProgramResult answer = RunProgram(
+        {Program(), asked}, {{"HOME", home.string()}, {"XDG_DATA_HOME", ""}, {"KELVOFAX_MACHINE", ""}});
     EXPECT_EQ(answer.status, 0) << asked;
   }
   EXPECT_TRUE(fs::is_empty(home));
@@ -88,8 +89,9 @@ TEST_P(ProgramTest, HelpAndVersionNeedNoMachine) {
 TEST_P(ProgramTest, TheManualPageLintsCleanAndNamesEveryOptionOfTheHelp) {
   ASSERT_TRUE(fs::exists(ManualPage())) << ManualPage();
   // groff's warnings, as Debian's lintian asks for them.
-  ProgramResult groff = RunProgram({"/usr/bin/man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", ManualPage()},
-                                   {{"LC_ALL", "C.UTF-8"}});
+  ProgramResult groff =
+      RunProgram({"/usr/bin/man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", ManualPage()},
+                 {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(groff.status, 0);
   EXPECT_EQ(groff.err, "");
   // mandoc from its warnings up; help2man dates a page "Month Year", which groff takes as it is
@@ -102,7 +104,8 @@ TEST_P(ProgramTest, TheManualPageLintsCleanAndNamesEveryOptionOfTheHelp) {
   }
 
   std::string page = ReadFileBytes(ManualPage());
-  for (const char* section : {".SH NAME", ".SH SYNOPSIS", ".SH OPTIONS", ".SH \"EXIT STATUS\"", ".SH EXAMPLES"}) {
+  for (const char* section :
+       {".SH NAME", ".SH SYNOPSIS", ".SH OPTIONS", ".SH \"EXIT STATUS\"", ".SH EXAMPLES"}) {
     EXPECT_NE(page.find(section), std::string::npos) << section;
   }
   for (const std::string& option : LongOptionsIn(RunProgram({Program(), "--help"}).out)) {

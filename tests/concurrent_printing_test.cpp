@@ -2,8 +2,8 @@
 // each get their whole fax to the client, and a document that has to wait says so and can be
 // cancelled meanwhile. (A print killed mid-document frees the printer: print_road_test.)
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "platform/gdi/printer_lock.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/platform/wait_until.h"
 #include "tests/support/system/client_listens.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "tests/support/platform/run_program.h"
 #include "tests/support/system/place_fax_driver.h"
-#include "tests/support/platform/temp_machine.h"
-#include "tests/support/platform/wait_until.h"
 #include "unpacker/fax_unpacker.h"
 
 namespace {
@@ -141,13 +141,18 @@ class PrinterTurnTest : public ::testing::Test {
   std::unique_ptr<BackgroundProgram> PrintSmall(const fs::path& err) {
     return std::make_unique<BackgroundProgram>(std::vector<std::string>{
         "/bin/sh", "-c",
-        "exec '" + ProgramPath("ovxprint") + "' --machine '" + machine_.Dir().string() + "' '" + Small().string() +
-            "' 2>'" + err.string() + "'"});
+        "exec '" + ProgramPath("ovxprint") + "' --machine '" + machine_.Dir().string() + "' '" +
+            Small().string() + "' 2>'" + err.string() + "'"});
   }
   // Until the long document is well under way.
   bool LongDocumentPrints() {
     fs::path fax = machine_.Host("C:\\DEFAULT.OVX");
-    return WaitUntil([&] { std::error_code ec; return fs::file_size(fax, ec) > 100000 && !ec; }, 30s, 2ms);
+    return WaitUntil(
+        [&] {
+          std::error_code ec;
+          return fs::file_size(fax, ec) > 100000 && !ec;
+        },
+        30s, 2ms);
   }
 
   TempMachine machine_;
@@ -168,8 +173,10 @@ TEST_F(PrinterTurnTest, ADocumentWaitsItsTurnSaysSoAndCanBeCancelledWhileItWaits
 
   EXPECT_EQ(small->Wait(120), 1);  // after the long document, and no client took it
   EXPECT_EQ(long_print.Wait(10), 1);
-  EXPECT_EQ(ReadFileBytes(waiting), says_waiting + "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n");
-  EXPECT_EQ(ParseOvx(ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"))).pageCount, 1);  // the small one came last
+  EXPECT_EQ(ReadFileBytes(waiting),
+            says_waiting + "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n");
+  EXPECT_EQ(ParseOvx(ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"))).pageCount,
+            1);  // the small one came last
 }
 
 // The time limit is Ghostscript's own: a document waiting longer than it for its turn still
@@ -181,11 +188,12 @@ TEST_F(PrinterTurnTest, AWaitForThePrinterIsNoPartOfGhostscriptsTimeLimit) {
     std::this_thread::sleep_for(2s);
     held.Release();
   });
-  ProgramResult waited = RunProgram({ProgramPath("ovxprint"), "--machine", machine_.Dir().string(), "--timeout", "1",
-                                     KF_SOURCE_DIR "/samples/cover.ps"});
+  ProgramResult waited = RunProgram({ProgramPath("ovxprint"), "--machine", machine_.Dir().string(),
+                                     "--timeout", "1", KF_SOURCE_DIR "/samples/cover.ps"});
   release.join();
-  EXPECT_EQ(waited.err, "ovxprint: waiting for the fax printer, another document is printing\n"
-                        "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n");
+  EXPECT_EQ(waited.err,
+            "ovxprint: waiting for the fax printer, another document is printing\n"
+            "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n");
 }
 
 }  // namespace

@@ -26,20 +26,23 @@ using namespace test_support;
 class PrivateCupsd {
  public:
   explicit PrivateCupsd(const fs::path& dir) : dir_(dir) {
-    for (const char* folder : {"root", "spool", "cache", "state", "tmp", "log"}) fs::create_directories(dir_ / folder);
+    for (const char* folder : {"root", "spool", "cache", "state", "tmp", "log"})
+      fs::create_directories(dir_ / folder);
     // As root cupsd runs its filters as the user lp, who must reach the spool.
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
-    std::ofstream(dir_ / "cupsd.conf") << "Listen " << Socket() << "\nLogLevel warn\nWebInterface No\nBrowsing No\n"
-                                       << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n";
+    std::ofstream(dir_ / "cupsd.conf")
+        << "Listen " << Socket() << "\nLogLevel warn\nWebInterface No\nBrowsing No\n"
+        << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n";
     std::ofstream(dir_ / "cups-files.conf")
         << "ServerRoot " << (dir_ / "root").string() << "\nRequestRoot " << (dir_ / "spool").string()
         << "\nCacheDir " << (dir_ / "cache").string() << "\nStateDir " << (dir_ / "state").string()
         << "\nTempDir " << (dir_ / "tmp").string() << "\nErrorLog " << (dir_ / "log" / "error_log").string()
         << "\nAccessLog " << (dir_ / "log" / "access_log").string() << "\nPageLog "
         << (dir_ / "log" / "page_log").string() << "\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n";
-    cupsd_ = std::make_unique<BackgroundProgram>(std::vector<std::string>{
-        "/usr/sbin/cupsd", "-f", "-c", (dir_ / "cupsd.conf").string(), "-s", (dir_ / "cups-files.conf").string()});
+    cupsd_ = std::make_unique<BackgroundProgram>(
+        std::vector<std::string>{"/usr/sbin/cupsd", "-f", "-c", (dir_ / "cupsd.conf").string(), "-s",
+                                 (dir_ / "cups-files.conf").string()});
   }
   ~PrivateCupsd() {
     cupsd_->Signal(SIGTERM);
@@ -47,10 +50,14 @@ class PrivateCupsd {
   }
 
   std::string Socket() const { return (dir_ / "cups.sock").string(); }
-  bool Started() const { return WaitUntil([&] { return fs::exists(Socket()); }, 10s); }
+  bool Started() const {
+    return WaitUntil([&] { return fs::exists(Socket()); }, 10s);
+  }
   std::string Log() const { return ReadFileBytes(dir_ / "log" / "error_log"); }
   // A CUPS command talking to this cupsd.
-  ProgramResult Run(const std::vector<std::string>& argv) const { return RunProgram(argv, {{"CUPS_SERVER", Socket()}}); }
+  ProgramResult Run(const std::vector<std::string>& argv) const {
+    return RunProgram(argv, {{"CUPS_SERVER", Socket()}});
+  }
 
  private:
   fs::path dir_;
@@ -70,12 +77,13 @@ TEST(CupsQueueTest, LpPrintsAPdfThroughAnEverywhereQueueIntoTheFaxFolder) {
         cupsd.Run({"/usr/sbin/lpadmin", "-p", "Print-to-Fax", "-E", "-v", printer.Uri(), "-m", "everywhere"});
     ASSERT_EQ(added.status, 0) << added.err << cupsd.Log();
 
-    const ProgramResult printed =
-        cupsd.Run({"/usr/bin/lp", "-d", "Print-to-Fax", "-t", "Sent through CUPS", PrintDocuments(machine.Dir()).Pdf()});
+    const ProgramResult printed = cupsd.Run({"/usr/bin/lp", "-d", "Print-to-Fax", "-t", "Sent through CUPS",
+                                             PrintDocuments(machine.Dir()).Pdf()});
     ASSERT_EQ(printed.status, 0) << printed.err;
     const JobState job = printer.WaitForJob(1);
     EXPECT_EQ(job.state, "completed") << job.message << cupsd.Log();
-    EXPECT_TRUE(WaitUntil([&] { return ParseOvx(ReadFileBytes(machine.Host("D:\\Default.ovx"))).valid; }, 10s));
+    EXPECT_TRUE(
+        WaitUntil([&] { return ParseOvx(ReadFileBytes(machine.Host("D:\\Default.ovx"))).valid; }, 10s));
     EXPECT_EQ(ParseOvx(ReadFileBytes(machine.Host("D:\\Default.ovx"))).pageCount, 1);
   }
   fs::remove_all(cups_dir);

@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "ovx/notification_protocol.h"
 #include "driver/client_link.h"
 #include "driver/fax_job.h"
 #include "driver/job_control.h"
-#include "platform/win/modules/ne_module_writer.h"
 #include "driver/ovxgen_exports.h"
+#include "ovx/notification_protocol.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/mono_page.h"
 #include "platform/gdi/uni_device.h"
 #include "platform/win/base/last_error.h"
 #include "platform/win/modules/modules.h"
+#include "platform/win/modules/ne_module_writer.h"
 #include "platform/win/windows/win_messages.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/place_fax_driver.h"
-#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -239,7 +239,8 @@ class ClientWindowTest : public DriverEscapesTest {
     window_class.lpfnWndProc = ClientProcedure;
     window_class.lpszClassName = kClientWindowClass;
     RegisterClassA(&window_class);
-    window_ = CreateWindowExA(0, kClientWindowClass, kClientIdleCaption, WS_POPUP, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    window_ =
+        CreateWindowExA(0, kClientWindowClass, kClientIdleCaption, WS_POPUP, 0, 0, 0, 0, 0, 0, 0, nullptr);
   }
   ~ClientWindowTest() override { DestroyWindow(window_); }
   HWND window_;
@@ -283,8 +284,8 @@ TEST_F(ClientWindowTest, AFailedOrAbortedDocumentIsNotHandedOver) {
     rlimit limit{3000, 3000};
     setrlimit(RLIMIT_FSIZE, &limit);
     DOCINFOA info{sizeof(DOCINFOA), "Too big", nullptr};
-    bool ok = StartDocA(hdc, &info) > 0 && StartPage(hdc) > 0 && EndPage(hdc) > 0 && EndDoc(hdc) == SP_ERROR &&
-              GetLastError() == ERROR_DISK_FULL;
+    bool ok = StartDocA(hdc, &info) > 0 && StartPage(hdc) > 0 && EndPage(hdc) > 0 &&
+              EndDoc(hdc) == SP_ERROR && GetLastError() == ERROR_DISK_FULL;
     _exit(ok && client_events.empty() && !FaxExists() && !fs::exists(machine_.Host("D:\\FAX.OVX")) ? 0 : 1);
   }
   int status = 0;

@@ -9,13 +9,13 @@
 #include <string>
 #include <thread>
 
-#include "ovx/notification_protocol.h"
 #include "client/orv_fax_driver_interface.h"
+#include "ovx/notification_protocol.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/win/kernel/handle_api.h"
-#include "platform/win/pipes/named_pipe_api.h"
 #include "platform/win/kernel/synch_api.h"
+#include "platform/win/pipes/named_pipe_api.h"
 #include "platform/win/windows/win_messages.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
@@ -64,7 +64,8 @@ PipeReply CallPipe(uint8_t code, const std::string& text, DWORD timeout = 5000) 
   PipeReply reply;
   DWORD read = 0;
   reply.answered = CallNamedPipeA(kClientPipeName, &request, sizeof request, &reply.message,
-                                  sizeof reply.message, &read, timeout) && read == kPipeMessageSize;
+                                  sizeof reply.message, &read, timeout) &&
+                   read == kPipeMessageSize;
   return reply;
 }
 
@@ -120,13 +121,16 @@ TEST(DriverInterfacePipe, AnswersEachDocumentStartWithTheFileNameCutTo255) {
   EXPECT_EQ(WaitForSingleObject(waiting_peer, 0), WAIT_OBJECT_0);
   std::string document;
   int ends = 0;
-  component->OnDocStart = [&](TObject* sender) { document = static_cast<TOrvFaxDriverInterface*>(sender)->DocumentName(); };
+  component->OnDocStart = [&](TObject* sender) {
+    document = static_cast<TOrvFaxDriverInterface*>(sender)->DocumentName();
+  };
   component->OnDocEnd = [&](TObject*) { ++ends; };
   struct Case {
     std::string file_name;
     std::string answered;
   };
-  const Case cases[] = {{"C:\\Default.ovx", "C:\\Default.ovx"}, {std::string(300, 'f'), std::string(255, 'f')}, {"", ""}};
+  const Case cases[] = {
+      {"C:\\Default.ovx", "C:\\Default.ovx"}, {std::string(300, 'f'), std::string(255, 'f')}, {"", ""}};
   for (const Case& c : cases) {
     component->FileName = c.file_name;
     PipeReply reply;

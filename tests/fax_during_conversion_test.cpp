@@ -11,11 +11,11 @@
 #include "client/unit1.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "tests/support/platform/run_program.h"
 #include "tests/support/system/place_fax_driver.h"
-#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -50,8 +50,9 @@ TEST_P(FaxDuringConversionTest, TheFaxArrivesWhileTheConversionRuns) {
   int written = 0, arrived_after = 0;
   form->OnPageFileWritten = [&](const std::string&) {
     if (++written == 1) {
-      printing = std::make_unique<BackgroundProgram>(std::vector<std::string>{
-          ProgramPath("ovxprint"), "--machine", machine_.Dir().string(), (machine_.Dir() / "page.pbm").string()});
+      printing = std::make_unique<BackgroundProgram>(
+          std::vector<std::string>{ProgramPath("ovxprint"), "--machine", machine_.Dir().string(),
+                                   (machine_.Dir() / "page.pbm").string()});
     }
     if (arrived_after) return;
     if (fs::exists(machine_.Host("D:\\Default.ovx"))) {

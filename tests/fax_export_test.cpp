@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ovx/ovx_format.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "tests/support/platform/run_program.h"
-#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -84,7 +84,9 @@ TEST_F(FaxExportTest, PdfPagesRenderAsTheUnpackersPagesAtTheFaxResolution) {
   EXPECT_EQ(exported.out + exported.err, "");
 
   ASSERT_EQ(Tool("pdftoppm -mono -rx 204 -ry 196 fax.pdf poppler").status, 0);
-  ASSERT_EQ(Tool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pbmraw -r204x196 -sOutputFile=gs%d.pbm fax.pdf").status, 0);
+  ASSERT_EQ(
+      Tool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pbmraw -r204x196 -sOutputFile=gs%d.pbm fax.pdf").status,
+      0);
   for (int page = 1; page <= 3; ++page) {
     SCOPED_TRACE(page);
     const PbmImage expected = UnpackerPage(page, ThreePages()[page - 1].image.width);
@@ -129,7 +131,8 @@ TEST_P(TiffExportTest, OneDirectoryPerPageWithItsResolutionReadBackEqual) {
   ProgramResult info = Tool("tiffinfo fax.tif");
   ASSERT_EQ(info.status, 0) << info.err;
   EXPECT_EQ(CountOf(info.out, "TIFF Directory at offset"), 3) << info.out;
-  EXPECT_EQ(CountOf(info.out, std::string("Compression Scheme: ") + GetParam().compression + "\n"), 3) << info.out;
+  EXPECT_EQ(CountOf(info.out, std::string("Compression Scheme: ") + GetParam().compression + "\n"), 3)
+      << info.out;
   EXPECT_EQ(CountOf(info.out, std::string("FillOrder: ") + GetParam().fill_order + "\n"), 3) << info.out;
   EXPECT_EQ(CountOf(info.out, "Resolution: 204, 196 pixels/inch"), 2) << info.out;
   EXPECT_EQ(CountOf(info.out, "Resolution: 204, 98 pixels/inch"), 1) << info.out;
@@ -139,7 +142,8 @@ TEST_P(TiffExportTest, OneDirectoryPerPageWithItsResolutionReadBackEqual) {
 
   // Read back as the fax was printed, the standard page with its own rows.
   ASSERT_EQ(Tool("tifftopnm fax.tif > direct.pbm 2>/dev/null").status, 0);
-  ASSERT_EQ(Tool("tiffcp -c none fax.tif plain.tif && tifftopnm plain.tif > copied.pbm 2>/dev/null").status, 0);
+  ASSERT_EQ(Tool("tiffcp -c none fax.tif plain.tif && tifftopnm plain.tif > copied.pbm 2>/dev/null").status,
+            0);
   for (const char* read : {"direct.pbm", "copied.pbm"}) {
     SCOPED_TRACE(read);
     std::vector<PbmImage> pages = ReadImages(dir_ / read);
@@ -150,11 +154,12 @@ TEST_P(TiffExportTest, OneDirectoryPerPageWithItsResolutionReadBackEqual) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothCodings, TiffExportTest,
-    ::testing::Values(TiffCase{"Group4", {}, "CCITT Group 4", "msb-to-lsb"},
-                      TiffCase{"Group3", {"--g3"}, "CCITT Group 3", "lsb-to-msb"}),
-    [](const ::testing::TestParamInfo<TiffCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothCodings, TiffExportTest,
+                         ::testing::Values(TiffCase{"Group4", {}, "CCITT Group 4", "msb-to-lsb"},
+                                           TiffCase{"Group3", {"--g3"}, "CCITT Group 3", "lsb-to-msb"}),
+                         [](const ::testing::TestParamInfo<TiffCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A fax that is cut or damaged, or is no fax: a one-line error, and the file that was there
 // before stays as it was.
@@ -168,12 +173,14 @@ TEST_F(FaxExportTest, BadFaxesAreRefusedWithOneLineAndWriteNothing) {
     const char* error;
   };
   const std::vector<Case> cases = {
-      {"cut in page 2", whole.substr(0, 64 + 16 + RecordPageOf(ThreePages()[0].image, pfFine).data.size() + 400),
+      {"cut in page 2",
+       whole.substr(0, 64 + 16 + RecordPageOf(ThreePages()[0].image, pfFine).data.size() + 400),
        "page 2: Attempt to read beyond end of file"},
       {"more pages promised", more_pages_than_held, "page 4: Attempt to read beyond end of file"},
       {"no fax", std::string(200, 'x'), "File is not an OVX file"},
       {"no pages", OvxFileBytes({}), "the fax holds no pages"},
-      {"a page without lines", OvxFileBytes({RecordPageOf(ThreePages()[0].image, pfFine), RecordPageOf(PbmImage{}, pfFine)}),
+      {"a page without lines",
+       OvxFileBytes({RecordPageOf(ThreePages()[0].image, pfFine), RecordPageOf(PbmImage{}, pfFine)}),
        "page 2: no fax line decodes"},
   };
   for (const Case& bad : cases) {
@@ -187,7 +194,8 @@ TEST_F(FaxExportTest, BadFaxesAreRefusedWithOneLineAndWriteNothing) {
       EXPECT_EQ(ReadFileBytes(dir_ / out), "the file of before");
     }
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4)  // no temporary file left
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
+            4)  // no temporary file left
       << "fax.ovx, bad.ovx, old.pdf and old.tif only";
 }
 
@@ -200,10 +208,15 @@ TEST_F(FaxExportTest, TheKindFollowsTheExtension) {
   const fs::path missing_folder = dir_ / "none" / "fax.pdf";
   const std::vector<Case> cases = {
       {{"export", fax_.string(), (dir_ / "FAX.TIFF").string()}, 0, ""},
-      {{"export", fax_.string(), (dir_ / "fax.png").string()}, 1, "kelvofax: {dir}/fax.png is not named .pdf, .tif or .tiff\n"},
-      {{"export", fax_.string(), (dir_ / "fax.pdf").string(), "--g3"}, 1,
+      {{"export", fax_.string(), (dir_ / "fax.png").string()},
+       1,
+       "kelvofax: {dir}/fax.png is not named .pdf, .tif or .tiff\n"},
+      {{"export", fax_.string(), (dir_ / "fax.pdf").string(), "--g3"},
+       1,
        "kelvofax: --g3 is for TIFF files; a PDF's pages are Group 4\n"},
-      {{"export", fax_.string(), missing_folder.string()}, 1, "kelvofax: cannot write {dir}/none/fax.pdf: Path not found\n"},
+      {{"export", fax_.string(), missing_folder.string()},
+       1,
+       "kelvofax: cannot write {dir}/none/fax.pdf: Path not found\n"},
       {{"export", fax_.string()}, 2, nullptr},
       {{"bmp", fax_.string(), "x.bmp", "--g3"}, 2, nullptr},
   };

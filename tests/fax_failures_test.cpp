@@ -10,13 +10,13 @@
 #include <fstream>
 #include <memory>
 
-#include "tests/support/system/client_listens.h"
-#include "tests/support/system/ovx_pages.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/small_disk.h"
-#include "tests/support/system/place_fax_driver.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
+#include "tests/support/system/client_listens.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/place_fax_driver.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ class FaxFailureTest : public ::testing::TestWithParam<const char*> {
   ProgramResult Print(size_t file_size_limit = 0) {
     std::vector<std::string> args = {ProgramPath("ovxprint"), "--machine", machine_.Dir().string(),
                                      (machine_.Dir() / "noise.pbm").string()};
-    if (file_size_limit > 0) args.insert(args.begin(), {"/usr/bin/prlimit", "--fsize=" + std::to_string(file_size_limit), "--"});
+    if (file_size_limit > 0)
+      args.insert(args.begin(), {"/usr/bin/prlimit", "--fsize=" + std::to_string(file_size_limit), "--"});
     return RunProgram(args);
   }
 
@@ -47,7 +48,9 @@ class FaxFailureTest : public ::testing::TestWithParam<const char*> {
   std::unique_ptr<BackgroundProgram> StartClient(size_t file_size_limit = 0) {
     std::string command = "exec '" + ProgramPath("kelvofax") + "' --machine '" + machine_.Dir().string() +
                           "' --headless 2>'" + ClientErrors().string() + "'";
-    if (file_size_limit > 0) command = "exec /usr/bin/prlimit --fsize=" + std::to_string(file_size_limit) + " -- sh -c \"" + command + "\"";
+    if (file_size_limit > 0)
+      command = "exec /usr/bin/prlimit --fsize=" + std::to_string(file_size_limit) + " -- sh -c \"" +
+                command + "\"";
     auto client = std::make_unique<BackgroundProgram>(std::vector<std::string>{"/bin/sh", "-c", command});
     EXPECT_TRUE(WaitUntilClientListens(Nt()));
     return client;
@@ -65,7 +68,8 @@ class FaxFailureTest : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(FaxFailureTest, AFullOrReadOnlyDiskFailsThePrintWithOneLineAndNoFax) {
-  const std::string full = "ovxprint: the fax printer could not write the fax: There is not enough space on the disk.\n";
+  const std::string full =
+      "ovxprint: the fax printer could not write the fax: There is not enough space on the disk.\n";
   ProgramResult limited = Print(20000);
   EXPECT_EQ(limited.status, 1);
   EXPECT_EQ(limited.err, full);
@@ -117,8 +121,9 @@ TEST_P(FaxFailureTest, AFaxFolderOnADriveTheMachineLacksIsTold) {
   std::ofstream(machine_.Dir() / "machine.ini") << ini;
   auto client = StartClient();
   EXPECT_EQ(Print().status, 0);
-  EXPECT_EQ(ClientSaid(), "kelvofax: Fax \"noise.pbm\" not saved in D:\\: The system cannot find the "
-                                           "path specified. It is still in C:\\Default.ovx.\n");
+  EXPECT_EQ(ClientSaid(),
+            "kelvofax: Fax \"noise.pbm\" not saved in D:\\: The system cannot find the "
+            "path specified. It is still in C:\\Default.ovx.\n");
   EXPECT_TRUE(FaxInDriverFile());
 }
 

@@ -8,8 +8,8 @@
 //                                         first document start, before it answers
 // Each writes what it saw, a line per event, to REPORT.
 // Without arguments it takes them from $FAX_RECEIVER (as the shell's "open" passes none).
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include <cstdlib>
 #include <fstream>
@@ -30,9 +30,7 @@ int documents_left = 1;
 bool dies = false;
 bool done = false;
 
-void Report(const std::string& line) {
-  std::ofstream(report_file, std::ios::app) << line << "\n";
-}
+void Report(const std::string& line) { std::ofstream(report_file, std::ios::app) << line << "\n"; }
 
 LRESULT ClientProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   char caption[256] = {};
@@ -69,7 +67,8 @@ int main(int argc, char** argv) {
   dies = !args.empty() && args[0] == "dies";
   const bool caption = args.size() >= 3 && args.size() <= 4 && args[0] == "caption";
   if (!(caption || ((shell || dies) && args.size() == 2))) {
-    std::fprintf(stderr, "usage: fax_receiver caption ANSWER REPORT [DOCUMENTS] | shell REPORT | dies REPORT\n");
+    std::fprintf(stderr,
+                 "usage: fax_receiver caption ANSWER REPORT [DOCUMENTS] | shell REPORT | dies REPORT\n");
     return 2;
   }
   report_file = caption ? args[2] : args[1];

@@ -11,13 +11,13 @@
 
 #include "ovx/ovx_format.h"
 #include "platform/win/files/machine.h"
-#include "tests/support/system/client_listens.h"
-#include "tests/support/system/ovx_pages.h"
-#include "tests/support/system/ovx_test_files.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/virtual_display.h"
 #include "tests/support/platform/wait_until.h"
+#include "tests/support/system/client_listens.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/ovx_test_files.h"
 #include "viewer/page_view.h"
 #include "viewer/viewer_window.h"
 #include "viewer/zoom.h"
@@ -42,7 +42,8 @@ const std::vector<PbmImage>& Pages() {
 }
 
 std::string ThreePageFax() {
-  return OvxFileBytes({RecordPageOf(Pages()[0], pfFine), RecordPageOf(Pages()[1], 0), RecordPageOf(Pages()[2], pfFine)});
+  return OvxFileBytes(
+      {RecordPageOf(Pages()[0], pfFine), RecordPageOf(Pages()[1], 0), RecordPageOf(Pages()[2], pfFine)});
 }
 
 bool HasColor(const RgbImage& shot, int x, int y, unsigned rgb) {
@@ -54,7 +55,8 @@ bool HasColor(const RgbImage& shot, int x, int y, unsigned rgb) {
 // pixels, pure black and white, as far as the view reaches.
 ::testing::AssertionResult ShowsAtFullSize(const RgbImage& shot, const PbmImage& page) {
   const int left = kPageMargin, top = kToolBarHeight + kPageMargin;
-  const int width = std::min(page.width, kViewWidth - kBar - left), height = std::min(page.height, kViewHeight - kBar - kPageMargin);
+  const int width = std::min(page.width, kViewWidth - kBar - left),
+            height = std::min(page.height, kViewHeight - kBar - kPageMargin);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       if (!HasColor(shot, left + x, top + y, page.IsBlack(x, y) ? 0x000000 : 0xFFFFFF)) {
@@ -75,7 +77,8 @@ Rect PageRect(const RgbImage& shot) {
   for (int y = 0; y < kViewHeight; ++y) {
     for (int x = 0; x < kViewWidth; ++x) {
       if (HasColor(shot, x, kToolBarHeight + y, kGroundRgb)) continue;
-      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+      bottom = std::max(bottom, y);
     }
   }
   return {left, top, right - left + 1, bottom - top + 1};
@@ -84,8 +87,9 @@ Rect PageRect(const RgbImage& shot) {
 // The page's pixels scaled to `width` by netpbm (the shares of white they cover), as grey levels.
 std::vector<uint8_t> ScaledByNetpbm(const PbmImage& page, int width, const fs::path& dir) {
   WritePbmFile((dir / "page.pbm").string(), page);
-  ProgramResult scaled = RunProgram({"/bin/sh", "-c", "pamscale -linear -width " + std::to_string(width) + " '" +
-                                                          (dir / "page.pbm").string() + "' | pamtopnm | ppmtopgm"});
+  ProgramResult scaled = RunProgram({"/bin/sh", "-c",
+                                     "pamscale -linear -width " + std::to_string(width) + " '" +
+                                         (dir / "page.pbm").string() + "' | pamtopnm | ppmtopgm"});
   std::istringstream in(scaled.out);
   std::string magic;
   int w = 0, h = 0, max = 0;
@@ -109,7 +113,8 @@ double MeanDifference(const RgbImage& shot, const std::vector<uint8_t>& scaled, 
       int difference = 0;
       for (int y = top; y < top + kBlock; ++y) {
         for (int x = left; x < left + kBlock; ++x) {
-          difference += shot.At(kPageMargin + x, kToolBarHeight + kPageMargin + y)[0] - scaled[static_cast<size_t>(y) * width + x];
+          difference += shot.At(kPageMargin + x, kToolBarHeight + kPageMargin + y)[0] -
+                        scaled[static_cast<size_t>(y) * width + x];
         }
       }
       sum += std::abs(difference) / double(kBlock * kBlock);
@@ -124,7 +129,8 @@ class FaxViewerTest : public ::testing::Test {
   void SetUp() override {
     if (!VirtualDisplayAvailable()) GTEST_SKIP() << "Xvfb or the X utilities are not installed";
     ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
-    ProgramResult made = RunProgram({ProgramPath("winmachine"), "init", machine_.string(), "--windows", "xp"});
+    ProgramResult made =
+        RunProgram({ProgramPath("winmachine"), "init", machine_.string(), "--windows", "xp"});
     ASSERT_EQ(made.status, 0) << made.err;
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -165,18 +171,20 @@ TEST_F(FaxViewerTest, AUserPagesZoomsAndTurnsAThreePageFax) {
 
   // It opens fitted to the width: page 1 at the window's scale, as netpbm scales it.
   const int fitted = kViewWidth - kBar - 2 * kPageMargin;
-  RgbImage shot = WaitForScreen(window, [](const RgbImage& s) { return HasColor(s, 2, kToolBarHeight + 2, kGroundRgb); });
+  RgbImage shot =
+      WaitForScreen(window, [](const RgbImage& s) { return HasColor(s, 2, kToolBarHeight + 2, kGroundRgb); });
   EXPECT_LT(MeanDifference(shot, ScaledByNetpbm(Pages()[0], fitted, dir_), fitted), 8);
-  EXPECT_GT(MeanDifference(shot, ScaledByNetpbm(Pages()[2], fitted, dir_), fitted), 20) << "any page would pass";
+  EXPECT_GT(MeanDifference(shot, ScaledByNetpbm(Pages()[2], fitted, dir_), fitted), 20)
+      << "any page would pass";
 
   display_.Type("1");
   display_.Press("Home");  // the page's top left
-  EXPECT_TRUE(ShowsAtFullSize(WaitForScreen(window, [](const RgbImage& s) { return ShowsAtFullSize(s, Pages()[0]); }),
-                              Pages()[0]));
+  EXPECT_TRUE(ShowsAtFullSize(
+      WaitForScreen(window, [](const RgbImage& s) { return ShowsAtFullSize(s, Pages()[0]); }), Pages()[0]));
   display_.Press("Next");  // Page Down
   const PbmImage standard = DoubleHeight(Pages()[1]);
-  EXPECT_TRUE(ShowsAtFullSize(WaitForScreen(window, [&](const RgbImage& s) { return ShowsAtFullSize(s, standard); }),
-                              standard));
+  EXPECT_TRUE(ShowsAtFullSize(
+      WaitForScreen(window, [&](const RgbImage& s) { return ShowsAtFullSize(s, standard); }), standard));
 
   // The whole page at its true aspect, 1728 x 1400; then the zoom steps below, and back up with
   // the wheel; then turned a quarter.
@@ -184,7 +192,8 @@ TEST_F(FaxViewerTest, AUserPagesZoomsAndTurnsAThreePageFax) {
     const long width = std::lround(1728 * scale), height = std::lround(1400 * scale);
     return [=](const RgbImage& s) {
       Rect page = PageRect(s);
-      return std::abs(page.width - (turned ? height : width)) <= 1 && std::abs(page.height - (turned ? width : height)) <= 1;
+      return std::abs(page.width - (turned ? height : width)) <= 1 &&
+             std::abs(page.height - (turned ? width : height)) <= 1;
     };
   };
   const double fit = (kViewHeight - 2.0 * kPageMargin) / 1400;
@@ -199,8 +208,8 @@ TEST_F(FaxViewerTest, AUserPagesZoomsAndTurnsAThreePageFax) {
 
   display_.Type("1");
   display_.Press("Next");
-  EXPECT_TRUE(ShowsAtFullSize(WaitForScreen(window, [](const RgbImage& s) { return ShowsAtFullSize(s, Pages()[2]); }),
-                              Pages()[2]));
+  EXPECT_TRUE(ShowsAtFullSize(
+      WaitForScreen(window, [](const RgbImage& s) { return ShowsAtFullSize(s, Pages()[2]); }), Pages()[2]));
 
   // Save as PDF, the dialog answered with the name it offers: the fax beside itself.
   display_.Click(window, kSaveAsPdfButton[0], kSaveAsPdfButton[1]);
@@ -257,7 +266,8 @@ TEST_F(FaxViewerTest, WithoutAFileItFollowsTheFaxFolderAndOffersANewFax) {
   auto print = [&](const PbmImage& page) {
     const std::string before = ReadFileBytes(fax);
     WritePbmFile((dir_ / "page.pbm").string(), page);
-    ProgramResult printed = RunProgram({ProgramPath("ovxprint"), "--machine", machine_.string(), (dir_ / "page.pbm").string()});
+    ProgramResult printed =
+        RunProgram({ProgramPath("ovxprint"), "--machine", machine_.string(), (dir_ / "page.pbm").string()});
     EXPECT_EQ(printed.status, 0) << printed.err;
     EXPECT_TRUE(WaitUntil([&] { return !ReadFileBytes(fax).empty() && ReadFileBytes(fax) != before; }, 20s));
   };
@@ -269,12 +279,14 @@ TEST_F(FaxViewerTest, WithoutAFileItFollowsTheFaxFolderAndOffersANewFax) {
   ASSERT_NE(window.id, 0u) << "no viewer window";
   display_.Type("1");
   display_.Press("Home");
-  EXPECT_TRUE(ShowsAtFullSize(WaitForScreen(window, [&](const RgbImage& s) { return ShowsAtFullSize(s, first); }), first));
+  EXPECT_TRUE(ShowsAtFullSize(
+      WaitForScreen(window, [&](const RgbImage& s) { return ShowsAtFullSize(s, first); }), first));
 
   // A fax printed meanwhile is offered in the status bar; the page shown stays until asked.
   const int offer_x = kViewerWidth - kOfferWidth + 4;
   print(second);
-  RgbImage shot = WaitForScreen(window, [&](const RgbImage& s) { return HasColor(s, offer_x, kStatusY, kOfferRgb); });
+  RgbImage shot =
+      WaitForScreen(window, [&](const RgbImage& s) { return HasColor(s, offer_x, kStatusY, kOfferRgb); });
   EXPECT_TRUE(HasColor(shot, offer_x, kStatusY, kOfferRgb)) << "no offer of the new fax";
   EXPECT_TRUE(ShowsAtFullSize(shot, first));
   display_.Press("F5");
@@ -290,7 +302,8 @@ TEST_F(FaxViewerTest, WithoutAFileItFollowsTheFaxFolderAndOffersANewFax) {
 
 TEST(FaxViewerProgram, WithoutADisplayItSaysSoInOneLine) {
   TempMachine machine;
-  ProgramResult result = RunProgram({ProgramPath("kelvofax"), "--machine", machine.Dir().string(), "view"}, {{"DISPLAY", ""}});
+  ProgramResult result =
+      RunProgram({ProgramPath("kelvofax"), "--machine", machine.Dir().string(), "view"}, {{"DISPLAY", ""}});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "kelvofax: the viewer needs a display to open (DISPLAY)\n");
 }

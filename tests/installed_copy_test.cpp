@@ -25,19 +25,23 @@ using namespace test_support;
 class InstalledCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ProgramResult installed = RunProgram({KF_CMAKE_COMMAND, "--install", KF_BINARY_DIR, "--prefix", prefix_.string()});
+    ProgramResult installed =
+        RunProgram({KF_CMAKE_COMMAND, "--install", KF_BINARY_DIR, "--prefix", prefix_.string()});
     ASSERT_EQ(installed.status, 0) << installed.err;
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  std::string Installed(const std::string& program) const { return (prefix_ / KF_INSTALL_BINDIR / program).string(); }
+  std::string Installed(const std::string& program) const {
+    return (prefix_ / KF_INSTALL_BINDIR / program).string();
+  }
   fs::path InstalledProgramFolder() const { return prefix_ / KF_INSTALL_DIST_DIR; }
   // Every file of the installed program folder has its copy in the machine's C:\KELVOFAX\.
   void ExpectProgramFolderIn(const fs::path& machine) const {
     int files = 0;
     for (const fs::directory_entry& file : fs::directory_iterator(InstalledProgramFolder())) {
       ++files;
-      EXPECT_EQ(ReadFileBytes(machine / "C" / "KELVOFAX" / file.path().filename()), ReadFileBytes(file.path()))
+      EXPECT_EQ(ReadFileBytes(machine / "C" / "KELVOFAX" / file.path().filename()),
+                ReadFileBytes(file.path()))
           << file.path();
     }
     EXPECT_GE(files, 2);  // KELVOFAX.EXE and OVXGEN.DRV at least
@@ -65,11 +69,12 @@ TEST_F(InstalledCopyTest, AMachineItMakesInstallsThePrinterAndReceivesAFax) {
   ExpectProgramFolderIn(machine);
 
   // The installer runs the machine's COMMAND.COM and EXTRACT.EXE on the cabinet.
-  ProgramResult install = RunProgram(
-      {Installed("kelvofax"), "--machine", machine.string(), "install", "--source", "D:\\WIN98\\WIN98_13.CAB"});
+  ProgramResult install = RunProgram({Installed("kelvofax"), "--machine", machine.string(), "install",
+                                      "--source", "D:\\WIN98\\WIN98_13.CAB"});
   ASSERT_EQ(install.status, 0) << install.err;
-  EXPECT_EQ(install.out, "Insert Windows 98 CD-ROM and Browse to listed file: D:\\WIN98\\WIN98_13.CAB\n"
-                         "信息: 虚拟传真机安装成功！\n");
+  EXPECT_EQ(install.out,
+            "Insert Windows 98 CD-ROM and Browse to listed file: D:\\WIN98\\WIN98_13.CAB\n"
+            "信息: 虚拟传真机安装成功！\n");
 
   BackgroundProgram client({Installed("kelvofax"), "--machine", machine.string(), "--headless"});
   std::string error;
@@ -95,15 +100,18 @@ TEST_F(InstalledCopyTest, AMachineItMakesInstallsThePrinterAndReceivesAFax) {
 }
 
 TEST_F(InstalledCopyTest, TheUserServiceRunsTheInstalledPrinterApplication) {
-  const std::string unit = ReadFileBytes(prefix_ / KF_INSTALL_DATADIR / "systemd" / "user" / "kelvofax-printer.service");
+  const std::string unit =
+      ReadFileBytes(prefix_ / KF_INSTALL_DATADIR / "systemd" / "user" / "kelvofax-printer.service");
   EXPECT_NE(unit.find("\nExecStart=" + Installed("kelvofax-printer") + "\n"), std::string::npos) << unit;
 }
 
 TEST_F(InstalledCopyTest, ManAndBashFindTheManualPagesAndCompletionsOfEveryProgram) {
   const fs::path share = prefix_ / KF_INSTALL_DATADIR;
   for (const char* program : {"kelvofax", "ovxprint", "kelvofax-printer", "winmachine", "ovxinfo"}) {
-    ProgramResult page = RunProgram({"/usr/bin/man", "-w", "-M", (prefix_ / KF_INSTALL_MANDIR).string(), program});
-    EXPECT_EQ(page.out, (prefix_ / KF_INSTALL_MANDIR / "man1" / (std::string(program) + ".1")).string() + "\n")
+    ProgramResult page =
+        RunProgram({"/usr/bin/man", "-w", "-M", (prefix_ / KF_INSTALL_MANDIR).string(), program});
+    EXPECT_EQ(page.out,
+              (prefix_ / KF_INSTALL_MANDIR / "man1" / (std::string(program) + ".1")).string() + "\n")
         << page.err;
     // bash-completion loads a program's completion on first use from the data folders.
     ProgramResult completion = RunProgram(
@@ -111,15 +119,17 @@ TEST_F(InstalledCopyTest, ManAndBashFindTheManualPagesAndCompletionsOfEveryProgr
          "source /usr/share/bash-completion/bash_completion; _completion_loader " + std::string(program) +
              "; complete -p " + program},
         {{"XDG_DATA_DIRS", share.string()}, {"BASH_COMPLETION_USER_DIR", (root_ / "none").string()}});
-    EXPECT_EQ(completion.out, "complete -F _" + std::string(program) + " " + program + "\n") << completion.err;
+    EXPECT_EQ(completion.out, "complete -F _" + std::string(program) + " " + program + "\n")
+        << completion.err;
   }
 }
 
 TEST_F(InstalledCopyTest, ThePerUserMachineComesFromItsFilesAndWithoutThemWinmachineFailsClearly) {
   // First use without a machine named ("" counts as unset) makes the per-user one.
   fs::path data = root_ / "data";
-  ProgramResult first_use = RunProgram({Installed("kelvofax"), "tif", "D:\\NONE.OVX", (root_ / "x.tif").string()},
-                                       {{"XDG_DATA_HOME", data.string()}, {win::kMachineVariable, ""}});
+  ProgramResult first_use =
+      RunProgram({Installed("kelvofax"), "tif", "D:\\NONE.OVX", (root_ / "x.tif").string()},
+                 {{"XDG_DATA_HOME", data.string()}, {win::kMachineVariable, ""}});
   EXPECT_EQ(first_use.err, "kelvofax: D:\\NONE.OVX: File not found\n");
   ExpectProgramFolderIn(data / "kelvofax" / "machine");
 
@@ -140,7 +150,8 @@ TEST_F(InstalledCopyTest, ThePerUserMachineComesFromItsFilesAndWithoutThemWinmac
 TEST_F(InstalledCopyTest, FileManagersKnowOvxFilesAndOpenThemInTheViewer) {
   const fs::path share = prefix_ / "share";
   EXPECT_TRUE(fs::exists(share / "icons" / "hicolor" / "scalable" / "apps" / "kelvofax.svg"));
-  ProgramResult valid = RunProgram({"/usr/bin/desktop-file-validate", (share / "applications" / "kelvofax-viewer.desktop").string()});
+  ProgramResult valid = RunProgram(
+      {"/usr/bin/desktop-file-validate", (share / "applications" / "kelvofax-viewer.desktop").string()});
   EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
 
   const std::string fax = OvxFileBytes({RecordPageOf(TextLikeImage(1728, 20, 1), pfFine)});
@@ -148,7 +159,9 @@ TEST_F(InstalledCopyTest, FileManagersKnowOvxFilesAndOpenThemInTheViewer) {
   WriteFileBytes(root_ / "fax-without-extension", fax);
   WriteFileBytes(root_ / "letter.txt", "Dear reader,\n");
   const std::vector<std::pair<std::string, std::string>> desktop = {
-      {"XDG_DATA_DIRS", share.string()}, {"XDG_DATA_HOME", (root_ / "home").string()}, {"XDG_CURRENT_DESKTOP", ""}};
+      {"XDG_DATA_DIRS", share.string()},
+      {"XDG_DATA_HOME", (root_ / "home").string()},
+      {"XDG_CURRENT_DESKTOP", ""}};
   auto query = [&](const std::vector<std::string>& what) {
     std::vector<std::string> argv = {"/usr/bin/xdg-mime", "query"};
     argv.insert(argv.end(), what.begin(), what.end());

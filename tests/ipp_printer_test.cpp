@@ -74,14 +74,16 @@ TEST_F(IppPrinterTest, ItOffersWhatTheFaxPrinterCan) {
       {"printer-state-reasons", "none"},
       {"printer-resolution-supported", "204x98dpi,204x196dpi"},
       {"printer-resolution-default", "204x196dpi"},
-      {"media-supported", "na_letter_8.5x11in,oe_letter-small_8.5x11in,na_ledger_11x17in,na_legal_8.5x14in,"
-                          "na_invoice_5.5x8.5in,iso_a4_210x297mm,om_a4-small_210x297mm"},
+      {"media-supported",
+       "na_letter_8.5x11in,oe_letter-small_8.5x11in,na_ledger_11x17in,na_legal_8.5x14in,"
+       "na_invoice_5.5x8.5in,iso_a4_210x297mm,om_a4-small_210x297mm"},
       {"media-default", "na_letter_8.5x11in"},
       {"print-color-mode-supported", "monochrome"},
       {"orientation-requested-default", "portrait"},
       {"sides-supported", "one-sided"},
-      {"document-format-supported", "application/octet-stream,image/pwg-raster,image/urf,application/pdf,"
-                                    "application/postscript,image/jpeg,image/png,text/plain"},
+      {"document-format-supported",
+       "application/octet-stream,image/pwg-raster,image/urf,application/pdf,"
+       "application/postscript,image/jpeg,image/png,text/plain"},
   };
   for (const auto& [name, value] : expected) EXPECT_EQ(IpptoolValue(attributes, name), value) << name;
 }
@@ -182,8 +184,9 @@ TEST_F(IppPrinterTest, PageRangesAndCopiesChooseThePagesOfTheFax) {
   };
   for (const Case& c : cases) {
     const size_t count = c.pages.size();
-    ExpectCompleted(printer_.Print(text, c.defines),
-                    std::to_string(count) + " page" + (count == 1 ? "" : "s") + " printed to the fax printer");
+    ExpectCompleted(
+        printer_.Print(text, c.defines),
+        std::to_string(count) + " page" + (count == 1 ? "" : "s") + " printed to the fax printer");
     const OvxFile fax = Fax();
     ASSERT_EQ(fax.pages.size(), count) << c.defines[0];
     for (size_t i = 0; i < count; ++i) EXPECT_EQ(fax.pages[i].records, whole.pages[c.pages[i]].records) << i;
@@ -193,8 +196,9 @@ TEST_F(IppPrinterTest, PageRangesAndCopiesChooseThePagesOfTheFax) {
 TEST_F(IppPrinterTest, TenJobsSentAtOnceAllCompleteOneAfterTheOther) {
   // The client's side of each hand-over, reporting every document in turn.
   const fs::path report = machine_.Dir() / "report.txt";
-  BackgroundProgram receiver({ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "10"},
-                             {{win::kMachineVariable, machine_.Dir().string()}});
+  BackgroundProgram receiver(
+      {ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "10"},
+      {{win::kMachineVariable, machine_.Dir().string()}});
   ASSERT_NE(receiver.ReadLine(), "");
   const fs::path text = documents_.Text("One of ten.\n");
   std::vector<int> jobs(10);
@@ -225,9 +229,11 @@ TEST_F(IppPrinterTest, TenJobsSentAtOnceAllCompleteOneAfterTheOther) {
 TEST_F(IppPrinterTest, ACancelledJobLeavesNoFaxAndTheNextOneIsPrinted) {
   auto client = StartHeadlessClient(machine_);
   const fs::path noise = documents_.PostScript(
-      "noise.ps", "%!PS\n1 1 30 { pop 0 1 20000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
+      "noise.ps",
+      "%!PS\n1 1 30 { pop 0 1 20000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
   const int job = printer_.Print(noise);
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(FaxFile()) && fs::file_size(FaxFile()) > 200000; }, 60s, 5ms));
+  ASSERT_TRUE(
+      WaitUntil([&] { return fs::exists(FaxFile()) && fs::file_size(FaxFile()) > 200000; }, 60s, 5ms));
   const ProgramResult cancel = printer_.Ipptool({}, "cancel-current-job.test");
   EXPECT_EQ(cancel.status, 0) << cancel.out;
   EXPECT_EQ(printer_.WaitForJob(job).state, "canceled");
@@ -285,7 +291,8 @@ TEST_F(NoFaxPrinterTest, ThePrinterShowsAnErrorAndItsJobsWaitForTheFaxPrinter) {
 }
 
 TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
-  const ProgramResult no_machine = RunProgram({ProgramPath("kelvofax-printer"), "--machine", "/no/such/machine"});
+  const ProgramResult no_machine =
+      RunProgram({ProgramPath("kelvofax-printer"), "--machine", "/no/such/machine"});
   EXPECT_EQ(no_machine.status, 1);
   EXPECT_EQ(no_machine.err, "kelvofax-printer: /no/such/machine is not a machine (no machine.ini)\n");
   for (const char* port : {"abc", "70000", "-1"}) {
@@ -301,7 +308,8 @@ TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
   const ProgramResult second =
       RunProgram({ProgramPath("kelvofax-printer"), "--machine", machine.Dir().string(), "--port", port});
   EXPECT_EQ(second.status, 1);
-  EXPECT_NE(second.err.find("kelvofax-printer: cannot listen on localhost port " + port + "\n"), std::string::npos)
+  EXPECT_NE(second.err.find("kelvofax-printer: cannot listen on localhost port " + port + "\n"),
+            std::string::npos)
       << second.err;
 }
 

@@ -9,13 +9,13 @@
 #include <fstream>
 
 #include "platform/win/files/machine.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/platform/wait_until.h"
 #include "tests/support/system/client_listens.h"
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "tests/support/platform/run_program.h"
-#include "tests/support/platform/temp_machine.h"
-#include "tests/support/platform/wait_until.h"
 
 namespace {
 
@@ -63,13 +63,17 @@ TEST_P(InstallTest, TheInstallButtonInstallsOnceAndThenOnlySetsTheDefaultPrinter
   FreshMachine machine(GetParam());
   ProgramResult first = Install(machine, GetParam());
   ASSERT_EQ(first.status, 0) << first.err;
-  const std::string prompt = std::string(GetParam()) == "98" ? "Insert Windows 98 CD-ROM and Browse to listed file: D:\\WIN98\\WIN98_13.CAB\n"
-                             : std::string(GetParam()) == "me" ? "Insert Windows Millennium Edition CD-ROM and Browse to listed file: D:\\WIN9X\\BASE4.CAB\n"
-                                                               : "";
+  const std::string prompt =
+      std::string(GetParam()) == "98"
+          ? "Insert Windows 98 CD-ROM and Browse to listed file: D:\\WIN98\\WIN98_13.CAB\n"
+      : std::string(GetParam()) == "me"
+          ? "Insert Windows Millennium Edition CD-ROM and Browse to listed file: D:\\WIN9X\\BASE4.CAB\n"
+          : "";
   EXPECT_EQ(first.out, prompt + "信息: 虚拟传真机安装成功！\n");
   std::string win_ini = machine.WinIni();
   EXPECT_NE(win_ini.find(nt ? "Device=OVX Fax Printer,,\r\n" : "Device=Print to Fax,,PRINTFAX:\r\n"),
-            std::string::npos) << win_ini;
+            std::string::npos)
+      << win_ini;
   if (!nt) {
     EXPECT_NE(win_ini.find("PRINTFAX:="), std::string::npos) << win_ini;
   }
@@ -91,8 +95,10 @@ TEST_P(RoadAfterInstallTest, PrintedFaxesReachTheFaxFolderAndConvertIntoPages) {
   ASSERT_TRUE(win::OpenMachine(machine.Dir().string(), &error)) << error;
   ASSERT_TRUE(WaitUntilClientListens(std::string(GetParam()) != "98"));
   fs::path pages = machine.Dir() / "pages.pbm";
-  WritePbmFile(pages.string(), {TextLikeImage(1728, 400, 1), TextLikeImage(1728, 400, 2), TextLikeImage(1728, 400, 3)});
-  ProgramResult printed = RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), pages.string()});
+  WritePbmFile(pages.string(),
+               {TextLikeImage(1728, 400, 1), TextLikeImage(1728, 400, 2), TextLikeImage(1728, 400, 3)});
+  ProgramResult printed =
+      RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), pages.string()});
   ASSERT_EQ(printed.status, 0) << printed.err;
   fs::path fax = machine.Dir() / "D" / "Default.ovx";
   WaitUntil([&] { return fs::exists(fax); }, 10s);
@@ -113,7 +119,8 @@ TEST_P(RoadAfterInstallTest, PrintedFaxesReachTheFaxFolderAndConvertIntoPages) {
   for (int page = 1; page <= 3; ++page) {
     PbmImage expected = OnPage(TextLikeImage(1728, 400, static_cast<unsigned>(page)), 1728, 2156);
     std::string where;
-    EXPECT_TRUE(SamePixels(ReadWithPillow(out / ("scan" + std::to_string(page) + ".bmp")), expected, &where)) << where;
+    EXPECT_TRUE(SamePixels(ReadWithPillow(out / ("scan" + std::to_string(page) + ".bmp")), expected, &where))
+        << where;
     // A TIFF page keeps the width of its lines up to their last black 16-pixel word.
     PbmImage tiff = ReadWithPillow(out / ("a" + std::to_string(page) + ".tif"));
     EXPECT_TRUE(SamePixels(tiff, WithWidth(expected, tiff.width), &where)) << where;
@@ -132,7 +139,8 @@ TEST_P(NotInstalledTest, OvxprintSaysHowToInstallTheFaxPrinter) {
   FreshMachine machine(GetParam());
   fs::path page = machine.Dir() / "page.pbm";
   ASSERT_TRUE(WritePbmFile(page.string(), {TextLikeImage(1728, 200, 1)}));
-  ProgramResult refused = RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page.string()});
+  ProgramResult refused =
+      RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page.string()});
   EXPECT_EQ(refused.status, 1);
   const std::string step = "; install it with: ";
   size_t at = refused.err.find(step);
@@ -142,12 +150,15 @@ TEST_P(NotInstalledTest, OvxprintSaysHowToInstallTheFaxPrinter) {
   const std::string expected_end = nine_x ? cabinet : std::string(" install\n");
   ASSERT_GE(command.size(), expected_end.size());
   EXPECT_EQ(command.substr(command.size() - expected_end.size()), expected_end);
-  command = command.substr(0, command.size() - expected_end.size()) + (nine_x ? " --source 'D:\\WIN98\\WIN98_13.CAB'" : " install");
+  command = command.substr(0, command.size() - expected_end.size()) +
+            (nine_x ? " --source 'D:\\WIN98\\WIN98_13.CAB'" : " install");
 
-  ProgramResult installed = RunProgram({"/bin/sh", "-c", "cd / && PATH=" KF_BINARY_DIR "/bin:$PATH " + command});
+  ProgramResult installed =
+      RunProgram({"/bin/sh", "-c", "cd / && PATH=" KF_BINARY_DIR "/bin:$PATH " + command});
   EXPECT_EQ(installed.status, 0) << command << "\n" << installed.err;
   // Printed: no client runs here to take the fax.
-  EXPECT_TRUE(NoClientReceived(RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page.string()})));
+  EXPECT_TRUE(NoClientReceived(
+      RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page.string()})));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, NotInstalledTest, ::testing::Values("98", "xp"));
@@ -160,7 +171,7 @@ TEST(ConversionCommands, AnErrorNamesTheFileItIsAboutBesideTheSystemsText) {
   const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 50, 4), 0);
   const std::string two_pages = OvxFileBytes({page, page});
   WriteFileBytes(cut, two_pages.substr(0, two_pages.size() - 20));  // page 2 ends too soon
-  fs::create_directory(dir / "taken2.tif");  // where page 2 would be written
+  fs::create_directory(dir / "taken2.tif");                         // where page 2 would be written
   WriteFileBytes(dir / "whole.ovx", two_pages);
   struct Case {
     std::vector<std::string> args;
@@ -168,13 +179,19 @@ TEST(ConversionCommands, AnErrorNamesTheFileItIsAboutBesideTheSystemsText) {
     std::string out;  // the pages written before the error
   };
   const Case cases[] = {
-      {{"tif", not_fax.string(), (dir / "page.tif").string()}, "kelvofax: " + not_fax.string() + ": File is not an OVX file\n", ""},
-      {{"bmp", (dir / "letter.txt").string(), "D:\\P.BMP"}, "kelvofax: " + (dir / "letter.txt").string() + ": File not found\n", ""},
+      {{"tif", not_fax.string(), (dir / "page.tif").string()},
+       "kelvofax: " + not_fax.string() + ": File is not an OVX file\n",
+       ""},
+      {{"bmp", (dir / "letter.txt").string(), "D:\\P.BMP"},
+       "kelvofax: " + (dir / "letter.txt").string() + ": File not found\n",
+       ""},
       {{"bmp", "D:\\NONE.OVX", (dir / "page.bmp").string()}, "kelvofax: D:\\NONE.OVX: File not found\n", ""},
       {{"tif", cut.string(), (dir / "cut.tif").string()},
-       "kelvofax: " + cut.string() + ": Attempt to read beyond end of file\n", (dir / "cut1.tif").string() + "\n"},
+       "kelvofax: " + cut.string() + ": Attempt to read beyond end of file\n",
+       (dir / "cut1.tif").string() + "\n"},
       {{"tif", (dir / "whole.ovx").string(), (dir / "taken.tif").string()},
-       "kelvofax: " + (dir / "taken2.tif").string() + ": File access denied\n", (dir / "taken1.tif").string() + "\n"},
+       "kelvofax: " + (dir / "taken2.tif").string() + ": File access denied\n",
+       (dir / "taken1.tif").string() + "\n"},
   };
   for (const Case& c : cases) {
     ProgramResult result = machine.Kelvofax(c.args);
@@ -190,7 +207,8 @@ TEST(ConversionCommands, AnActionThatFailsEndsWithStatusOneAndWritesNothing) {
   FreshMachine machine("98");
   const fs::path dir = machine.Dir().parent_path();
   WriteFileBytes(dir / "empty.ovx", OvxFileBytes({}));
-  WriteFileBytes(dir / "fax.ovx", OvxFileBytes({RecordPageOf(RandomImage(1728, 100, 1), 0)}));  // some 40 KB a page
+  WriteFileBytes(dir / "fax.ovx",
+                 OvxFileBytes({RecordPageOf(RandomImage(1728, 100, 1), 0)}));  // some 40 KB a page
   auto limited = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {"/usr/bin/prlimit", "--fsize=5000", "--", ProgramPath("kelvofax"), "--machine",
                                machine.Dir().string()});
@@ -202,17 +220,21 @@ TEST(ConversionCommands, AnActionThatFailsEndsWithStatusOneAndWritesNothing) {
     std::string out, err;
   };
   const Case cases[] = {
-      {"a save name in no folder", machine.Kelvofax({"bmp", (dir / "fax.ovx").string(), (dir / "nodir" / "p.bmp").string()}),
-       "Save As: " + HostToWin(dir / "nodir" / "p.bmp") + ": Path does not exist. Check the path and try again.\n", ""},
-      {"a fax of no pages", machine.Kelvofax({"tif", (dir / "empty.ovx").string(), (dir / "p.tif").string()}), "",
-       "kelvofax: " + (dir / "empty.ovx").string() + ": The fax has no pages\n"},
-      {"a BMP page on a full disk", limited({"bmp", (dir / "fax.ovx").string(), (dir / "p.bmp").string()}), "",
-       "kelvofax: " + (dir / "p1.bmp").string() + ": Stream write error\n"},
-      {"a TIFF page on a full disk", limited({"tif", (dir / "fax.ovx").string(), (dir / "p.tif").string()}), "",
-       "kelvofax: " + (dir / "p1.tif").string() + ": Disk is full\n"},
+      {"a save name in no folder",
+       machine.Kelvofax({"bmp", (dir / "fax.ovx").string(), (dir / "nodir" / "p.bmp").string()}),
+       "Save As: " + HostToWin(dir / "nodir" / "p.bmp") +
+           ": Path does not exist. Check the path and try again.\n",
+       ""},
+      {"a fax of no pages", machine.Kelvofax({"tif", (dir / "empty.ovx").string(), (dir / "p.tif").string()}),
+       "", "kelvofax: " + (dir / "empty.ovx").string() + ": The fax has no pages\n"},
+      {"a BMP page on a full disk", limited({"bmp", (dir / "fax.ovx").string(), (dir / "p.bmp").string()}),
+       "", "kelvofax: " + (dir / "p1.bmp").string() + ": Stream write error\n"},
+      {"a TIFF page on a full disk", limited({"tif", (dir / "fax.ovx").string(), (dir / "p.tif").string()}),
+       "", "kelvofax: " + (dir / "p1.tif").string() + ": Disk is full\n"},
       {"an install that ends in an error dialog", machine.Kelvofax({"install"}),
        "Insert Windows 98 CD-ROM and Browse to listed file: cancelled\n"
-       "错误: Unidriver files not installed.  The print driver\rmay not be configured properly.\n", ""},
+       "错误: Unidriver files not installed.  The print driver\rmay not be configured properly.\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,11 +251,17 @@ TEST(ConversionCommands, HostPathsAreTakenFromTheShellsDirectoryAndMayBeChinese)
   fs::create_directory(dir);
   const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 50, 4), 0);
   WriteFileBytes(dir / "\xE4\xBC\xA0\xE7\x9C\x9F.ovx", OvxFileBytes({page, page}));
-  ProgramResult result = RunProgram({"/bin/sh", "-c",
-                                     "cd '" + dir.string() + "' && '" + ProgramPath("kelvofax") + "' --machine '" +
-                                         machine.Dir().string() + "' bmp \xE4\xBC\xA0\xE7\x9C\x9F.ovx \xE9\xA1\xB5.bmp"});
+  ProgramResult result =
+      RunProgram({"/bin/sh", "-c",
+                  "cd '" + dir.string() + "' && '" + ProgramPath("kelvofax") + "' --machine '" +
+                      machine.Dir().string() + "' bmp \xE4\xBC\xA0\xE7\x9C\x9F.ovx \xE9\xA1\xB5.bmp"});
   ASSERT_EQ(result.status, 0) << result.err;
-  const fs::path first = dir / "\xE9\xA1\xB5" "1.bmp", second = dir / "\xE9\xA1\xB5" "2.bmp";  // 页1.bmp, 页2.bmp
+  const fs::path first = dir /
+                         "\xE9\xA1\xB5"
+                         "1.bmp",
+                 second = dir /
+                          "\xE9\xA1\xB5"
+                          "2.bmp";  // 页1.bmp, 页2.bmp
   EXPECT_EQ(result.out, first.string() + "\n" + second.string() + "\n");
   EXPECT_TRUE(fs::exists(first));
   EXPECT_TRUE(fs::exists(second));

@@ -12,13 +12,13 @@
 #include "ovx/ovx_format.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/files/win_path.h"
-#include "tests/support/system/image_tools.h"
-#include "tests/support/system/ovx_pages.h"
-#include "tests/support/system/ovx_test_files.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/virtual_display.h"
 #include "tests/support/platform/wait_until.h"
+#include "tests/support/system/image_tools.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/ovx_test_files.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ class KelvofaxWindowTest : public ::testing::Test {
   void SetUp() override {
     if (!VirtualDisplayAvailable()) GTEST_SKIP() << "Xvfb or the X utilities are not installed";
     ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
-    ProgramResult made = RunProgram({ProgramPath("winmachine"), "init", machine_.string(), "--windows", "xp"});
+    ProgramResult made =
+        RunProgram({ProgramPath("winmachine"), "init", machine_.string(), "--windows", "xp"});
     ASSERT_EQ(made.status, 0) << made.err;
     std::string error;
     ASSERT_TRUE(win::OpenMachine(machine_.string(), &error)) << error;
@@ -77,9 +78,10 @@ class KelvofaxWindowTest : public ::testing::Test {
 
   // The client with its window on the display; the toolkit's own leaks are not ours.
   BackgroundProgram StartClient() const {
-    return BackgroundProgram({ProgramPath("kelvofax"), "--machine", machine_.string()},
-                             {{"DISPLAY", display_.Name()},
-                              {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+    return BackgroundProgram(
+        {ProgramPath("kelvofax"), "--machine", machine_.string()},
+        {{"DISPLAY", display_.Name()},
+         {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
   }
 
   ProgramResult Print(const PbmImage& page) const {
@@ -107,7 +109,8 @@ class KelvofaxWindowTest : public ::testing::Test {
   void StartConversion(const ScreenWindow& window, const int* button, int pages, const std::string& save_name,
                        const std::string& extension) {
     const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 300, 9), pfFine);
-    WriteFileBytes(Host("C:\\KELVOFAX\\" + save_name + ".ovx"), OvxFileBytes(std::vector<OvxTestPage>(pages, page)));
+    WriteFileBytes(Host("C:\\KELVOFAX\\" + save_name + ".ovx"),
+                   OvxFileBytes(std::vector<OvxTestPage>(pages, page)));
     display_.Click(window, button[0], button[1]);
     ASSERT_NE(display_.WaitForWindow("打开").id, 0u);
     display_.Type(save_name + ".ovx");
@@ -115,12 +118,15 @@ class KelvofaxWindowTest : public ::testing::Test {
     ASSERT_NE(display_.WaitForWindow("另存为").id, 0u);
     display_.Type(save_name);  // the dialog adds the extension
     display_.Press("Return");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Host("C:\\KELVOFAX\\" + save_name + "1" + extension)); }, 20s));
+    ASSERT_TRUE(
+        WaitUntil([&] { return fs::exists(Host("C:\\KELVOFAX\\" + save_name + "1" + extension)); }, 20s));
   }
   void StartLongConversion(const ScreenWindow& window) {
     StartConversion(window, kTifButton, kLongDocumentPages, "scan", ".tif");
   }
-  fs::path LastPage() const { return Host("C:\\KELVOFAX\\scan" + std::to_string(kLongDocumentPages) + ".tif"); }
+  fs::path LastPage() const {
+    return Host("C:\\KELVOFAX\\scan" + std::to_string(kLongDocumentPages) + ".tif");
+  }
 
   VirtualDisplay display_{kScreenWidth, kScreenHeight};
   fs::path machine_ = MakeTempDir("kf-window") / "machine";
@@ -136,8 +142,8 @@ TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
   EXPECT_NEAR(window.y + window.height / 2, kScreenHeight / 2, 16);
 
   // The window manager gets the form's 32 x 32 icon.
-  ProgramResult icon = RunProgram({"/usr/bin/xprop", "-display", display_.Name(), "-id", std::to_string(window.id),
-                                   "_NET_WM_ICON"});
+  ProgramResult icon = RunProgram(
+      {"/usr/bin/xprop", "-display", display_.Name(), "-id", std::to_string(window.id), "_NET_WM_ICON"});
   EXPECT_NE(icon.out.find("Icon (32 x 32)"), std::string::npos) << icon.out.substr(0, 80);
 
   // "传真文件目录" at Label1's place.

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "ovx/notification_protocol.h"
+#include "platform/win/base/last_error.h"
 #include "platform/win/kernel/handle_api.h"
 #include "platform/win/pipes/io_api.h"
-#include "platform/win/base/last_error.h"
 #include "platform/win/pipes/named_pipe_api.h"
-#include "tests/support/system/ovx_pages.h"
 #include "tests/support/platform/run_program.h"
-#include "tests/support/system/place_fax_driver.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/place_fax_driver.h"
 
 namespace {
 
@@ -51,15 +51,16 @@ class NtHandOverTest : public ::testing::Test {
     std::ofstream(machine_.Dir() / "page.pbm") << "P1\n8 2\n11110000\n00001111\n";
   }
   ProgramResult Print() {
-    return RunProgram({ProgramPath("ovxprint"), "--machine", machine_.Dir().string(), "--title", "NT document",
-                       (machine_.Dir() / "page.pbm").string()});
+    return RunProgram({ProgramPath("ovxprint"), "--machine", machine_.Dir().string(), "--title",
+                       "NT document", (machine_.Dir() / "page.pbm").string()});
   }
   TempMachine machine_{"xp"};
 };
 
 TEST_F(NtHandOverTest, TheClientNamesTheFileThroughThePipe) {
-  HANDLE pipe = CreateNamedPipeA(kClientPipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
-                                 1, kPipeMessageSize, kPipeMessageSize, 5000, nullptr);
+  HANDLE pipe =
+      CreateNamedPipeA(kClientPipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1,
+                       kPipeMessageSize, kPipeMessageSize, 5000, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   std::vector<std::string> events;
   std::thread server([&] { events = Serve(pipe, 2, "D:\\From NT.ovx"); });

@@ -10,12 +10,12 @@
 #include <fstream>
 
 #include "platform/win/files/machine.h"
-#include "tests/support/system/ovx_pages.h"
+#include "printing/pbm_image.h"
 #include "tests/support/platform/run_program.h"
-#include "tests/support/system/place_fax_driver.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
-#include "printing/pbm_image.h"
+#include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/place_fax_driver.h"
 
 namespace {
 
@@ -89,8 +89,12 @@ TEST_F(PrintRoadTest, PaperAndOrientationSetTheNumberOfFaxLines) {
     size_t lines;
   };
   const Case cases[] = {
-      {{"--paper", "Statement"}, 1666}, {{"--paper", "ledger"}, 2156},   {{"--paper", "Legal"}, 2744},
-      {{"--paper", "A4"}, 2291},        {{"--landscape"}, 2160},         {{"--landscape", "--standard"}, 1080},
+      {{"--paper", "Statement"}, 1666},
+      {{"--paper", "ledger"}, 2156},
+      {{"--paper", "Legal"}, 2744},
+      {{"--paper", "A4"}, 2291},
+      {{"--landscape"}, 2160},
+      {{"--landscape", "--standard"}, 1080},
       {{"--landscape", "--paper", "Statement"}, 1672},
   };
   std::string page = Pbm("text.pbm", {TextLikeImage(1728, 300, 1)});
@@ -109,15 +113,18 @@ TEST_F(PrintRoadTest, PaperAndOrientationSetTheNumberOfFaxLines) {
 TEST_F(PrintRoadTest, TheFaxDecodesToThePagesTheApplicationDrew) {
   const PbmImage text = TextLikeImage(1728, 1000, 2);
   const PbmImage wide = RandomImage(1900, 200, 3);
-  ProgramResult result = RunProgram(Print({Pbm("a.pbm", {text, wide}), Pbm("b.pbm", {RandomImage(1000, 500, 4)})}));
+  ProgramResult result =
+      RunProgram(Print({Pbm("a.pbm", {text, wide}), Pbm("b.pbm", {RandomImage(1000, 500, 4)})}));
   ASSERT_TRUE(NoClientReceived(result));
   OvxFile fax = Fax();
   ASSERT_TRUE(fax.valid);
   ASSERT_EQ(fax.pageCount, 3);
   // A Letter page is 1734 x 2156: the image at its top-left corner, cut to 1728, white below.
   std::string where;
-  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[0], machine_.Dir()), OnPage(text, 1728, 2156), &where)) << where;
-  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[1], machine_.Dir()), OnPage(wide, 1728, 2156), &where)) << where;
+  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[0], machine_.Dir()), OnPage(text, 1728, 2156), &where))
+      << where;
+  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(fax.pages[1], machine_.Dir()), OnPage(wide, 1728, 2156), &where))
+      << where;
 }
 
 TEST_F(PrintRoadTest, AStandardPageCombinesEachPairOfLinesBlackWinning) {
@@ -149,7 +156,8 @@ TEST_F(PrintRoadTest, LandscapePagesReachTheFaxTurned) {
 TEST_F(PrintRoadTest, TextAndPostScriptArePrintedThroughGhostscript) {
   std::string text = (machine_.Dir() / "letter.txt").string();
   std::ofstream(text) << "Dear reader,\n\nthis letter goes by fax.\n\fPage two.\n";
-  ProgramResult result = RunProgram(Print({"--title", "Letter to the reader", text, KF_SOURCE_DIR "/samples/cover.ps"}));
+  ProgramResult result =
+      RunProgram(Print({"--title", "Letter to the reader", text, KF_SOURCE_DIR "/samples/cover.ps"}));
   ASSERT_TRUE(NoClientReceived(result));
   OvxFile fax = Fax();
   ASSERT_TRUE(fax.valid);
@@ -188,12 +196,15 @@ TEST_F(PrintRoadTest, EveryBadInputIsOneLineNamingTheFileAndLeavesNothing) {
   fs::create_directory(dir);
   const std::string fifo = (machine_.Dir() / "fifo").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string binary = File("binary.dat", std::string("\x7F" "ELF\x01\x00\x00", 7));
+  const std::string binary = File("binary.dat", std::string("\x7F"
+                                                            "ELF\x01\x00\x00",
+                                                            7));
   const std::string empty = File("empty.txt", "");
   const std::string huge_pbm = File("huge.pbm", "P4\n900000 900000\n");
-  const std::string pdf_without_pages = File("none.pdf",
-      "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
-      "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
+  const std::string pdf_without_pages =
+      File("none.pdf",
+           "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+           "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
   const std::string broken_pdf = File("broken.pdf", "%PDF-1.4\ngarbage\n");
   const std::string third_page_fails = File("three.ps", "%!PS\nshowpage\nshowpage\nnosuchoperator\n");
   struct Case {
@@ -211,7 +222,8 @@ TEST_F(PrintRoadTest, EveryBadInputIsOneLineNamingTheFileAndLeavesNothing) {
       {{huge_pbm}, huge_pbm + ": PBM data cut short"},
       {{pdf_without_pages}, pdf_without_pages + ": the PDF has no pages"},
       {{good, broken_pdf}, broken_pdf + ": Ghostscript could not render page 1: ", false},
-      {{third_page_fails}, third_page_fails + ": Ghostscript could not render page 3: /undefined in nosuchoperator"},
+      {{third_page_fails},
+       third_page_fails + ": Ghostscript could not render page 3: /undefined in nosuchoperator"},
       {{"--paper", "Tabloid", good},
        "unknown paper \"Tabloid\" (Letter, Letter Small, Ledger, Legal, Statement, A4, A4 Small)"},
   };
@@ -233,16 +245,19 @@ TEST_F(PrintRoadTest, EveryBadInputIsOneLineNamingTheFileAndLeavesNothing) {
   fs::remove(machine_.Host("C:\\WINDOWS\\SYSTEM\\OVXGEN.DRV"));
   ProgramResult result = RunProgram(Print({good}));
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "ovxprint: the fax printer is not installed (no OVXGEN.DRV in C:\\WINDOWS\\SYSTEM); install it "
-                        "with: kelvofax --machine " + machine_.Dir().string() +
-                        " install --source CABINET (the Windows setup cabinet it asks for)\n");
+  EXPECT_EQ(result.err,
+            "ovxprint: the fax printer is not installed (no OVXGEN.DRV in C:\\WINDOWS\\SYSTEM); install it "
+            "with: kelvofax --machine " +
+                machine_.Dir().string() +
+                " install --source CABINET (the Windows setup cabinet it asks for)\n");
 }
 
 TEST_F(PrintRoadTest, AFileWithoutAPageToPrintLeavesTheFaxBeforeItAlone) {
   ASSERT_TRUE(NoClientReceived(RunProgram(Print({Pbm("good.pbm", {TextLikeImage(1728, 300, 10)})}))));
   const std::string fax = ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"));
   ASSERT_TRUE(ParseOvx(fax).valid);
-  for (const std::string& bad : {File("broken.pdf", "%PDF-1.4\ngarbage\n"), File("cut.pbm", "P4 1728 2156\n\x01")}) {
+  for (const std::string& bad :
+       {File("broken.pdf", "%PDF-1.4\ngarbage\n"), File("cut.pbm", "P4 1728 2156\n\x01")}) {
     EXPECT_EQ(RunProgram(Print({bad})).status, 1) << bad;
     EXPECT_EQ(ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX")), fax) << bad;
   }
@@ -254,10 +269,12 @@ TEST_F(PrintRoadTest, AnImageLargerThanThePageIsCutToItWithAWarning) {
   const std::string file = Pbm("wide.pbm", {BlankImage(8, 8), wide});
   ProgramResult result = RunProgram(Print({file}));
   ASSERT_TRUE(NoClientReceived(result));
-  EXPECT_EQ(result.err, "ovxprint: warning: " + file + ": image 2 is larger than the page and is cut to it\n"
-                        "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n");
+  EXPECT_EQ(result.err, "ovxprint: warning: " + file +
+                            ": image 2 is larger than the page and is cut to it\n"
+                            "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n");
   std::string where;
-  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(Fax().pages.at(1), machine_.Dir()), OnPage(wide, 1728, 2156), &where))
+  EXPECT_TRUE(
+      SamePixels(DecodeWithG3topbm(Fax().pages.at(1), machine_.Dir()), OnPage(wide, 1728, 2156), &where))
       << where;
 }
 
@@ -289,7 +306,8 @@ TEST_F(PrintRoadTest, APrintKilledDuringItsDocumentHoldsUpNoPrintAfterIt) {
   const fs::path fax = machine_.Host("C:\\DEFAULT.OVX");
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(fax) && fs::file_size(fax) > 100000; }, 30s, 2ms));
   killed.Kill();
-  ProgramResult result = RunProgram(Print({"--title", "After the kill", Pbm("p.pbm", {TextLikeImage(1728, 200, 9)})}));
+  ProgramResult result =
+      RunProgram(Print({"--title", "After the kill", Pbm("p.pbm", {TextLikeImage(1728, 200, 9)})}));
   // Printed at once, without waiting: no client takes it here.
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n");
@@ -328,12 +346,13 @@ TEST_F(HandOverTest, TheClientNamesTheFileAndFindsTheFaxThere) {
   fs::create_directory(machine_.Host("D:\\") / "Fax");
   BackgroundProgram receiver(Receiver("D:\\FAX\\Received Fax.ovx"), Env());
   ASSERT_NE(receiver.ReadLine(), "");
-  ProgramResult result = RunProgram(Print({"--title", "Quarterly report", Pbm("p.pbm", {TextLikeImage(1728, 200, 6)})}));
+  ProgramResult result =
+      RunProgram(Print({"--title", "Quarterly report", Pbm("p.pbm", {TextLikeImage(1728, 200, 6)})}));
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "ovxprint: 1 page of \"Quarterly report\" printed to the fax printer\n");
   EXPECT_EQ(receiver.Wait(10), 0);
-  EXPECT_EQ(Report(), "ready " + Report().substr(6, Report().find('\n') - 6) +
-                          "\nstart Quarterly report\nend file\n");
+  EXPECT_EQ(Report(),
+            "ready " + Report().substr(6, Report().find('\n') - 6) + "\nstart Quarterly report\nend file\n");
   EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX")));
   OvxFile fax = Fax("D:\\Fax\\Received Fax.ovx");
   EXPECT_TRUE(fax.valid);
@@ -362,9 +381,8 @@ TEST_F(HandOverTest, ANameDifferingOnlyInCaseMovesNothing) {
 
 TEST_F(HandOverTest, AutoExecStartsTheClientAndTheDriverWaitsForIt) {
   WriteDriverSettings("[Settings]\r\nAutoExec=" + ProgramPath("fax_receiver") + "\r\n");
-  ProgramResult result = RunProgram(
-      Print({"--title", "Started on demand", Pbm("p.pbm", {BlankImage(8, 8)})}),
-      {{"FAX_RECEIVER", "caption D:\\AUTO.OVX " + report_.string()}});
+  ProgramResult result = RunProgram(Print({"--title", "Started on demand", Pbm("p.pbm", {BlankImage(8, 8)})}),
+                                    {{"FAX_RECEIVER", "caption D:\\AUTO.OVX " + report_.string()}});
   ASSERT_EQ(result.status, 0) << result.err;
   WaitUntil([&] { return Report().find("end ") != std::string::npos; }, 10s);
   EXPECT_NE(Report().find("start Started on demand\nend file\n"), std::string::npos) << Report();
@@ -378,7 +396,8 @@ TEST_F(HandOverTest, ARegisteredShellGetsItsMessagesAndTheFileUnderItsName) {
   WriteDriverSettings("[Settings]\r\nShellHandle=" + handle + "\r\nShellName=D:\\SHELL.OVX\r\n");
   ASSERT_EQ(RunProgram(Print({Pbm("p.pbm", {BlankImage(8, 8), BlankImage(8, 8)})})).status, 0);
   EXPECT_EQ(shell.Wait(10), 0);
-  EXPECT_EQ(Report().substr(Report().find('\n') + 1), "posted 32397\nposted 32400\nposted 32400\nposted 32398\n");
+  EXPECT_EQ(Report().substr(Report().find('\n') + 1),
+            "posted 32397\nposted 32400\nposted 32400\nposted 32398\n");
   EXPECT_TRUE(Fax("D:\\SHELL.OVX").valid);
   EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX")));
   std::string settings = ReadFileBytes(machine_.Host("C:\\WINDOWS\\OVXPDENG.INI"));
@@ -390,7 +409,8 @@ TEST_F(HandOverTest, ARegisteredShellGetsItsMessagesAndTheFileUnderItsName) {
 // ovxprint has no window, so it links no toolkit either.
 TEST(PrintingPrograms, LinkNoDriverAndOvxprintNoToolkit) {
   for (const char* program : {"ovxprint", "kelvofax"}) {
-    test_support::ProgramResult linked = test_support::RunProgram({"/usr/bin/ldd", test_support::ProgramPath(program)});
+    test_support::ProgramResult linked =
+        test_support::RunProgram({"/usr/bin/ldd", test_support::ProgramPath(program)});
     ASSERT_EQ(linked.status, 0) << linked.err;
     EXPECT_EQ(linked.out.find("ovxgen"), std::string::npos) << program;
     EXPECT_EQ(linked.out.find("ovxpdent"), std::string::npos) << program;

@@ -22,10 +22,17 @@ using namespace test_support;
 constexpr char kChromium[] = "/usr/bin/chromium";
 
 // Chromium without a window, a profile of its own and no traffic of its own.
-std::vector<std::string> HeadlessChromium(const fs::path& profile, const std::string& what, const std::string& url) {
-  std::vector<std::string> argv = {kChromium, "--headless", "--disable-gpu", "--no-first-run",
-                                   "--disable-background-networking", "--disable-component-update",
-                                   "--disable-sync", "--user-data-dir=" + profile.string(), "--window-size=1024,768"};
+std::vector<std::string> HeadlessChromium(const fs::path& profile, const std::string& what,
+                                          const std::string& url) {
+  std::vector<std::string> argv = {kChromium,
+                                   "--headless",
+                                   "--disable-gpu",
+                                   "--no-first-run",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--user-data-dir=" + profile.string(),
+                                   "--window-size=1024,768"};
   // Its sandbox refuses to run as root.
   if (geteuid() == 0) argv.push_back("--no-sandbox");
   argv.push_back(what);
@@ -38,7 +45,8 @@ TEST(PrinterWebPageTest, ABrowserShowsThePrinterAndItsCompletedJob) {
   FaxMachine machine;
   auto client = StartHeadlessClient(machine);
   PrinterApplication printer(machine.Dir());
-  const int job = printer.Print(PrintDocuments(machine.Dir()).Text("For the web page.\n"), {"job-name=Quarterly report"});
+  const int job =
+      printer.Print(PrintDocuments(machine.Dir()).Text("For the web page.\n"), {"job-name=Quarterly report"});
   ASSERT_EQ(printer.WaitForJob(job).state, "completed");
 
   const fs::path profile = machine.Dir() / "chromium";
@@ -52,13 +60,16 @@ TEST(PrinterWebPageTest, ABrowserShowsThePrinterAndItsCompletedJob) {
       {"media", {"US Letter"}},
   };
   for (const Page& page : pages) {
-    const ProgramResult dom = RunProgram(HeadlessChromium(profile, "--dump-dom", printer.WebUri() + page.path));
+    const ProgramResult dom =
+        RunProgram(HeadlessChromium(profile, "--dump-dom", printer.WebUri() + page.path));
     ASSERT_EQ(dom.status, 0) << dom.err;
-    for (const char* text : page.texts) EXPECT_NE(dom.out.find(text), std::string::npos) << text << "\n" << dom.out;
+    for (const char* text : page.texts)
+      EXPECT_NE(dom.out.find(text), std::string::npos) << text << "\n" << dom.out;
   }
 
   const fs::path screenshot = machine.Dir() / "page.png";
-  const ProgramResult shot = RunProgram(HeadlessChromium(profile, "--screenshot=" + screenshot.string(), printer.WebUri()));
+  const ProgramResult shot =
+      RunProgram(HeadlessChromium(profile, "--screenshot=" + screenshot.string(), printer.WebUri()));
   ASSERT_EQ(shot.status, 0) << shot.err;
   std::string format;
   const PbmImage page = ReadWithPillow(screenshot, &format);

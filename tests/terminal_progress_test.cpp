@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "printing/pbm_image.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "tests/support/platform/run_program.h"
 #include "tests/support/system/place_fax_driver.h"
-#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ class TerminalProgressTest : public ::testing::Test {
     PlaceFaxDriver(machine_);
     const OvxTestPage page = RecordPageOf(TextLikeImage(1728, 50, 4), 0);
     WriteFileBytes(machine_.Dir() / "fax.ovx", OvxFileBytes({page, page, page}));
-    WritePbmFile(Path("pages.pbm"), {TextLikeImage(1728, 100, 1), TextLikeImage(1728, 100, 2), TextLikeImage(1728, 100, 3)});
+    WritePbmFile(Path("pages.pbm"),
+                 {TextLikeImage(1728, 100, 1), TextLikeImage(1728, 100, 2), TextLikeImage(1728, 100, 3)});
   }
   std::string Path(const std::string& name) const { return (machine_.Dir() / name).string(); }
   std::vector<std::string> Command(const std::string& program, std::vector<std::string> args) const {
@@ -66,8 +67,9 @@ TEST_F(TerminalProgressTest, OvxprintShowsThePageBeingPrintedAndItsFile) {
   const std::string printed = "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n";
   ProgramResult shown = RunOnTerminal(Command("ovxprint", {Path("pages.pbm")}));
   EXPECT_EQ(shown.status, 1);
-  for (const std::string& step : {"\rrendering " + Path("pages.pbm"), "\rprinting page 1 of " + Path("pages.pbm"),
-                                  "\rprinting page 2 of " + Path("pages.pbm"), "\rprinting page 3 of " + Path("pages.pbm")}) {
+  for (const std::string& step :
+       {"\rrendering " + Path("pages.pbm"), "\rprinting page 1 of " + Path("pages.pbm"),
+        "\rprinting page 2 of " + Path("pages.pbm"), "\rprinting page 3 of " + Path("pages.pbm")}) {
     EXPECT_NE(shown.out.find(step), std::string::npos) << step;
   }
   EXPECT_EQ(Screen(shown.out), printed);

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "ovx/ovx_format.h"
+#include "printing/pbm_image.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
-#include "tests/support/platform/run_program.h"
 #include "tests/support/system/place_fax_driver.h"
-#include "tests/support/platform/temp_machine.h"
-#include "printing/pbm_image.h"
 #include "unpacker/fax_unpacker.h"
 
 namespace {
@@ -83,9 +83,10 @@ class UnpackRoadTest : public ::testing::Test {
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.err, "");
     int width = ContentWidth(page);
-    for (const std::string& line : {"Image Width: " + std::to_string(width) + " Image Length: " + std::to_string(page.height),
-                                    std::string("Compression Scheme: PackBits"),
-                                    std::string("Photometric Interpretation: min-is-white")}) {
+    for (const std::string& line :
+         {"Image Width: " + std::to_string(width) + " Image Length: " + std::to_string(page.height),
+          std::string("Compression Scheme: PackBits"),
+          std::string("Photometric Interpretation: min-is-white")}) {
       EXPECT_NE(info.out.find(line), std::string::npos) << line << " in\n" << info.out;
     }
     PbmImage tiff = ReadWithPillow(file);
@@ -102,7 +103,8 @@ TEST_F(UnpackRoadTest, ThePrintedPagesComeBackAsBmpAndTiffPages) {
   PbmImage sign = BlankImage(300, 200);
   for (int y = 20; y < 120; ++y) sign.SetBlack(10, y, true);  // an F
   for (int x = 10; x < 70; ++x) sign.SetBlack(x, 20, true);
-  const std::string letter = HostFile("letter.txt", "Dear reader,\n\nthis letter goes by fax.\n\fPage two.\n");
+  const std::string letter =
+      HostFile("letter.txt", "Dear reader,\n\nthis letter goes by fax.\n\fPage two.\n");
   const std::string drawing_file = Pbm("drawing.pbm", drawing);
   const std::string sign_file = Pbm("sign.pbm", sign);
 
@@ -130,7 +132,8 @@ TEST_F(UnpackRoadTest, ThePrintedPagesComeBackAsBmpAndTiffPages) {
       EXPECT_EQ(fax_page.flags & pfFine, c.resolution);
       PbmImage expected = FaxPage(fax_page);
       std::string format;
-      PbmImage bmp = ReadWithPillow(machine_.Host("C:\\PAGES\\PAGE" + std::to_string(page) + ".bmp"), &format);
+      PbmImage bmp =
+          ReadWithPillow(machine_.Host("C:\\PAGES\\PAGE" + std::to_string(page) + ".bmp"), &format);
       EXPECT_EQ(format, "BMP 0");
       EXPECT_TRUE(SamePixelsAs(bmp, expected));
       ExpectTiffOf(expected, machine_.Host("C:\\PAGES\\PAGE" + std::to_string(page) + ".tif"));
@@ -151,8 +154,7 @@ TEST_F(UnpackRoadTest, AnImageComesBackAsDrawn) {
     PbmImage expected;
   } cases[] = {
       {"portrait", {Pbm("drawing.pbm", drawing)}, OnPage(drawing, 1728, 2156)},
-      {"landscape", {"--landscape", Pbm("sign.pbm", sign)},
-       TurnedCounterClockwise(OnPage(sign, 2156, 1734))},
+      {"landscape", {"--landscape", Pbm("sign.pbm", sign)}, TurnedCounterClockwise(OnPage(sign, 2156, 1734))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

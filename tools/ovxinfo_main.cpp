@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
   std::memcpy(&header, file.data(), sizeof header);
   unsigned date = header.dateTime >> 16, time = header.dateTime & 0xFFFF;
   std::printf("%s: %u page%s, finished %04u-%02u-%02u %02u:%02u:%02u\n", argv[1], header.pageCount,
-              header.pageCount == 1 ? "" : "s", 1980 + (date >> 9), (date >> 5) & 15, date & 31,
-              time >> 11, (time >> 5) & 63, (time & 31) * 2);
+              header.pageCount == 1 ? "" : "s", 1980 + (date >> 9), (date >> 5) & 15, date & 31, time >> 11,
+              (time >> 5) & 63, (time & 31) * 2);
   size_t at = header.firstPageOffset;
   for (unsigned page = 1; page <= header.pageCount; ++page) {
     TOvxPageHeader page_header{};

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/win/modules/ne_module_writer.h"
 #include "platform/win/base/ascii.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/files/profile.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/modules/ne_module_writer.h"
 
 extern char** environ;
 
@@ -24,7 +24,7 @@ namespace {
 
 struct StandIn {
   std::string fileName;
-  std::string moduleName;       // empty: not a module (a help file)
+  std::string moduleName;  // empty: not a module (a help file)
   win::VersionNumber version;
   std::string description;
   std::vector<NeString> strings;
@@ -38,7 +38,7 @@ struct SetupDisk {
 };
 
 struct NineXLayout {
-  std::string cdFolder;          // on drive D:
+  std::string cdFolder;  // on drive D:
   std::string diskTitle;
   std::vector<SetupDisk> disks;
 };
@@ -54,13 +54,16 @@ StandIn UniversalDriverFile(const std::string& name, win::VersionNumber version)
 NineXLayout LayoutOf(const win::WindowsVersion& version) {
   if (version.name == "me") {
     win::VersionNumber number{4, 90, 0, 3000};
-    return {"WIN9X", "Windows Millennium Edition CD-ROM",
-            {{4, "BASE4.CAB",
+    return {"WIN9X",
+            "Windows Millennium Edition CD-ROM",
+            {{4,
+              "BASE4.CAB",
               {UniversalDriverFile("unidrv.dll", number), UniversalDriverFile("unidrv.hlp", number),
                UniversalDriverFile("iconlib.dll", number)}}}};
   }
   win::VersionNumber number{4, 10, 0, 1998};
-  return {"WIN98", "Windows 98 CD-ROM",
+  return {"WIN98",
+          "Windows 98 CD-ROM",
           {{12, "WIN98_12.CAB", {UniversalDriverFile("iconlib.dll", number)}},
            {13, "WIN98_13.CAB", {UniversalDriverFile("unidrv.dll", number)}},
            {17, "WIN98_17.CAB", {UniversalDriverFile("unidrv.hlp", number)}}}};
@@ -87,9 +90,9 @@ std::string Bytes(const StandIn& file) {
   contents.moduleName = file.moduleName;
   contents.description = file.description;
   contents.strings = file.strings;
-  contents.version = win::MakeVersionRecord(
-      file.version, file.version,
-      {{"FileDescription", file.description}, {"OriginalFilename", file.fileName}});
+  contents.version =
+      win::MakeVersionRecord(file.version, file.version,
+                             {{"FileDescription", file.description}, {"OriginalFilename", file.fileName}});
   std::vector<uint8_t> bytes = WriteNeModule(contents);
   return std::string(bytes.begin(), bytes.end());
 }
@@ -112,7 +115,8 @@ void MakeWinFolders(const std::string& folder) {
 }
 
 // Writes a file of the machine, making its folders; `keep` leaves an existing one alone.
-bool WriteWinFile(const std::string& win_path, const std::string& bytes, std::string* error, bool keep = false) {
+bool WriteWinFile(const std::string& win_path, const std::string& bytes, std::string* error,
+                  bool keep = false) {
   MakeWinFolders(win::WinFolderOf(win_path));
   win::ResolvedPath path = win::ResolveWinPath(win_path);
   if (path.error != 0) {
@@ -182,11 +186,13 @@ std::string LayoutText(const NineXLayout& layout) {
   for (const SetupDisk& disk : layout.disks) {
     names += std::to_string(disk.number) + "=\"" + layout.diskTitle + "\"," + disk.cabinet + ",0\r\n";
     for (const StandIn& file : disk.files) {
-      files += file.fileName + "=" + std::to_string(disk.number) + ",," + std::to_string(Bytes(file).size()) + "\r\n";
+      files += file.fileName + "=" + std::to_string(disk.number) + ",," + std::to_string(Bytes(file).size()) +
+               "\r\n";
     }
   }
   return "[Version]\r\nSignature=\"$CHICAGO$\"\r\nLayoutFile=layout.inf\r\n\r\n"
-         "[SourceDisksNames]\r\n" + names + "\r\n[SourceDisksFiles]\r\n" + files;
+         "[SourceDisksNames]\r\n" +
+         names + "\r\n[SourceDisksFiles]\r\n" + files;
 }
 
 bool WriteNineXFiles(const fs::path& host_programs, std::string* error) {
@@ -195,7 +201,8 @@ bool WriteNineXFiles(const fs::path& host_programs, std::string* error) {
   if (!WriteWinFile(machine.SystemDir() + "\\SETUP.INF",
                     "[setup]\r\n; this Windows describes its setup files in INF\\LAYOUT.INF\r\n", error) ||
       !WriteWinFile(machine.WindowsDir() + "\\INF\\LAYOUT.INF", LayoutText(layout), error) ||
-      !InstallProgram(host_programs / "extract_exe", machine.WindowsDir() + "\\COMMAND\\EXTRACT.EXE", error)) {
+      !InstallProgram(host_programs / "extract_exe", machine.WindowsDir() + "\\COMMAND\\EXTRACT.EXE",
+                      error)) {
     return false;
   }
   for (const SetupDisk& disk : layout.disks) {
@@ -205,8 +212,9 @@ bool WriteNineXFiles(const fs::path& host_programs, std::string* error) {
 }
 
 bool WritePorts(std::string* error) {
-  const char* ports[][2] = {{"LPT1:", ""}, {"LPT2:", ""}, {"LPT3:", ""}, {"COM1:", "9600,n,8,1,x"},
-                            {"COM2:", "9600,n,8,1,x"}, {"FILE:", ""}};
+  const char* ports[][2] = {
+      {"LPT1:", ""}, {"LPT2:", ""}, {"LPT3:", ""}, {"COM1:", "9600,n,8,1,x"}, {"COM2:", "9600,n,8,1,x"},
+      {"FILE:", ""}};
   for (const auto& [port, value] : ports) {
     if (!WriteProfileStringA("Ports", port, value)) {
       *error = "cannot write the ports into WIN.INI";
@@ -220,7 +228,8 @@ bool WritePorts(std::string* error) {
 
 bool WriteWindowsFiles(const fs::path& host_programs, std::string* error) {
   const win::Machine& machine = win::CurrentMachine();
-  std::string interpreter = (machine.Version().nt ? machine.SystemDir() : machine.WindowsDir()) + "\\COMMAND.COM";
+  std::string interpreter =
+      (machine.Version().nt ? machine.SystemDir() : machine.WindowsDir()) + "\\COMMAND.COM";
   if (!WritePorts(error) || !InstallProgram(host_programs / "command_com", interpreter, error)) return false;
   for (const StandIn& file : ProgramFolderFiles()) {
     if (!WriteWinFile(machine.ProgramDir() + file.fileName, Bytes(file), error, true)) return false;

@@ -4,22 +4,22 @@
 #include <filesystem>
 
 #include "ovx/ovx_format.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
-#include "tests/support/platform/run_program.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "tests/support/platform/temp_machine.h"
 #include "unpacker/fax_unpacker.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::DoubleHeight;
 using test_support::OvxTestPage;
 using test_support::ReadFileBytes;
 using test_support::RecordPageOf;
-using test_support::TempMachine;
 using test_support::SamePixelsAs;
-using test_support::DoubleHeight;
+using test_support::TempMachine;
 using test_support::WithWidth;
 
 // A half-width standard-resolution page in the bitmap output, which ORs the pixel pairs with
@@ -62,10 +62,11 @@ TEST_F(BmpPageTest, AStandardPageBecomesA1728By2200Bitmap) {
   fs::path file = machine_.Host("C:\\PAGE1.bmp");
   std::string bmp = ReadFileBytes(file);
   ASSERT_EQ(bmp.size(), 62u + 216 * 2200);
-  const uint8_t header[62] = {'B', 'M', 0x7E, 0x40, 0x07, 0x00, 0, 0, 0, 0, 62, 0, 0, 0,  // 62 + 475200
-                              40, 0, 0, 0, 0xC0, 0x06, 0, 0, 0x98, 0x08, 0, 0, 1, 0, 1, 0,  // 1728 x 2200
-                              0, 0, 0, 0, 0x40, 0x40, 0x07, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
-                              0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+  const uint8_t header[62] = {
+      'B', 'M', 0x7E, 0x40, 0x07, 0x00, 0,    0, 0,    0,    62, 0, 0,    0,              // 62 + 475200
+      40,  0,   0,    0,    0xC0, 0x06, 0,    0, 0x98, 0x08, 0,  0, 1,    0,    1,    0,  // 1728 x 2200
+      0,   0,   0,    0,    0x40, 0x40, 0x07, 0, 0,    0,    0,  0, 0,    0,    0,    0,
+      2,   0,   0,    0,    0,    0,    0,    0, 0,    0,    0,  0, 0xFF, 0xFF, 0xFF, 0};
   EXPECT_EQ(bmp.substr(0, 62), std::string(reinterpret_cast<const char*>(header), 62));
   EXPECT_EQ(static_cast<uint8_t>(bmp[62 + 215]), 0xFE);  // the bottom row first: pixel 1727 black
   std::string description;
@@ -91,9 +92,15 @@ TEST_F(BmpPageTest, ThePageWidthFollowsPageOne) {
     PbmImage expected;
   } cases[] = {
       {"fine wide page", {RecordPageOf(wide, pfFine | pfWide2048)}, 1, asDoubleHeight, wide},
-      {"wide page 2 after a narrow page 1", {RecordPageOf(narrow, pfFine), RecordPageOf(wide, pfFine | pfWide2048)}, 2,
-       asDoubleHeight, WithWidth(wide, 1728)},
-      {"content ending at pixel 1000", {RecordPageOf(narrow_content, pfFine)}, 1, asDoubleHeight,
+      {"wide page 2 after a narrow page 1",
+       {RecordPageOf(narrow, pfFine), RecordPageOf(wide, pfFine | pfWide2048)},
+       2,
+       asDoubleHeight,
+       WithWidth(wide, 1728)},
+      {"content ending at pixel 1000",
+       {RecordPageOf(narrow_content, pfFine)},
+       1,
+       asDoubleHeight,
        WithWidth(narrow_content, 1728)},
       {"half width", {RecordPageOf(narrow, 0)}, 1, asHalfWidth, WithWidth(HalfWidth(narrow), 1728)},
   };

@@ -37,7 +37,8 @@ constexpr CodeTablesOf<SecondTables> MakeCodeTables(uint32_t* needed) {
       if (entry.Meaning() == kFillMeaning) {  // no end within the first bits: a second lookup
         if (used < SecondTables) {
           for (uint32_t rest = 0; rest < (1u << kSecondLookupBits); ++rest) {
-            tables.second[used][rest] = Walk(trees[colour], colour == 1, bits | rest << kFirstLookupBits, kLongestWalk);
+            tables.second[used][rest] =
+                Walk(trees[colour], colour == 1, bits | rest << kFirstLookupBits, kLongestWalk);
           }
         }
         entry = Entry(colour == 1, kFirstSecondTable + used, kFirstLookupBits);

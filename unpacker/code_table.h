@@ -41,14 +41,17 @@ struct CodeTablesOf {
   // The first lookup's entries of the colour of the code to come.
   static constexpr uint32_t FirstOf(bool black) { return black ? kFirstEntries : 0; }
   // ... and of the code after `entry`.
-  static constexpr uint32_t FirstAfter(CodeEntry entry) { return (entry.value & 16u) << (kFirstLookupBits - 4); }
+  static constexpr uint32_t FirstAfter(CodeEntry entry) {
+    return (entry.value & 16u) << (kFirstLookupBits - 4);
+  }
 
   // What the walk of the colour's tree makes of `bits`, the first bit in bit 0; the colour given
   // by its first entries (FirstOf).
   CodeEntry Lookup(uint32_t colour, uint64_t bits) const {
     CodeEntry entry = first[colour + (bits & (kFirstEntries - 1))];
     if (entry.Meaning() < kFirstSecondTable) return entry;
-    return second[entry.Meaning() - kFirstSecondTable][(bits >> kFirstLookupBits) & ((1u << kSecondLookupBits) - 1)];
+    return second[entry.Meaning() - kFirstSecondTable]
+                 [(bits >> kFirstLookupBits) & ((1u << kSecondLookupBits) - 1)];
   }
 };
 

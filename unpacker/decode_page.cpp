@@ -20,7 +20,7 @@ constexpr uint32_t kLinesPerYield = 16;
 
 struct PageInput {
   ReadAheadFile file;
-  bool lineRecords;       // pfLineLengths: every record starts with its length
+  bool lineRecords;  // pfLineLengths: every record starts with its length
   uint32_t imageLength;
   uint32_t consumed = 0;  // page bytes taken from the file
   uint32_t count = 0;     // bytes in the input buffer
@@ -115,7 +115,8 @@ bool ReportStatus(UnpackState& state, const char* fileName) {
 int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName) {
   LineDecoder decoder;
   ResetLineDecoder(state, decoder);
-  PageInput input{ReadAheadFile(file), (state.pageHeader.flags & pfLineLengths) != 0, state.pageHeader.imageLength};
+  PageInput input{ReadAheadFile(file), (state.pageHeader.flags & pfLineLengths) != 0,
+                  state.pageHeader.imageLength};
   int32_t result = 0;
   QueueLooks looks;
   bool handler_ran = false;
@@ -145,7 +146,8 @@ int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName
 }
 
 // Opens the file and reads its header, checked, and checked to be the conversion's file.
-int32_t OpenConversionFile(UnpackState* state, rtl::File& file, const char* fileName, TOvxFileHeader* header) {
+int32_t OpenConversionFile(UnpackState* state, rtl::File& file, const char* fileName,
+                           TOvxFileHeader* header) {
   if (int32_t result = OpenOvxFile(file, fileName); result < 0) return result;
   if (int32_t result = ReadCheckedFileHeader(file, header); result < 0) return result;
   return CheckSameFile(state->inFileMark, file, *header);
@@ -170,7 +172,8 @@ int32_t DecodePage(UnpackState* state, const char* fileName, int32_t page) {
   state->pendingBlankLines = 0;
   state->finishedLines = 0;
   rtl::File file;
-  if (int32_t result = OpenConversionFile(state, file, fileName, &state->fileHeader); result < 0) return result;
+  if (int32_t result = OpenConversionFile(state, file, fileName, &state->fileHeader); result < 0)
+    return result;
   if (int32_t result = CheckPageNumber(state->fileHeader, page); result < 0) return result;
   int32_t result = ReadPageHeader(file, state->fileHeader, page, &state->pageHeader);
   if (result == 0) result = DecodePageData(*state, file, fileName);

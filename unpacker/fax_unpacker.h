@@ -25,11 +25,11 @@ using TUnpackerOptionsSet = TSet<TUnpackerOption, 2>;
 enum TAutoScaleMode { asNone, asDoubleHeight, asHalfWidth };
 
 // Sender is the component. Starting and Ending mark the calls before and after a page's lines.
-using TUnpackOutputLineEvent = std::function<void(TComponent* Sender, bool Starting, bool Ending,
-                                                  uint8_t* Data, int Len, int PageNum)>;
+using TUnpackOutputLineEvent =
+    std::function<void(TComponent* Sender, bool Starting, bool Ending, uint8_t* Data, int Len, int PageNum)>;
 // After each line record (or block of a bit stream) of the page and once at its end.
-using TUnpackStatusEvent = std::function<void(TComponent* Sender, const std::string& FName,
-                                              int PageNum, int BytesUnpacked, int BytesToUnpack)>;
+using TUnpackStatusEvent = std::function<void(TComponent* Sender, const std::string& FName, int PageNum,
+                                              int BytesUnpacked, int BytesToUnpack)>;
 
 class TOrvCustomFaxUnpacker : public TOrvBaseComponent {
  public:
@@ -103,8 +103,8 @@ class TOrvCustomFaxUnpacker : public TOrvBaseComponent {
     if (value != 0) factor = value;
   }
   // The engine's callbacks; the state's owner is the component.
-  static int32_t LineDispatcher(UnpackState* state, uint16_t lineFlags, uint8_t* line,
-                                int32_t pageNumber, uint32_t length);
+  static int32_t LineDispatcher(UnpackState* state, uint16_t lineFlags, uint8_t* line, int32_t pageNumber,
+                                uint32_t length);
   static void StatusDispatcher(UnpackState* state, const char* fileName, int32_t pageNumber,
                                int32_t bytesUnpacked, int32_t bytesToUnpack);
   // Runs a decoding engine call, during which no other operation may replace the state.
@@ -138,34 +138,34 @@ class TOrvFaxUnpacker : public TOrvCustomFaxUnpacker {
  public:
   using TOrvCustomFaxUnpacker::TOrvCustomFaxUnpacker;
 
-  using TOrvCustomFaxUnpacker::Options;
-  using TOrvCustomFaxUnpacker::SetOptions;
-  using TOrvCustomFaxUnpacker::WhitespaceCompression;
-  using TOrvCustomFaxUnpacker::SetWhitespaceCompression;
-  using TOrvCustomFaxUnpacker::WhitespaceFrom;
-  using TOrvCustomFaxUnpacker::SetWhitespaceFrom;
-  using TOrvCustomFaxUnpacker::WhitespaceTo;
-  using TOrvCustomFaxUnpacker::SetWhitespaceTo;
-  using TOrvCustomFaxUnpacker::Scaling;
-  using TOrvCustomFaxUnpacker::SetScaling;
-  using TOrvCustomFaxUnpacker::HorizMult;
-  using TOrvCustomFaxUnpacker::SetHorizMult;
-  using TOrvCustomFaxUnpacker::HorizDiv;
-  using TOrvCustomFaxUnpacker::SetHorizDiv;
-  using TOrvCustomFaxUnpacker::VertMult;
-  using TOrvCustomFaxUnpacker::SetVertMult;
-  using TOrvCustomFaxUnpacker::VertDiv;
-  using TOrvCustomFaxUnpacker::SetVertDiv;
   using TOrvCustomFaxUnpacker::AutoScaleMode;
-  using TOrvCustomFaxUnpacker::SetAutoScaleMode;
+  using TOrvCustomFaxUnpacker::HorizDiv;
+  using TOrvCustomFaxUnpacker::HorizMult;
   using TOrvCustomFaxUnpacker::InFileName;
-  using TOrvCustomFaxUnpacker::SetInFileName;
-  using TOrvCustomFaxUnpacker::OutFileName;
-  using TOrvCustomFaxUnpacker::SetOutFileName;
   using TOrvCustomFaxUnpacker::OnOutputLine;
-  using TOrvCustomFaxUnpacker::SetOnOutputLine;
   using TOrvCustomFaxUnpacker::OnStatus;
+  using TOrvCustomFaxUnpacker::Options;
+  using TOrvCustomFaxUnpacker::OutFileName;
+  using TOrvCustomFaxUnpacker::Scaling;
+  using TOrvCustomFaxUnpacker::SetAutoScaleMode;
+  using TOrvCustomFaxUnpacker::SetHorizDiv;
+  using TOrvCustomFaxUnpacker::SetHorizMult;
+  using TOrvCustomFaxUnpacker::SetInFileName;
+  using TOrvCustomFaxUnpacker::SetOnOutputLine;
   using TOrvCustomFaxUnpacker::SetOnStatus;
+  using TOrvCustomFaxUnpacker::SetOptions;
+  using TOrvCustomFaxUnpacker::SetOutFileName;
+  using TOrvCustomFaxUnpacker::SetScaling;
+  using TOrvCustomFaxUnpacker::SetVertDiv;
+  using TOrvCustomFaxUnpacker::SetVertMult;
+  using TOrvCustomFaxUnpacker::SetWhitespaceCompression;
+  using TOrvCustomFaxUnpacker::SetWhitespaceFrom;
+  using TOrvCustomFaxUnpacker::SetWhitespaceTo;
+  using TOrvCustomFaxUnpacker::VertDiv;
+  using TOrvCustomFaxUnpacker::VertMult;
+  using TOrvCustomFaxUnpacker::WhitespaceCompression;
+  using TOrvCustomFaxUnpacker::WhitespaceFrom;
+  using TOrvCustomFaxUnpacker::WhitespaceTo;
 
   // The published settings a form description holds.
   bool ReadProperty(const TReader& reader, const std::string& name, const TFormValue& value) override;

@@ -14,16 +14,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ovx/ovx_format.h"
 #include "pack/orv_error_codes.h"
 #include "pack/orv_exceptions.h"
-#include "ovx/ovx_format.h"
 #include "platform/vcl/stream_errors.h"
 #include "platform/win/windows/win_messages.h"
+#include "tests/support/platform/raised.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "tests/support/platform/raised.h"
-#include "tests/support/platform/temp_machine.h"
 #include "unpacker/unpack_engine.h"
 
 namespace {
@@ -38,7 +38,9 @@ using test_support::RaisesNothing;
 using test_support::ReadFileBytes;
 using test_support::RecordPageOf;
 
-PbmImage TextPage(int width, int height, unsigned seed) { return test_support::TextLikeImage(width, height, seed); }
+PbmImage TextPage(int width, int height, unsigned seed) {
+  return test_support::TextLikeImage(width, height, seed);
+}
 
 class FaxUnpackerTest : public ::testing::Test {
  protected:
@@ -132,7 +134,8 @@ TEST_F(FaxUnpackerTest, CountsThePagesAndTellsWhetherPageOneIsWide) {
   };
   for (const Case& c : cases) {
     std::vector<OvxTestPage> pages;
-    for (uint16_t flags : c.page_flags) pages.push_back(RecordPageOf(TextPage(flags & pfWide2048 ? 2048 : 1728, 4, 1), flags));
+    for (uint16_t flags : c.page_flags)
+      pages.push_back(RecordPageOf(TextPage(flags & pfWide2048 ? 2048 : 1728, 4, 1), flags));
     Input(pages);
     EXPECT_EQ(unpacker_.NumPages(), c.pages);
     EXPECT_EQ(unpacker_.FirstPageIsWide(), c.wide);
@@ -175,13 +178,15 @@ TEST_F(FaxUnpackerTest, WritesEveryPageAsItsOwnFile) {
     PbmImage tiff = Read("C:\\PAGES" + std::to_string(page) + ".TIF");
     EXPECT_TRUE(test_support::SamePixelsAs(test_support::WithWidth(tiff, 1728), image));
   }
-  EXPECT_EQ(RaisedBy([&] { unpacker_.UnpackPageToBmp(4); }), Raises<EFaxBadFormat>("File is not an OVX file"));
+  EXPECT_EQ(RaisedBy([&] { unpacker_.UnpackPageToBmp(4); }),
+            Raises<EFaxBadFormat>("File is not an OVX file"));
 }
 
 // A new fax arriving under the name of the one being converted: the conversion stops rather
 // than mix the pages of two faxes, and a conversion started anew takes the new fax.
 TEST_F(FaxUnpackerTest, AConversionStopsWhenItsFileChangesUnderIt) {
-  const OvxTestPage a = RecordPageOf(TextPage(1728, 40, 1), pfFine), b = RecordPageOf(TextPage(1728, 40, 2), pfFine);
+  const OvxTestPage a = RecordPageOf(TextPage(1728, 40, 1), pfFine),
+                    b = RecordPageOf(TextPage(1728, 40, 2), pfFine);
   const std::string two = OvxFileBytes({a, a}), other = OvxFileBytes({b, b, b});
   std::string redated = two;
   redated[6] ^= 1;  // the date field of the header
@@ -194,13 +199,18 @@ TEST_F(FaxUnpackerTest, AConversionStopsWhenItsFileChangesUnderIt) {
   const fs::path fax = machine_.Host("C:\\FAX.OVX");
   const Case cases[] = {
       {"nothing changed", [] {}, false, 2},
-      {"another fax renamed over it", [&] {
+      {"another fax renamed over it",
+       [&] {
          test_support::WriteFileBytes(machine_.Host("C:\\NEW.OVX"), other);
          fs::rename(machine_.Host("C:\\NEW.OVX"), fax);
-       }, true, 3},
-      {"another fax written into it", [&] { std::ofstream(fax, std::ios::binary | std::ios::in) << other; }, true, 3},
-      {"the same header, longer", [&] { std::ofstream(fax, std::ios::binary | std::ios::app) << "more"; }, true, 2},
-      {"a header rewritten in place", [&] { std::ofstream(fax, std::ios::binary | std::ios::in) << redated; }, true, 2},
+       },
+       true, 3},
+      {"another fax written into it", [&] { std::ofstream(fax, std::ios::binary | std::ios::in) << other; },
+       true, 3},
+      {"the same header, longer", [&] { std::ofstream(fax, std::ios::binary | std::ios::app) << "more"; },
+       true, 2},
+      {"a header rewritten in place", [&] { std::ofstream(fax, std::ios::binary | std::ios::in) << redated; },
+       true, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,7 +242,8 @@ TEST_F(FaxUnpackerTest, ABmpPageCutByAFullDiskIsRemoved) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{5000, 5000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    bool refused = RaisedBy([&] { unpacker_.UnpackPageToBmp(1); }) == Raises<EWriteError>("Stream write error");
+    bool refused =
+        RaisedBy([&] { unpacker_.UnpackPageToBmp(1); }) == Raises<EWriteError>("Stream write error");
     _exit(refused && !fs::exists(machine_.Host("C:\\P1.BMP")) ? 0 : 1);
   }
   int status = 0;
@@ -265,34 +276,44 @@ TEST_F(FaxUnpackerTest, TheSettingsReachTheEngine) {
   } cases[] = {
       {"fine", pfFine, [](TOrvFaxUnpacker&) {}, 1728, 100},
       {"standard", 0, [](TOrvFaxUnpacker&) {}, 1728, 200},
-      {"standard, no automatic scaling", 0, [](TOrvFaxUnpacker& u) { u.SetAutoScaleMode(asNone); }, 1728, 100},
+      {"standard, no automatic scaling", 0, [](TOrvFaxUnpacker& u) { u.SetAutoScaleMode(asNone); }, 1728,
+       100},
       {"standard, half width", 0, [](TOrvFaxUnpacker& u) { u.SetAutoScaleMode(asHalfWidth); }, 864, 100},
       {"fine, half width", pfFine, [](TOrvFaxUnpacker& u) { u.SetAutoScaleMode(asHalfWidth); }, 1728, 100},
-      {"scaled 3/2 down", pfFine, [](TOrvFaxUnpacker& u) {
+      {"scaled 3/2 down", pfFine,
+       [](TOrvFaxUnpacker& u) {
          u.SetScaling(true);
          u.SetVertMult(3);
          u.SetVertDiv(2);
-       }, 1728, 150},
-      {"scaled 1/2 across", pfFine, [](TOrvFaxUnpacker& u) {
+       },
+       1728, 150},
+      {"scaled 1/2 across", pfFine,
+       [](TOrvFaxUnpacker& u) {
          u.SetScaling(true);
          u.SetHorizDiv(2);
-       }, 864, 100},
+       },
+       864, 100},
       {"factors without scaling", pfFine, [](TOrvFaxUnpacker& u) { u.SetHorizDiv(2); }, 1728, 100},
-      {"whitespace 4 to 1", pfFine, [](TOrvFaxUnpacker& u) {
+      {"whitespace 4 to 1", pfFine,
+       [](TOrvFaxUnpacker& u) {
          u.SetWhitespaceCompression(true);
          u.SetWhitespaceFrom(4);
          u.SetWhitespaceTo(1);
-       }, 1728, 21},
-      {"whitespace range without compression", pfFine, [](TOrvFaxUnpacker& u) {
+       },
+       1728, 21},
+      {"whitespace range without compression", pfFine,
+       [](TOrvFaxUnpacker& u) {
          u.SetWhitespaceFrom(4);
          u.SetWhitespaceTo(1);
-       }, 1728, 100},
+       },
+       1728, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TOrvFaxUnpacker unpacker(nullptr);
     c.set(unpacker);
-    test_support::WriteFileBytes(machine_.Host("C:\\FAX.OVX"), OvxFileBytes({RecordPageOf(image, c.resolution)}));
+    test_support::WriteFileBytes(machine_.Host("C:\\FAX.OVX"),
+                                 OvxFileBytes({RecordPageOf(image, c.resolution)}));
     unpacker.SetInFileName("C:\\FAX.OVX");
     unpacker.UnpackPageToTiff(1);
     PbmImage tiff = Read("C:\\FAX.TIF");
@@ -302,11 +323,13 @@ TEST_F(FaxUnpackerTest, TheSettingsReachTheEngine) {
 }
 
 TEST_F(FaxUnpackerTest, BadInputRaisesItsExceptionAndTouchesNothing) {
-  const std::string fax = OvxFileBytes({RecordPageOf(TextPage(1728, 50, 8), pfFine), RecordPageOf(TextPage(1728, 0, 9), pfFine)});
+  const std::string fax =
+      OvxFileBytes({RecordPageOf(TextPage(1728, 50, 8), pfFine), RecordPageOf(TextPage(1728, 0, 9), pfFine)});
   test_support::WriteFileBytes(machine_.Host("C:\\FAX.OVX"), fax);
   test_support::WriteFileBytes(machine_.Host("C:\\CUT.OVX"), fax.substr(0, 64 + 16 + 300));
   test_support::WriteFileBytes(machine_.Host("C:\\CUTHEAD.OVX"), fax.substr(0, 40));
-  std::ofstream(machine_.Host("C:\\LETTER.TXT")) << "Dear reader,\n\nthis letter is plain text, not a fax, and longer than a fax header.\n";
+  std::ofstream(machine_.Host("C:\\LETTER.TXT"))
+      << "Dear reader,\n\nthis letter is plain text, not a fax, and longer than a fax header.\n";
   std::ofstream(machine_.Host("C:\\OUT")) << "a file where a folder should be";
   fs::create_directory(machine_.Host("C:\\DIR.TIF"));
   const std::string long_name = "C:\\" + std::string(252, 'A') + ".OVX";
@@ -325,21 +348,36 @@ TEST_F(FaxUnpackerTest, BadInputRaisesItsExceptionAndTouchesNothing) {
       {"missing folder", "C:\\NONE\\FAX.OVX", kBmp, 1, "C:\\P1.BMP", Raises<EInOutError>("Path not found")},
       {"no input named", "", kNumPages, 0, "", Raises<EInOutError>("File not found")},
       {"not a fax", "C:\\LETTER.TXT", kNumPages, 0, "", Raises<EFaxBadFormat>("File is not an OVX file")},
-      {"not a fax", "C:\\LETTER.TXT", kBmp, 1, "C:\\P1.BMP", Raises<EFaxBadFormat>("File is not an OVX file")},
-      {"header cut short", "C:\\CUTHEAD.OVX", kNumPages, 0, "", Raises<EInOutError>("Attempt to read beyond end of file")},
-      {"page cut short", "C:\\CUT.OVX", kBmp, 1, "C:\\P1.BMP", Raises<EInOutError>("Attempt to read beyond end of file")},
-      {"page cut short", "C:\\CUT.OVX", kTiff, 1, "C:\\P1.TIF", Raises<EInOutError>("Attempt to read beyond end of file")},
-      {"page beyond the last", "C:\\FAX.OVX", kBmp, 3, "C:\\P3.BMP", Raises<EFaxBadFormat>("File is not an OVX file")},
-      {"page beyond the last", "C:\\FAX.OVX", kTiff, 3, "C:\\P3.TIF", Raises<EFaxBadFormat>("File is not an OVX file")},
-      {"negative page", "C:\\FAX.OVX", kTiff, -1, "C:\\P.TIF", Raises<EFaxBadFormat>("File is not an OVX file")},
-      {"page 0", "C:\\FAX.OVX", kBmp, 0, "C:\\P0.BMP", Raises<EInvalidPageNumber>("Invalid page number specified for fax")},
-      {"empty page", "C:\\FAX.OVX", kBmp, 2, "C:\\P2.BMP", Raises<ECantMakeBitmap>("CreateBitmapIndirect API failure")},
-      {"empty page", "C:\\FAX.OVX", kTiff, 2, "C:\\P2.TIF", Raises<ECantMakeBitmap>("CreateBitmapIndirect API failure")},
-      {"output folder is a file", "C:\\FAX.OVX", kBmp, 1, "C:\\OUT\\P1.BMP", Raises<EFCreateError>("Cannot create file C:\\OUT\\P1.BMP")},
-      {"output folder is a file", "C:\\FAX.OVX", kTiff, 1, "C:\\OUT\\P1.TIF", Raises<EInOutError>("Path not found")},
-      {"output folder missing", "C:\\FAX.OVX", kBmp, 1, "C:\\NOWHERE\\P1.BMP", Raises<EFCreateError>("Cannot create file C:\\NOWHERE\\P1.BMP")},
-      {"output name is a folder", "C:\\FAX.OVX", kTiff, 1, "C:\\DIR.TIF", Raises<EInOutError>("File access denied")},
-      {"name over 255 characters", long_name, kNumPages, 0, "", Raises<EBadArgument>("Bad argument passed to function")},
+      {"not a fax", "C:\\LETTER.TXT", kBmp, 1, "C:\\P1.BMP",
+       Raises<EFaxBadFormat>("File is not an OVX file")},
+      {"header cut short", "C:\\CUTHEAD.OVX", kNumPages, 0, "",
+       Raises<EInOutError>("Attempt to read beyond end of file")},
+      {"page cut short", "C:\\CUT.OVX", kBmp, 1, "C:\\P1.BMP",
+       Raises<EInOutError>("Attempt to read beyond end of file")},
+      {"page cut short", "C:\\CUT.OVX", kTiff, 1, "C:\\P1.TIF",
+       Raises<EInOutError>("Attempt to read beyond end of file")},
+      {"page beyond the last", "C:\\FAX.OVX", kBmp, 3, "C:\\P3.BMP",
+       Raises<EFaxBadFormat>("File is not an OVX file")},
+      {"page beyond the last", "C:\\FAX.OVX", kTiff, 3, "C:\\P3.TIF",
+       Raises<EFaxBadFormat>("File is not an OVX file")},
+      {"negative page", "C:\\FAX.OVX", kTiff, -1, "C:\\P.TIF",
+       Raises<EFaxBadFormat>("File is not an OVX file")},
+      {"page 0", "C:\\FAX.OVX", kBmp, 0, "C:\\P0.BMP",
+       Raises<EInvalidPageNumber>("Invalid page number specified for fax")},
+      {"empty page", "C:\\FAX.OVX", kBmp, 2, "C:\\P2.BMP",
+       Raises<ECantMakeBitmap>("CreateBitmapIndirect API failure")},
+      {"empty page", "C:\\FAX.OVX", kTiff, 2, "C:\\P2.TIF",
+       Raises<ECantMakeBitmap>("CreateBitmapIndirect API failure")},
+      {"output folder is a file", "C:\\FAX.OVX", kBmp, 1, "C:\\OUT\\P1.BMP",
+       Raises<EFCreateError>("Cannot create file C:\\OUT\\P1.BMP")},
+      {"output folder is a file", "C:\\FAX.OVX", kTiff, 1, "C:\\OUT\\P1.TIF",
+       Raises<EInOutError>("Path not found")},
+      {"output folder missing", "C:\\FAX.OVX", kBmp, 1, "C:\\NOWHERE\\P1.BMP",
+       Raises<EFCreateError>("Cannot create file C:\\NOWHERE\\P1.BMP")},
+      {"output name is a folder", "C:\\FAX.OVX", kTiff, 1, "C:\\DIR.TIF",
+       Raises<EInOutError>("File access denied")},
+      {"name over 255 characters", long_name, kNumPages, 0, "",
+       Raises<EBadArgument>("Bad argument passed to function")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << ", page " << c.page);
@@ -348,9 +386,15 @@ TEST_F(FaxUnpackerTest, BadInputRaisesItsExceptionAndTouchesNothing) {
     unpacker_.SetOutFileName(c.out);
     EXPECT_EQ(RaisedBy([&] {
                 switch (c.operation) {
-                  case kNumPages: unpacker_.NumPages(); break;
-                  case kBmp: unpacker_.UnpackPageToBmp(c.page); break;
-                  case kTiff: unpacker_.UnpackPageToTiff(c.page); break;
+                  case kNumPages:
+                    unpacker_.NumPages();
+                    break;
+                  case kBmp:
+                    unpacker_.UnpackPageToBmp(c.page);
+                    break;
+                  case kTiff:
+                    unpacker_.UnpackPageToTiff(c.page);
+                    break;
                 }
               }),
               c.raised);
@@ -397,9 +441,10 @@ TEST_F(FaxUnpackerTest, ReportsProgressOncePerLineRecordAndAtThePageEnd) {
     int page, unpacked, to_unpack;
   };
   std::vector<Report> reports;
-  unpacker_.SetOnStatus([&](TComponent* sender, const std::string& file, int page, int unpacked, int to_unpack) {
-    reports.push_back({sender, file, page, unpacked, to_unpack});
-  });
+  unpacker_.SetOnStatus(
+      [&](TComponent* sender, const std::string& file, int page, int unpacked, int to_unpack) {
+        reports.push_back({sender, file, page, unpacked, to_unpack});
+      });
   unpacker_.UnpackPageToBmp(2);
   const OvxTestPage page = RecordPageOf(TextPage(1728, 20, 12), pfFine);
   const int length = static_cast<int>(page.data.size());
@@ -473,7 +518,8 @@ TEST_F(FaxUnpackerTest, AStatusHandlersExceptionLeavesTheOperationAndNoTiff) {
   unpacker_.SetOnStatus([](TComponent*, const std::string&, int, int unpacked, int) {
     if (unpacked > 100) throw EUnpackAbort(ecUnpackAbort);
   });
-  EXPECT_EQ(RaisedBy([&] { unpacker_.UnpackPageToTiff(1); }), Raises<EUnpackAbort>("User aborted fax unpack"));
+  EXPECT_EQ(RaisedBy([&] { unpacker_.UnpackPageToTiff(1); }),
+            Raises<EUnpackAbort>("User aborted fax unpack"));
   EXPECT_FALSE(fs::exists(machine_.Host("C:\\P1.TIF")));
   unpacker_.SetOnStatus(nullptr);
   unpacker_.UnpackPageToTiff(1);
@@ -519,10 +565,10 @@ TEST_F(FaxUnpackerTest, AQuitMessageStopsTheOperationAndStaysPosted) {
 // A descendant that decodes pages into its own lines, through the component's line dispatcher.
 class LineUnpacker : public TOrvCustomFaxUnpacker {
  public:
-  using TOrvCustomFaxUnpacker::TOrvCustomFaxUnpacker;
   using TOrvCustomFaxUnpacker::SetInFileName;
   using TOrvCustomFaxUnpacker::SetOnOutputLine;
   using TOrvCustomFaxUnpacker::SetOutFileName;
+  using TOrvCustomFaxUnpacker::TOrvCustomFaxUnpacker;
 
   int32_t DecodeLines(int page) {
     PrepareEngine();
@@ -536,8 +582,9 @@ class LineUnpacker : public TOrvCustomFaxUnpacker {
 };
 
 TEST_F(FaxUnpackerTest, TheLineDispatcherTurnsAHandlersExceptionIntoTheCodeThatStopsThePage) {
-  test_support::WriteFileBytes(machine_.Host("C:\\FAX.OVX"),
-                               OvxFileBytes({RecordPageOf(TextPage(1728, 5, 17), pfFine), RecordPageOf(TextPage(1728, 8, 18), 0)}));
+  test_support::WriteFileBytes(
+      machine_.Host("C:\\FAX.OVX"),
+      OvxFileBytes({RecordPageOf(TextPage(1728, 5, 17), pfFine), RecordPageOf(TextPage(1728, 8, 18), 0)}));
   LineUnpacker unpacker(nullptr);
   unpacker.SetInFileName("C:\\FAX.OVX");
   std::vector<std::string> calls;

@@ -9,12 +9,12 @@
 
 // The decoder's state for one page beside the line positions kept in the UnpackState.
 struct LineDecoder {
-  uint64_t bits;             // taken from the input and not decoded yet, the next in bit 0: at
-  uint32_t bitCount;         // most 12 between calls, the start of a code still incomplete
-  bool black;                // the colour of the next run, and so the tree it is coded in
-  bool skipMode;             // after an invalid code: 1 bits are passed over up to the next 0
+  uint64_t bits;      // taken from the input and not decoded yet, the next in bit 0: at
+  uint32_t bitCount;  // most 12 between calls, the start of a code still incomplete
+  bool black;         // the colour of the next run, and so the tree it is coded in
+  bool skipMode;      // after an invalid code: 1 bits are passed over up to the next 0
   uint32_t consecutiveEols;
-  bool noEolSeenYet;         // runs before the page's first EOL belong to no line
+  bool noEolSeenYet;  // runs before the page's first EOL belong to no line
 };
 
 // Starts a page: clears the line buffer and puts the decoder at the start of a white line.

@@ -93,30 +93,58 @@ TEST_F(LineDecoderTest, DecodesLinesAsCoded) {
   const std::string end_of_page = Hex("00 80 00 08 80 00 08 80 00 08 80 00");
   const DecodeCase cases[] = {
       {"white record", Hex("00 80 B2 59 01 00") + end_of_page, {LineWith(216)}},
-      {"black 100 to 109 record", Hex("00 80 1B 15 22 4B 0E 00") + end_of_page,
+      {"black 100 to 109 record",
+       Hex("00 80 1B 15 22 4B 0E 00") + end_of_page,
        {LineWith(216, {{100, 109}})}},
       {"black record", Hex("00 80 AC C0 14 76 00") + end_of_page, {Line(216, 0xFF)}},
-      {"EOL after 11 zeros", T4Bits().Eol().Runs({100, 10, 1618}).Eol().Bytes(), {LineWith(216, {{100, 109}})}},
-      {"EOL after 12 zeros", T4Bits().Eol(1).Runs({100, 10, 1618}).Eol(1).Bytes(), {LineWith(216, {{100, 109}})}},
-      {"EOL after 30 zeros", T4Bits().Eol(19).Runs({100, 10, 1618}).Eol(19).Bytes(), {LineWith(216, {{100, 109}})}},
-      {"runs before the first EOL", T4Bits().Runs({0, 1728}).Eol().Runs({1728}).Eol().Bytes(), {LineWith(216)}},
+      {"EOL after 11 zeros",
+       T4Bits().Eol().Runs({100, 10, 1618}).Eol().Bytes(),
+       {LineWith(216, {{100, 109}})}},
+      {"EOL after 12 zeros",
+       T4Bits().Eol(1).Runs({100, 10, 1618}).Eol(1).Bytes(),
+       {LineWith(216, {{100, 109}})}},
+      {"EOL after 30 zeros",
+       T4Bits().Eol(19).Runs({100, 10, 1618}).Eol(19).Bytes(),
+       {LineWith(216, {{100, 109}})}},
+      {"runs before the first EOL",
+       T4Bits().Runs({0, 1728}).Eol().Runs({1728}).Eol().Bytes(),
+       {LineWith(216)}},
       {"1727 pixels are dropped", T4Bits().Eol().Runs({1727}).Eol().Bytes(), {}},
       {"1735 pixels pass as 216 bytes", T4Bits().Eol().Runs({1728, 7}).Eol().Bytes(), {LineWith(216)}},
       {"2048 pixels", T4Bits().Eol().Runs({2000, 48}).Eol().Bytes(), {LineWith(256, {{2000, 2047}})}},
       {"white make-up 1728 and terminating 0, then black",
-       T4Bits().Eol().Makeup(true, 1728).Runs({0, 320}).Eol().Bytes(), {LineWith(256, {{1728, 2047}})}},
+       T4Bits().Eol().Makeup(true, 1728).Runs({0, 320}).Eol().Bytes(),
+       {LineWith(256, {{1728, 2047}})}},
       {"extended make-up keeps white",
-       T4Bits().Eol().Makeup(true, 1792).Runs({0, 256}).Eol().Bytes(), {LineWith(256, {{1792, 2047}})}},
+       T4Bits().Eol().Makeup(true, 1792).Runs({0, 256}).Eol().Bytes(),
+       {LineWith(256, {{1792, 2047}})}},
       {"extended make-up keeps black",
        T4Bits().Eol().Runs({0}).Makeup(false, 1792).Run(false, 0).Run(true, 256).Eol().Bytes(),
        {LineWith(256, {{0, 1791}})}},
       {"an invalid code skips the 1 bits after it",
-       T4Bits().Eol().Runs({100}).Bits("0000000010000").Bits("1111").Run(false, 10).Run(true, 1618).Eol().Bytes(),
+       T4Bits()
+           .Eol()
+           .Runs({100})
+           .Bits("0000000010000")
+           .Bits("1111")
+           .Run(false, 10)
+           .Run(true, 1618)
+           .Eol()
+           .Bytes(),
        {LineWith(216, {{100, 109}})}},
       {"a dropped line leaves no black behind",
-       T4Bits().Eol().Runs({100, 5}).Eol().Runs({1728}).Eol().Bytes(), {LineWith(216)}},
+       T4Bits().Eol().Runs({100, 5}).Eol().Runs({1728}).Eol().Bytes(),
+       {LineWith(216)}},
       {"runs past the line buffer are ignored",
-       T4Bits().Eol().Makeup(true, 2560).Makeup(true, 2560).Makeup(true, 2560).Eol().Runs({0, 1728}).Eol().Bytes(),
+       T4Bits()
+           .Eol()
+           .Makeup(true, 2560)
+           .Makeup(true, 2560)
+           .Makeup(true, 2560)
+           .Eol()
+           .Runs({0, 1728})
+           .Eol()
+           .Bytes(),
        {Line(216, 0xFF)}},
   };
   for (const DecodeCase& c : cases) {
@@ -149,18 +177,36 @@ TEST_F(LineDecoderTest, AutomaticScalingAppliesToStandardResolutionPagesOnly) {
     bool invert;
     std::vector<Line> lines;
   } cases[] = {
-      {"double height", pfLineLengths, ufDoubleHeight, false,
+      {"double height",
+       pfLineLengths,
+       ufDoubleHeight,
+       false,
        {LineWith(216, {{100, 109}}), LineWith(216, {{100, 109}}), LineWith(216, {{101, 101}}),
         LineWith(216, {{101, 101}})}},
-      {"fine page, double height", pfFine, ufDoubleHeight, false,
+      {"fine page, double height",
+       pfFine,
+       ufDoubleHeight,
+       false,
        {LineWith(216, {{100, 109}}), LineWith(216, {{101, 101}})}},
-      {"half width ORs pixel pairs", 0, ufHalfWidth, false,
+      {"half width ORs pixel pairs",
+       0,
+       ufHalfWidth,
+       false,
        {LineWith(108, {{50, 54}}), LineWith(108, {{50, 50}})}},
-      {"half width of inverted lines keeps white", 0, ufHalfWidth, true,
+      {"half width of inverted lines keeps white",
+       0,
+       ufHalfWidth,
+       true,
        {Inverted(LineWith(108, {{50, 54}})), Line(108, 0xFF)}},
-      {"fine page, half width", pfFine, ufHalfWidth, false,
+      {"fine page, half width",
+       pfFine,
+       ufHalfWidth,
+       false,
        {LineWith(216, {{100, 109}}), LineWith(216, {{101, 101}})}},
-      {"inverted", pfFine, 0, true,
+      {"inverted",
+       pfFine,
+       0,
+       true,
        {Inverted(LineWith(216, {{100, 109}})), Inverted(LineWith(216, {{101, 101}}))}},
   };
   for (const Case& c : cases) {
@@ -208,7 +254,9 @@ TEST_F(LineDecoderTest, WhitespaceCompressionShortensRunsOfBlankLines) {
 // The decoder as the trees define it: one tree step per bit, one pixel at a time.
 class TreeWalk {
  public:
-  explicit TreeWalk(UnpackState& state) : state_(state) { std::fill_n(state.lineBuffer, kLineBufferBytes, 0); }
+  explicit TreeWalk(UnpackState& state) : state_(state) {
+    std::fill_n(state.lineBuffer, kLineBufferBytes, 0);
+  }
 
   // The 8 bits of `byte`, least significant first: the line callback's negative result, else 0.
   int32_t Byte(uint8_t byte) {
@@ -316,8 +364,18 @@ TEST(LineDecoder, DecodesAsTheTreesDoBitByBit) {
       {noise.substr(0, 100) + RandomLines(random, 100), 60},
       {ZerosAndOnes(random, 20000), 0},
       // 504 bytes and 63 pixels white, then a black run that would pass the buffer's end.
-      {T4Bits().Eol().Makeup(true, 2560).Makeup(true, 1472).Run(true, 63).Run(false, 63).Run(false, 5)
-           .Eol().Runs({0, 1728}).Eol().Bytes(), 1},
+      {T4Bits()
+           .Eol()
+           .Makeup(true, 2560)
+           .Makeup(true, 1472)
+           .Run(true, 63)
+           .Run(false, 63)
+           .Run(false, 5)
+           .Eol()
+           .Runs({0, 1728})
+           .Eol()
+           .Bytes(),
+       1},
   };
   for (const auto& [stream, accepted_lines] : streams) {
     for (int32_t refuse_line : {-1, 40}) {
@@ -352,14 +410,16 @@ TEST(LineDecoder, DecodesAsTheTreesDoBitByBit) {
           ASSERT_EQ(decoder.consecutiveEols, walk.consecutiveEols) << "byte " << at;
           ASSERT_EQ(decoder.noEolSeenYet, walk.noEolSeenYet);
           ASSERT_EQ(by_table->lineBytePosition * 8 + by_table->lineBitPosition, walk.pixel) << "byte " << at;
-          ASSERT_TRUE(std::equal(by_table->lineBuffer, by_table->lineBuffer + kLineBufferBytes, by_tree->lineBuffer));
+          ASSERT_TRUE(
+              std::equal(by_table->lineBuffer, by_table->lineBuffer + kLineBufferBytes, by_tree->lineBuffer));
           ASSERT_EQ(by_table->finishedLines, by_tree->finishedLines);
         }
         block = block_end;
       }
       EXPECT_EQ(table_refusal, tree_refusal);
       EXPECT_EQ(decoded.lines, walked.lines);
-      const size_t lines = refuse_line < 0 ? accepted_lines : std::min<size_t>(accepted_lines, refuse_line + 1);
+      const size_t lines =
+          refuse_line < 0 ? accepted_lines : std::min<size_t>(accepted_lines, refuse_line + 1);
       EXPECT_GE(decoded.lines.size(), lines);
       DoneUnpackState(by_table);
       DoneUnpackState(by_tree);

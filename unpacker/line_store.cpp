@@ -84,8 +84,7 @@ int32_t CompactRows(UnpackState& state) {
   }
   store.widestLine = row_bytes;
   GlobalUnlock(store.memoryBlock);
-  if (!GlobalReAlloc(store.memoryBlock, static_cast<size_t>(row_bytes) * store.lineCount,
-                     GMEM_MOVEABLE)) {
+  if (!GlobalReAlloc(store.memoryBlock, static_cast<size_t>(row_bytes) * store.lineCount, GMEM_MOVEABLE)) {
     FreeLineStore(state);
     return ecOutOfMemory;
   }
@@ -154,8 +153,7 @@ int32_t EndOfPage(UnpackState& state) {
 
 }  // namespace
 
-int32_t LineStoreCallback(UnpackState* state, uint16_t lineFlags, uint8_t* line, int32_t,
-                          uint32_t length) {
+int32_t LineStoreCallback(UnpackState* state, uint16_t lineFlags, uint8_t* line, int32_t, uint32_t length) {
   if (lineFlags & lfStartOfPage) return StartOfPage(*state);
   if (lineFlags & lfEndOfPage) return EndOfPage(*state);
   return StoreLine(*state, line, length);

@@ -12,8 +12,8 @@ constexpr uint32_t kLinesPerBlockStep = 1024;
 constexpr uint32_t kBlockStepBytes = kLinesPerBlockStep * kLineSlotBytes;  // 256 KB
 
 // The line callback the page operations install: lfStartOfPage, lines, lfEndOfPage.
-int32_t LineStoreCallback(UnpackState* state, uint16_t lineFlags, uint8_t* line,
-                          int32_t pageNumber, uint32_t length);
+int32_t LineStoreCallback(UnpackState* state, uint16_t lineFlags, uint8_t* line, int32_t pageNumber,
+                          uint32_t length);
 
 // Frees the rows block if the store holds one.
 void FreeLineStore(UnpackState& state);

@@ -57,7 +57,7 @@ class LineStoreTest : public ::testing::Test {
 TEST_F(LineStoreTest, TrimsThePageToItsContentInWholeWords) {
   struct Case {
     const char* name;
-    int blackPixel;   // -1: none
+    int blackPixel;  // -1: none
     uint32_t rowBytes;
   } cases[] = {
       {"all white", -1, 2},
@@ -172,9 +172,13 @@ TEST_F(LineStoreTest, APageScaledBeyondThePageBoundsIsRefused) {
     int32_t result;
   };
   // One line of 16 pixels: 16 x mult wide, mult lines.
-  const Case cases[] = {{1u << 16, 1u << 12, ecFaxPageTooLarge}, {4096, 1, ecFaxPageTooLarge},
-                        {1, 65536, ecFaxPageTooLarge}, {1024, 8193, ecFaxPageTooLarge},
-                        {1, 65535, 0}, {4095, 1, 0}, {1024, 8192, 0}};
+  const Case cases[] = {{1u << 16, 1u << 12, ecFaxPageTooLarge},
+                        {4096, 1, ecFaxPageTooLarge},
+                        {1, 65536, ecFaxPageTooLarge},
+                        {1024, 8193, ecFaxPageTooLarge},
+                        {1, 65535, 0},
+                        {4095, 1, 0},
+                        {1024, 8192, 0}};
   for (const Case& c : cases) {
     SetScaleFactors(state_, c.horizMult, 1, c.vertMult, 1);
     EXPECT_EQ(Page({LineWith(2, false, 0)}), c.result) << c.horizMult << " x " << c.vertMult;

@@ -34,10 +34,11 @@ TEST(PackBits, PacksRowsPacketByPacket) {
     Bytes packed;
   } cases[] = {
       {"216 zero bytes", Bytes(216, 0), {0x81, 0x00, 0xA9, 0x00}},
-      {"216 different bytes", Counting(0, 216),
-       Join({{0x7F}, Counting(0, 128), {0x57}, Counting(128, 88)})},
+      {"216 different bytes", Counting(0, 216), Join({{0x7F}, Counting(0, 128), {0x57}, Counting(128, 88)})},
       {"a repeat, then literals", {0x00, 0x00, 0x01, 0x02}, {0xFF, 0x00, 0x01, 0x01, 0x02}},
-      {"a literal after a repeat starts a new packet", {0x01, 0x05, 0x05, 0x02}, {0x00, 0x01, 0xFF, 0x05, 0x00, 0x02}},
+      {"a literal after a repeat starts a new packet",
+       {0x01, 0x05, 0x05, 0x02},
+       {0x00, 0x01, 0xFF, 0x05, 0x00, 0x02}},
       {"129 equal bytes leave one literal", Bytes(129, 0xFF), {0x81, 0xFF, 0x00, 0xFF}},
       {"a row of one byte", {0x42}, {0x00, 0x42}},
       {"a word of white", {0x00, 0x00}, {0xFF, 0x00}},
@@ -78,7 +79,8 @@ TEST(PackBits, AgreesWithTheRuleByteByByteOnMixedRows) {
     Bytes row(1 + random() % 300);
     // Stretches of literals, of repeats and of noise, as text rows have them.
     for (size_t i = 0; i < row.size(); ++i) {
-      row[i] = (random() % 4 == 0) ? static_cast<uint8_t>(random()) : (i > 0 && random() % 3 ? row[i - 1] : 0);
+      row[i] =
+          (random() % 4 == 0) ? static_cast<uint8_t>(random()) : (i > 0 && random() % 3 ? row[i - 1] : 0);
     }
     ASSERT_EQ(Pack(row), PackByteByByte(row)) << trial;
   }

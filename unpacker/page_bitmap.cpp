@@ -13,7 +13,8 @@ uint32_t RowBytesFor(uint32_t width) { return 2 * ((width / 16) + (width % 16 !=
 }  // namespace
 
 bool WithinPageBounds(uint32_t width, uint32_t height) {
-  return width <= kMaxPageWidth && height <= kMaxPageRows && uint64_t{RowBytesFor(width)} * height <= kMaxPageBytes;
+  return width <= kMaxPageWidth && height <= kMaxPageRows &&
+         uint64_t{RowBytesFor(width)} * height <= kMaxPageBytes;
 }
 
 PageBitmap* CreatePageBitmap(uint32_t width, uint32_t height) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/system/ovx_test_files.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/ovx_test_files.h"
 
 namespace {
 

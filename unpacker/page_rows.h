@@ -7,8 +7,8 @@
 #include <vector>
 
 struct PageRows {
-  uint32_t width = 0;      // 1728, or 2048 on a wide page
-  bool fine = false;       // 196 lines an inch, else 98
+  uint32_t width = 0;  // 1728, or 2048 on a wide page
+  bool fine = false;   // 196 lines an inch, else 98
   uint32_t height = 0;
   std::vector<uint8_t> bits;  // `height` rows of width / 8 bytes, most significant bit leftmost, 1 = black
 

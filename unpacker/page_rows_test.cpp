@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "pack/orv_error_codes.h"
 #include "ovx/ovx_format.h"
+#include "pack/orv_error_codes.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ TEST_F(PageRowsTest, EveryPageComesAtItsOwnWidthAndResolutionUntrimmedAndUndoubl
   const PbmImage fine = WithWidth(TextLikeImage(1000, 40, 1), 1728);  // white at the right
   const PbmImage standard = TextLikeImage(1728, 30, 2);
   const PbmImage wide = RandomImage(2048, 20, 3);
-  const char* file = Write(OvxFileBytes({RecordPageOf(fine, pfFine), RecordPageOf(standard, 0),
-                                         RecordPageOf(wide, pfFine | pfWide2048)}));
+  const char* file = Write(OvxFileBytes(
+      {RecordPageOf(fine, pfFine), RecordPageOf(standard, 0), RecordPageOf(wide, pfFine | pfWide2048)}));
   uint32_t pages = 0;
   ASSERT_EQ(ReadPageCount(file, &pages), 0);
   EXPECT_EQ(pages, 3u);
@@ -74,8 +74,9 @@ TEST_F(PageRowsTest, ACutPageKeepsTheLinesBeforeTheCut) {
 
 TEST_F(PageRowsTest, FilesThatAreNoFaxAreRefused) {
   uint32_t pages = 7;
-  EXPECT_EQ(ReadPageCount(Write("not a fax at all, but long enough to hold an OVX header. 0123456789"), &pages),
-            ecFaxBadFormat);
+  EXPECT_EQ(
+      ReadPageCount(Write("not a fax at all, but long enough to hold an OVX header. 0123456789"), &pages),
+      ecFaxBadFormat);
   EXPECT_EQ(pages, 0u);
   EXPECT_EQ(ReadPageCount("C:\\MISSING.OVX", &pages), ecFileNotFound);
   PageRows rows;

@@ -10,7 +10,8 @@ namespace {
 
 // Rows of '1' and '0' pixels.
 std::unique_ptr<PageBitmap> Bitmap(const std::vector<std::string>& rows) {
-  PageBitmap* bitmap = CreatePageBitmap(static_cast<uint32_t>(rows[0].size()), static_cast<uint32_t>(rows.size()));
+  PageBitmap* bitmap =
+      CreatePageBitmap(static_cast<uint32_t>(rows[0].size()), static_cast<uint32_t>(rows.size()));
   for (uint32_t y = 0; y < rows.size(); ++y) {
     for (uint32_t x = 0; x < rows[y].size(); ++x) {
       if (rows[y][x] == '1') bitmap->Row(y)[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
@@ -23,7 +24,8 @@ std::vector<std::string> Pixels(const PageBitmap& bitmap) {
   std::vector<std::string> rows;
   for (uint32_t y = 0; y < bitmap.height; ++y) {
     std::string row;
-    for (uint32_t x = 0; x < bitmap.width; ++x) row += ((bitmap.Row(y)[x / 8] >> (7 - x % 8)) & 1) ? '1' : '0';
+    for (uint32_t x = 0; x < bitmap.width; ++x)
+      row += ((bitmap.Row(y)[x / 8] >> (7 - x % 8)) & 1) ? '1' : '0';
     rows.push_back(row);
   }
   return rows;
@@ -60,8 +62,8 @@ TEST(PageScaling, SizesAreTakenModulo2To32AndRoundedDown) {
 
 TEST(PageScaling, ABitmapThatCannotBeMadeFailsTheScaling) {
   std::unique_ptr<PageBitmap> source = Bitmap({"1111"});
-  EXPECT_EQ(ScalePageBitmap(*source, {1, 8, 1, 1}), nullptr);            // no pixel left
-  EXPECT_EQ(ScalePageBitmap(*source, {1, 1, 1, 0}), nullptr);            // a divisor of 0
+  EXPECT_EQ(ScalePageBitmap(*source, {1, 8, 1, 1}), nullptr);                // no pixel left
+  EXPECT_EQ(ScalePageBitmap(*source, {1, 1, 1, 0}), nullptr);                // a divisor of 0
   EXPECT_EQ(ScalePageBitmap(*source, {1u << 20, 1, 1u << 12, 1}), nullptr);  // far too large
 }
 

@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "ovx/ovx_format.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
-#include "tests/support/platform/run_program.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "tests/support/platform/temp_machine.h"
 #include "unpacker/fax_unpacker.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::DoubleHeight;
 using test_support::OvxTestPage;
 using test_support::SamePixelsAs;
-using test_support::DoubleHeight;
 using test_support::WithWidth;
 
 // Text-like lines, and rows that code to extremes: a pixel at either edge, a black row, a row
@@ -77,7 +77,8 @@ class RoundTripTest : public ::testing::Test {
         continue;
       }
       std::string records;
-      for (const std::string& record : SplitAtEols(G3(page.image, true))) records += test_support::LineRecord(record);
+      for (const std::string& record : SplitAtEols(G3(page.image, true)))
+        records += test_support::LineRecord(record);
       ovx_pages.push_back({static_cast<uint16_t>(page.flags | pfLineLengths), records});
     }
     return test_support::OvxFileBytes(ovx_pages);
@@ -120,12 +121,13 @@ class RoundTripTest : public ::testing::Test {
 TEST_F(RoundTripTest, NarrowPagesOfBothResolutions) {
   PbmImage narrow_content = TextLikePage(1728, 200, 3);
   narrow_content = WithWidth(WithWidth(narrow_content, 900), 1728);  // black ends at pixel 899
-  ExpectRoundTrip({{TextLikePage(1728, 700, 1), pfFine}, {TextLikePage(1728, 300, 2), 0},
-                   {narrow_content, pfFine}});
+  ExpectRoundTrip(
+      {{TextLikePage(1728, 700, 1), pfFine}, {TextLikePage(1728, 300, 2), 0}, {narrow_content, pfFine}});
 }
 
 TEST_F(RoundTripTest, WidePages) {
-  ExpectRoundTrip({{TextLikePage(2048, 400, 4), pfFine | pfWide2048}, {TextLikePage(2048, 100, 5), pfWide2048}});
+  ExpectRoundTrip(
+      {{TextLikePage(2048, 400, 4), pfFine | pfWide2048}, {TextLikePage(2048, 100, 5), pfWide2048}});
 }
 
 }  // namespace

@@ -50,15 +50,15 @@ TTiffHeader MakeTiffHeader(uint32_t width, uint32_t rows, uint32_t stripBytes) {
   header.magic = 42;
   header.directoryOffset = offsetof(TTiffHeader, entryCount);
   header.entryCount = 9;
-  header.entries[0] = Short(255, 1);          // SubfileType: full-resolution image
-  header.entries[1] = Short(256, width);      // ImageWidth
-  header.entries[2] = Short(257, rows);       // ImageLength
-  header.entries[3] = Short(258, 1);          // BitsPerSample
-  header.entries[4] = Short(259, kPackBits);  // Compression
-  header.entries[5] = Short(262, 0);          // PhotometricInterpretation: WhiteIsZero
+  header.entries[0] = Short(255, 1);                   // SubfileType: full-resolution image
+  header.entries[1] = Short(256, width);               // ImageWidth
+  header.entries[2] = Short(257, rows);                // ImageLength
+  header.entries[3] = Short(258, 1);                   // BitsPerSample
+  header.entries[4] = Short(259, kPackBits);           // Compression
+  header.entries[5] = Short(262, 0);                   // PhotometricInterpretation: WhiteIsZero
   header.entries[6] = Long(273, sizeof(TTiffHeader));  // StripOffsets
-  header.entries[7] = Long(278, rows);        // RowsPerStrip
-  header.entries[8] = Long(279, stripBytes);  // StripByteCounts
+  header.entries[7] = Long(278, rows);                 // RowsPerStrip
+  header.entries[8] = Long(279, stripBytes);           // StripByteCounts
   return header;
 }
 

@@ -11,7 +11,7 @@
 
 struct TTiffEntry {
   uint16_t tag;
-  uint16_t type;   // 3 SHORT (value in the low two bytes), 4 LONG
+  uint16_t type;  // 3 SHORT (value in the low two bytes), 4 LONG
   uint32_t count;
   uint32_t value;
 };

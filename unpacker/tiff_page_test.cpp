@@ -10,11 +10,11 @@
 #include <filesystem>
 
 #include "pack/orv_error_codes.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
-#include "tests/support/platform/run_program.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "tests/support/platform/temp_machine.h"
 #include "unpacker/unpack_engine.h"
 
 namespace {

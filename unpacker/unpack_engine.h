@@ -7,7 +7,8 @@
 #include "unpacker/unpack_state.h"
 
 // Makes a zero-filled state with its buffers (the decoder's tables are the program's, made at
-// compile time); flags ufYield + ufDoubleHeight, scale factors 1. Raises std::bad_alloc when memory is exhausted; otherwise returns 0.
+// compile time); flags ufYield + ufDoubleHeight, scale factors 1. Raises std::bad_alloc when memory is
+// exhausted; otherwise returns 0.
 int32_t InitUnpackState(UnpackState*& state, void* owner, UnpackLineCallback lineCallback);
 // Frees the state and everything it still holds; the reference becomes empty.
 void DoneUnpackState(UnpackState*& state);
@@ -25,8 +26,7 @@ void SetScaleFactors(UnpackState* state, uint32_t horizMult, uint32_t horizDiv, 
 // Reads and checks the file header.
 int32_t ReadFileHeader(UnpackState* state, const char* fileName, TOvxFileHeader* header);
 // The page header of page `page` (from 1); -8001 for a page beyond the page count.
-int32_t FindPageHeader(UnpackState* state, const char* fileName, int32_t page,
-                       TOvxPageHeader* header);
+int32_t FindPageHeader(UnpackState* state, const char* fileName, int32_t page, TOvxPageHeader* header);
 // Decodes page `page` into the line callback. The caller sets the page number and makes the
 // lfStartOfPage call before and the lfEndOfPage call after.
 int32_t DecodePage(UnpackState* state, const char* fileName, int32_t page);

@@ -7,8 +7,8 @@
 
 #include "pack/orv_error_codes.h"
 #include "platform/win/windows/win_messages.h"
-#include "tests/support/system/ovx_test_files.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/ovx_test_files.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ class UnpackEngineTest : public ::testing::Test {
     int32_t result = UnpackPageToMemory(state_, name, page);
     const LineStore& store = state_->store;
     for (uint32_t y = 0; result == 0 && y < store.lineCount; ++y) {
-      rows->emplace_back(store.lockedRows + y * store.widestLine, store.lockedRows + (y + 1) * store.widestLine);
+      rows->emplace_back(store.lockedRows + y * store.widestLine,
+                         store.lockedRows + (y + 1) * store.widestLine);
     }
     return result;
   }
@@ -113,8 +114,8 @@ TEST_F(UnpackEngineTest, RefusesWhatIsNoReadableOvxFile) {
 
 TEST_F(UnpackEngineTest, FindsPagesByHoppingFromHeaderToHeader) {
   const char* three = Write(OvxFileBytes({RecordPage({kWhiteRecord}, pfLineLengths),
-                                     RecordPage({kBlackRecord, kBlackRecord}, pfFine | pfLineLengths),
-                                     RecordPage({kBlack100Record}, pfWide2048 | pfLineLengths)}));
+                                          RecordPage({kBlackRecord, kBlackRecord}, pfFine | pfLineLengths),
+                                          RecordPage({kBlack100Record}, pfWide2048 | pfLineLengths)}));
   const char* none = Write(OvxFileBytes({}), "C:\\EMPTY.OVX");
   const char* cut = Write(OvxFileBytes({RecordPage({kWhiteRecord})}, 2), "C:\\CUT.OVX");
   struct Case {
@@ -152,7 +153,8 @@ TEST_F(UnpackEngineTest, FindsPagesByHoppingFromHeaderToHeader) {
 TEST_F(UnpackEngineTest, APageEndsAtItsThirdConsecutiveEol) {
   std::string line_a = T4Bits().Eol().Runs({100, 10, 1618}).Bytes();
   std::string line_b = T4Bits().Eol().Runs({0, 1728}).Bytes();
-  std::string stream_page = T4Bits().Eol().Runs({100, 10, 1618}).Eol().Eol().Eol().Runs({0, 1728}).Eol().Bytes() + kRtc;
+  std::string stream_page =
+      T4Bits().Eol().Runs({100, 10, 1618}).Eol().Eol().Eol().Runs({0, 1728}).Eol().Bytes() + kRtc;
   std::string unended = T4Bits().Eol().Runs({100, 10, 1618}).Eol().Runs({1728}).Bytes();
   std::string oversized = T4Bits().Eol().Runs({100, 10, 1618}).Bytes();
   oversized.resize(4096, '\0');
@@ -167,19 +169,34 @@ TEST_F(UnpackEngineTest, APageEndsAtItsThirdConsecutiveEol) {
   } cases[] = {
       {"records after the end-of-page record",
        {{pfFine | pfLineLengths, LineRecord(line_a) + LineRecord(kEndOfPage) + LineRecord(line_b)}},
-       0, {Black100()}},
-      {"empty records", {{pfFine | pfLineLengths, LineRecord("") + LineRecord(line_a) + LineRecord("") + LineRecord(kEndOfPage)}},
-       0, {Black100()}},
+       0,
+       {Black100()}},
+      {"empty records",
+       {{pfFine | pfLineLengths,
+         LineRecord("") + LineRecord(line_a) + LineRecord("") + LineRecord(kEndOfPage)}},
+       0,
+       {Black100()}},
       {"continuous: lines after the third EOL", {{pfFine, stream_page}}, 0, {Black100()}},
       {"continuous: no closing EOLs, the image length ends the page",
-       {{pfFine, unended}, {pfFine, T4Bits().Eol().Runs({0, 1728}).Bytes() + kRtc}}, 0, {Black100()}},
+       {{pfFine, unended}, {pfFine, T4Bits().Eol().Runs({0, 1728}).Bytes() + kRtc}},
+       0,
+       {Black100()}},
       {"continuous: image length 0 still reads a block",
-       {{pfFine, T4Bits().Eol().Runs({100, 10, 1618}).Bytes() + kRtc, 0}}, 0, {Black100()}},
-      {"continuous: data missing at the end of the file", {{pfFine, unended, 100}}, ecFaxBadFormat, {Black100()}},
-      {"records: a record length above 4096 is read as 4096", {{pfFine | pfLineLengths, oversized_page}},
-       0, {Black100(), Line(216, 0xFF)}},
-      {"records: the page runs into the end of the file", {{pfFine | pfLineLengths, LineRecord(line_a) + LineRecord(line_a)}},
-       ecDiskRead, {Black100()}},
+       {{pfFine, T4Bits().Eol().Runs({100, 10, 1618}).Bytes() + kRtc, 0}},
+       0,
+       {Black100()}},
+      {"continuous: data missing at the end of the file",
+       {{pfFine, unended, 100}},
+       ecFaxBadFormat,
+       {Black100()}},
+      {"records: a record length above 4096 is read as 4096",
+       {{pfFine | pfLineLengths, oversized_page}},
+       0,
+       {Black100(), Line(216, 0xFF)}},
+      {"records: the page runs into the end of the file",
+       {{pfFine | pfLineLengths, LineRecord(line_a) + LineRecord(line_a)}},
+       ecDiskRead,
+       {Black100()}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,7 +218,8 @@ struct StatusCall {
 std::vector<StatusCall> status_calls;
 uint32_t abort_after_calls = 0;
 
-void RecordStatus(UnpackState* state, const char* fileName, int32_t page, int32_t unpacked, int32_t toUnpack) {
+void RecordStatus(UnpackState* state, const char* fileName, int32_t page, int32_t unpacked,
+                  int32_t toUnpack) {
   EXPECT_STREQ(fileName, "C:\\FAX.OVX");
   status_calls.push_back({page, unpacked, toUnpack});
   if (status_calls.size() == abort_after_calls) SetUnpackFlags(state, ufAbort);
@@ -209,7 +227,8 @@ void RecordStatus(UnpackState* state, const char* fileName, int32_t page, int32_
 
 TEST_F(UnpackEngineTest, ReportsStatusPerLineRecordAndAtTheEnd) {
   // Records of 6 and 7 bytes, then the end-of-page record, whose fifth byte ends the page.
-  const char* name = Write(OvxFileBytes({RecordPage({kWhiteRecord}), RecordPage({kWhiteRecord, kBlackRecord})}));
+  const char* name =
+      Write(OvxFileBytes({RecordPage({kWhiteRecord}), RecordPage({kWhiteRecord, kBlackRecord})}));
   SetStatusCallback(state_, RecordStatus);
   status_calls.clear();
   abort_after_calls = 0;
@@ -221,7 +240,8 @@ TEST_F(UnpackEngineTest, ReportsStatusPerLineRecordAndAtTheEnd) {
 }
 
 TEST_F(UnpackEngineTest, AbortEndsThePageEarlyAndTheOperationSucceeds) {
-  const char* name = Write(OvxFileBytes({RecordPage({kWhiteRecord, kBlackRecord, kBlackRecord, kBlackRecord})}));
+  const char* name =
+      Write(OvxFileBytes({RecordPage({kWhiteRecord, kBlackRecord, kBlackRecord, kBlackRecord})}));
   SetStatusCallback(state_, RecordStatus);
   status_calls.clear();
   abort_after_calls = 2;  // after the second line's record; its EOL comes with the next record
@@ -236,7 +256,7 @@ TEST_F(UnpackEngineTest, AbortEndsThePageEarlyAndTheOperationSucceeds) {
 
 TEST_F(UnpackEngineTest, ThePageOperationsEndAsBitmapOrRows) {
   const char* name = Write(OvxFileBytes({RecordPage({kWhiteRecord, kBlack100Record}), RecordPage({}),
-                                    RecordPage({kWhiteRecord}, pfLineLengths)}));
+                                         RecordPage({kWhiteRecord}, pfLineLengths)}));
   int32_t width = 0, height = 0;
   PageBitmap* bitmap = nullptr;
   ASSERT_EQ(UnpackPageToBitmapHandle(state_, name, 1, true, &width, &height, &bitmap), 0);

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "ovx/ovx_format.h"
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "tests/support/platform/temp_machine.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST_F(FaxDocumentTest, ThePagesAreTheFaxOfWhenItWasOpened) {
   EXPECT_EQ(page.error, "");
   EXPECT_FALSE(page.rows.fine);
   std::string where;
-  EXPECT_TRUE(SamePixels(PbmImage{1728, static_cast<int>(page.rows.height), page.rows.bits}, first, &where)) << where;
+  EXPECT_TRUE(SamePixels(PbmImage{1728, static_cast<int>(page.rows.height), page.rows.bits}, first, &where))
+      << where;
 
   const fs::path copy = document.CopyWinPath();
   EXPECT_TRUE(fs::exists(copy));
@@ -56,7 +57,8 @@ TEST_F(FaxDocumentTest, ADamagedPageKeepsWhatDecodedAndBadFilesSayWhy) {
     std::string bytes;
     const char* error;
   };
-  for (const Case& bad : {Case{std::string(100, 'x'), "File is not an OVX file"}, Case{OvxFileBytes({}), "the fax holds no pages"}}) {
+  for (const Case& bad : {Case{std::string(100, 'x'), "File is not an OVX file"},
+                          Case{OvxFileBytes({}), "the fax holds no pages"}}) {
     Write(bad.bytes);
     FaxDocument document("C:\\FAX.OVX");
     EXPECT_EQ(document.PageCount(), 0u);

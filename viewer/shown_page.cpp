@@ -59,7 +59,8 @@ ShownPage MakeShownPage(const PageRows& rows, int quarterTurns) {
   page.bits.assign(static_cast<size_t>(page.RowBytes()) * page.height, 0);
   if (quarterTurns == 0) {
     for (uint32_t y = 0; y < height; ++y) {
-      std::memcpy(page.bits.data() + static_cast<size_t>(y) * page.RowBytes(), rows.Row(y / repeat), rows.RowBytes());
+      std::memcpy(page.bits.data() + static_cast<size_t>(y) * page.RowBytes(), rows.Row(y / repeat),
+                  rows.RowBytes());
     }
     return page;
   }
@@ -67,9 +68,15 @@ ShownPage MakeShownPage(const PageRows& rows, int quarterTurns) {
     for (uint32_t x = 0; x < width; ++x) {
       if (!rows.IsBlack(x, y / repeat)) continue;
       switch (quarterTurns) {
-        case 1: SetBlack(page, height - 1 - y, x); break;
-        case 2: SetBlack(page, width - 1 - x, height - 1 - y); break;
-        default: SetBlack(page, y, width - 1 - x); break;
+        case 1:
+          SetBlack(page, height - 1 - y, x);
+          break;
+        case 2:
+          SetBlack(page, width - 1 - x, height - 1 - y);
+          break;
+        default:
+          SetBlack(page, y, width - 1 - x);
+          break;
       }
     }
   }
@@ -80,7 +87,8 @@ int ZoomedLength(uint32_t pixels, double zoom) {
   return std::max(1, static_cast<int>(std::lround(pixels * zoom)));
 }
 
-std::vector<uint8_t> GreyPixels(const ShownPage& page, double zoom, int left, int top, int width, int height) {
+std::vector<uint8_t> GreyPixels(const ShownPage& page, double zoom, int left, int top, int width,
+                                int height) {
   std::vector<uint8_t> grey(static_cast<size_t>(width) * height, 255);
   if (page.width == 0 || page.height == 0) return grey;
   const std::vector<Span> columns = SpansOf(left, width, zoom, page.width);
@@ -90,7 +98,8 @@ std::vector<uint8_t> GreyPixels(const ShownPage& page, double zoom, int left, in
     std::fill(black.begin(), black.end(), 0);
     for (uint32_t y = rows[j].first; y < rows[j].last; ++y) {
       const uint8_t* row = page.Row(y);
-      for (size_t i = 0; i < columns.size(); ++i) black[i] += CountBlack(row, columns[i].first, columns[i].last);
+      for (size_t i = 0; i < columns.size(); ++i)
+        black[i] += CountBlack(row, columns[i].first, columns[i].last);
     }
     uint8_t* out = grey.data() + j * static_cast<size_t>(width);
     for (size_t i = 0; i < columns.size(); ++i) {

@@ -41,12 +41,14 @@ TEST(ShownPageTest, StandardRowsShowTwiceAndTurnsGoClockwise) {
 }
 
 TEST(ShownPageTest, GreyLevelsAreTheShareOfWhiteAndEnlargingRepeatsPixels) {
-  const ShownPage checkered = MakeShownPage(RowsOf(16, 4, true, [](uint32_t x, uint32_t y) { return (x + y) % 2 == 0; }), 0);
+  const ShownPage checkered =
+      MakeShownPage(RowsOf(16, 4, true, [](uint32_t x, uint32_t y) { return (x + y) % 2 == 0; }), 0);
   EXPECT_EQ(GreyPixels(checkered, 0.5, 0, 0, 8, 2), std::vector<uint8_t>(16, 127));
   EXPECT_EQ(GreyPixels(checkered, 1, 0, 0, 3, 1), (std::vector<uint8_t>{0, 255, 0}));
   EXPECT_EQ(GreyPixels(checkered, 2, 1, 0, 4, 2), (std::vector<uint8_t>{0, 255, 255, 0, 0, 255, 255, 0}));
   // A quarter black in every 4 x 4 block; from an offset into the drawn page.
-  const ShownPage sparse = MakeShownPage(RowsOf(16, 8, true, [](uint32_t x, uint32_t y) { return x % 4 < 2 && y % 4 < 2; }), 0);
+  const ShownPage sparse =
+      MakeShownPage(RowsOf(16, 8, true, [](uint32_t x, uint32_t y) { return x % 4 < 2 && y % 4 < 2; }), 0);
   EXPECT_EQ(GreyPixels(sparse, 0.25, 1, 1, 3, 1), std::vector<uint8_t>(3, 191));
   EXPECT_EQ(ZoomedLength(1728, 0.5), 864);
 }

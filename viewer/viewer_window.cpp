@@ -21,7 +21,8 @@ const Fl_Color kOfferColor = ColorOf(kOfferRgb);
 const Fl_Color kDamageColor = ColorOf(kDamageRgb);
 
 // A tool bar button at `x`, which moves on past it.
-Fl_Button* ToolButton(int& x, int width, const char* label, const char* tip, Fl_Callback* callback, void* window) {
+Fl_Button* ToolButton(int& x, int width, const char* label, const char* tip, Fl_Callback* callback,
+                      void* window) {
   auto* button = new Fl_Button(x, 4, width, kToolBarHeight - 8, label);
   button->tooltip(tip);
   button->callback(callback, window);
@@ -63,52 +64,69 @@ ViewerWindow::~ViewerWindow() { Fl::remove_timeout(Poll, this); }
 void ViewerWindow::BuildToolBar() {
   int x = 4;
   auto* tool_bar = new Fl_Group(0, 0, kViewerWidth, kToolBarHeight);
-  ToolButton(x, 56, "@<", "Previous page (Page Up)", [](Fl_Widget*, void* w) {
-    auto& self = *static_cast<ViewerWindow*>(w);
-    self.ShowPage(self.page_ - 1);
-  }, this);
-  ToolButton(x, 56, "@>", "Next page (Page Down)", [](Fl_Widget*, void* w) {
-    auto& self = *static_cast<ViewerWindow*>(w);
-    self.ShowPage(self.page_ + 1);
-  }, this);
+  ToolButton(
+      x, 56, "@<", "Previous page (Page Up)",
+      [](Fl_Widget*, void* w) {
+        auto& self = *static_cast<ViewerWindow*>(w);
+        self.ShowPage(self.page_ - 1);
+      },
+      this);
+  ToolButton(
+      x, 56, "@>", "Next page (Page Down)",
+      [](Fl_Widget*, void* w) {
+        auto& self = *static_cast<ViewerWindow*>(w);
+        self.ShowPage(self.page_ + 1);
+      },
+      this);
   page_input_ = new Fl_Int_Input(x, 4, 48, kToolBarHeight - 8);
   page_input_->tooltip("Go to page (G)");
   page_input_->when(FL_WHEN_ENTER_KEY_ALWAYS);
-  page_input_->callback([](Fl_Widget*, void* w) {
-    auto& self = *static_cast<ViewerWindow*>(w);
-    self.ShowPage(static_cast<uint32_t>(std::max(1, std::atoi(self.page_input_->value()))));
-    self.view_->take_focus();
-  }, this);
+  page_input_->callback(
+      [](Fl_Widget*, void* w) {
+        auto& self = *static_cast<ViewerWindow*>(w);
+        self.ShowPage(static_cast<uint32_t>(std::max(1, std::atoi(self.page_input_->value()))));
+        self.view_->take_focus();
+      },
+      this);
   x += 52;
   page_count_ = new Fl_Box(x, 4, 64, kToolBarHeight - 8);
   page_count_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
   x += 68;
-  ToolButton(x, 76, "Fit width", "Fit the page's width (W)", [](Fl_Widget*, void* w) {
-    static_cast<ViewerWindow*>(w)->SetZoom({ZoomMode::FitWidth});
-  }, this);
-  ToolButton(x, 70, "Fit page", "Fit the whole page (F)", [](Fl_Widget*, void* w) {
-    static_cast<ViewerWindow*>(w)->SetZoom({ZoomMode::FitPage});
-  }, this);
-  ToolButton(x, 52, "100%", "One screen pixel a fax pixel (1)", [](Fl_Widget*, void* w) {
-    static_cast<ViewerWindow*>(w)->SetZoom({ZoomMode::Fixed, 1});
-  }, this);
-  ToolButton(x, 30, "-", "Zoom out (-, Ctrl+wheel)", [](Fl_Widget*, void* w) {
-    auto& self = *static_cast<ViewerWindow*>(w);
-    self.SetZoom({ZoomMode::Fixed, ZoomedOut(self.view_->Scale())});
-  }, this);
-  ToolButton(x, 30, "+", "Zoom in (+, Ctrl+wheel)", [](Fl_Widget*, void* w) {
-    auto& self = *static_cast<ViewerWindow*>(w);
-    self.SetZoom({ZoomMode::Fixed, ZoomedIn(self.view_->Scale())});
-  }, this);
-  ToolButton(x, 64, "Rotate", "Turn the page a quarter clockwise (R; Shift+R back)", [](Fl_Widget*, void* w) {
-    static_cast<ViewerWindow*>(w)->Rotate(1);
-  }, this);
-  ToolButton(x, 100, "Save as PDF", "The whole fax as a PDF file", [](Fl_Widget*, void* w) {
-    static_cast<ViewerWindow*>(w)->Save(true);
-  }, this);
-  ToolButton(x, 104, "Save as TIFF", "The whole fax as one Group 4 TIFF file", [](Fl_Widget*, void* w) {
-    static_cast<ViewerWindow*>(w)->Save(false);
-  }, this);
+  ToolButton(
+      x, 76, "Fit width", "Fit the page's width (W)",
+      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->SetZoom({ZoomMode::FitWidth}); }, this);
+  ToolButton(
+      x, 70, "Fit page", "Fit the whole page (F)",
+      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->SetZoom({ZoomMode::FitPage}); }, this);
+  ToolButton(
+      x, 52, "100%", "One screen pixel a fax pixel (1)",
+      [](Fl_Widget*, void* w) {
+        static_cast<ViewerWindow*>(w)->SetZoom({ZoomMode::Fixed, 1});
+      },
+      this);
+  ToolButton(
+      x, 30, "-", "Zoom out (-, Ctrl+wheel)",
+      [](Fl_Widget*, void* w) {
+        auto& self = *static_cast<ViewerWindow*>(w);
+        self.SetZoom({ZoomMode::Fixed, ZoomedOut(self.view_->Scale())});
+      },
+      this);
+  ToolButton(
+      x, 30, "+", "Zoom in (+, Ctrl+wheel)",
+      [](Fl_Widget*, void* w) {
+        auto& self = *static_cast<ViewerWindow*>(w);
+        self.SetZoom({ZoomMode::Fixed, ZoomedIn(self.view_->Scale())});
+      },
+      this);
+  ToolButton(
+      x, 64, "Rotate", "Turn the page a quarter clockwise (R; Shift+R back)",
+      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Rotate(1); }, this);
+  ToolButton(
+      x, 100, "Save as PDF", "The whole fax as a PDF file",
+      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Save(true); }, this);
+  ToolButton(
+      x, 104, "Save as TIFF", "The whole fax as one Group 4 TIFF file",
+      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Save(false); }, this);
   tool_bar->resizable(nullptr);  // the buttons keep their places
   tool_bar->end();
 }
@@ -127,12 +145,15 @@ void ViewerWindow::BuildStatusBar() {
   offer_->color(kOfferColor);
   offer_text_ = new Fl_Box(offer_->x() + 4, status_top + 1, kOfferWidth - 112, kStatusBarHeight - 2);
   offer_text_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
-  auto* show = new Fl_Button(offer_->x() + kOfferWidth - 104, status_top + 2, 100, kStatusBarHeight - 4, "Show it (F5)");
+  auto* show = new Fl_Button(offer_->x() + kOfferWidth - 104, status_top + 2, 100, kStatusBarHeight - 4,
+                             "Show it (F5)");
   show->clear_visible_focus();
-  show->callback([](Fl_Widget*, void* w) {
-    auto& self = *static_cast<ViewerWindow*>(w);
-    self.Open();
-  }, this);
+  show->callback(
+      [](Fl_Widget*, void* w) {
+        auto& self = *static_cast<ViewerWindow*>(w);
+        self.Open();
+      },
+      this);
   offer_->end();
   offer_->hide();
   status_bar->end();
@@ -166,7 +187,8 @@ void ViewerWindow::ShowPage(uint32_t page) {
 void ViewerWindow::ApplyZoom(Place place) {
   ShownPage page;
   if (document_->PageCount() > 0) page = MakeShownPage(document_->PageAt(page_).rows, turns_[page_]);
-  const double scale = ScaleFor(zoom_, page.width, page.height, scroll_->w(), scroll_->h(), Fl::scrollbar_size());
+  const double scale =
+      ScaleFor(zoom_, page.width, page.height, scroll_->w(), scroll_->h(), Fl::scrollbar_size());
   // The point in the middle of the view, as a share of the page, stays in the middle.
   const double old_width = std::max(1, view_->w()), old_height = std::max(1, view_->h());
   const double middle_x = (scroll_->xposition() + scroll_->w() / 2.0) / old_width;
@@ -231,13 +253,15 @@ void ViewerWindow::ShowPageStatus() {
   const std::string file = host_path_.string();
   if (document_->PageCount() == 0) {
     bool waiting = follow_ == FollowFile::Yes && !shown_.exists;
-    ShowStatus(waiting ? "No fax yet: the next one to arrive in " + host_path_.parent_path().string() + " shows here"
-                       : file + ": " + document_->Error(),
-               waiting ? FL_BACKGROUND_COLOR : kDamageColor);
+    ShowStatus(
+        waiting ? "No fax yet: the next one to arrive in " + host_path_.parent_path().string() + " shows here"
+                : file + ": " + document_->Error(),
+        waiting ? FL_BACKGROUND_COLOR : kDamageColor);
     return;
   }
   const FaxDocument::Page& page = document_->PageAt(page_);
-  const std::string number = "Page " + std::to_string(page_) + " of " + std::to_string(document_->PageCount());
+  const std::string number =
+      "Page " + std::to_string(page_) + " of " + std::to_string(document_->PageCount());
   if (!page.error.empty()) {
     ShowStatus(number + " is damaged: " + page.error + " (shown: the " + std::to_string(page.rows.height) +
                    " lines before it)",
@@ -289,34 +313,65 @@ bool ViewerWindow::Command() {
   const int key = Fl::event_key();
   const char typed = Fl::event_length() > 0 ? Fl::event_text()[0] : '\0';
   switch (key) {
-    case FL_Page_Down: ShowPage(page_ + 1); return true;
-    case FL_Page_Up: ShowPage(page_ - 1); return true;
+    case FL_Page_Down:
+      ShowPage(page_ + 1);
+      return true;
+    case FL_Page_Up:
+      ShowPage(page_ - 1);
+      return true;
     case FL_Home:
       ShowPage(1);
       scroll_->scroll_to(0, 0);
       return true;
-    case FL_End: ShowPage(document_->PageCount()); return true;
-    case FL_Up: ScrollBy(0, -kScrollStep); return true;
-    case FL_Down: ScrollBy(0, kScrollStep); return true;
-    case FL_Left: ScrollBy(-kScrollStep, 0); return true;
-    case FL_Right: ScrollBy(kScrollStep, 0); return true;
+    case FL_End:
+      ShowPage(document_->PageCount());
+      return true;
+    case FL_Up:
+      ScrollBy(0, -kScrollStep);
+      return true;
+    case FL_Down:
+      ScrollBy(0, kScrollStep);
+      return true;
+    case FL_Left:
+      ScrollBy(-kScrollStep, 0);
+      return true;
+    case FL_Right:
+      ScrollBy(kScrollStep, 0);
+      return true;
     case FL_F + 5:
       if (offer_->visible()) Open();
       return true;
-    default: break;
+    default:
+      break;
   }
   switch (typed) {
-    case '+': case '=': SetZoom({ZoomMode::Fixed, ZoomedIn(view_->Scale())}); return true;
-    case '-': SetZoom({ZoomMode::Fixed, ZoomedOut(view_->Scale())}); return true;
-    case '1': SetZoom({ZoomMode::Fixed, 1}); return true;
-    case 'w': SetZoom({ZoomMode::FitWidth}); return true;
-    case 'f': SetZoom({ZoomMode::FitPage}); return true;
-    case 'r': Rotate(1); return true;
-    case 'R': Rotate(3); return true;
+    case '+':
+    case '=':
+      SetZoom({ZoomMode::Fixed, ZoomedIn(view_->Scale())});
+      return true;
+    case '-':
+      SetZoom({ZoomMode::Fixed, ZoomedOut(view_->Scale())});
+      return true;
+    case '1':
+      SetZoom({ZoomMode::Fixed, 1});
+      return true;
+    case 'w':
+      SetZoom({ZoomMode::FitWidth});
+      return true;
+    case 'f':
+      SetZoom({ZoomMode::FitPage});
+      return true;
+    case 'r':
+      Rotate(1);
+      return true;
+    case 'R':
+      Rotate(3);
+      return true;
     case 'g':
       page_input_->take_focus();
       page_input_->position(0, page_input_->size());
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }

@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr std::array<double, 15> kSteps = {0.05, 0.1, 0.15, 0.2, 0.25, 1.0 / 3, 0.5, 2.0 / 3, 0.75, 1, 1.25, 1.5, 2, 4, 8};
+constexpr std::array<double, 15> kSteps = {0.05, 0.1, 0.15, 0.2, 0.25, 1.0 / 3, 0.5, 2.0 / 3,
+                                           0.75, 1,   1.25, 1.5, 2,    4,       8};
 // Scales this close count as equal, so that a step is never taken twice.
 constexpr double kSameScale = 1.001;
 

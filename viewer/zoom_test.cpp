@@ -7,10 +7,13 @@ namespace {
 TEST(ZoomTest, FittingLeavesTheMarginsAndTheScrollBarOfATallPage) {
   constexpr int kBar = 16;
   // A 1728 x 2156 page in a view of 900 x 642.
-  EXPECT_DOUBLE_EQ(ScaleFor({ZoomMode::FitWidth}, 1728, 2156, 900, 642, kBar), (900.0 - kBar - 2 * kPageMargin) / 1728);
-  EXPECT_DOUBLE_EQ(ScaleFor({ZoomMode::FitPage}, 1728, 2156, 900, 642, kBar), (642.0 - 2 * kPageMargin) / 2156);
+  EXPECT_DOUBLE_EQ(ScaleFor({ZoomMode::FitWidth}, 1728, 2156, 900, 642, kBar),
+                   (900.0 - kBar - 2 * kPageMargin) / 1728);
+  EXPECT_DOUBLE_EQ(ScaleFor({ZoomMode::FitPage}, 1728, 2156, 900, 642, kBar),
+                   (642.0 - 2 * kPageMargin) / 2156);
   // A page that is wide for the view fits its width, with no scroll bar beside it.
-  EXPECT_DOUBLE_EQ(ScaleFor({ZoomMode::FitPage}, 2156, 400, 900, 642, kBar), (900.0 - 2 * kPageMargin) / 2156);
+  EXPECT_DOUBLE_EQ(ScaleFor({ZoomMode::FitPage}, 2156, 400, 900, 642, kBar),
+                   (900.0 - 2 * kPageMargin) / 2156);
   EXPECT_DOUBLE_EQ(ScaleFor({ZoomMode::Fixed, 1.5}, 1728, 2156, 900, 642, kBar), 1.5);
   EXPECT_DOUBLE_EQ(ScaleFor({ZoomMode::FitWidth}, 1728, 2156, 20, 20, kBar), kSmallestScale);
 }

@@ -13,11 +13,11 @@
 #include "platform/gdi/stretch_bits.h"
 #include "platform/gdi/uni_device.h"
 #include "platform/gdi/unidrv.h"
-#include "platform/win/kernel/handle_api.h"
 #include "platform/win/base/ascii.h"
 #include "platform/win/base/last_error.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/files/rtl_file.h"
+#include "platform/win/kernel/handle_api.h"
 #include "platform/win/spooler/winspool.h"
 
 namespace {
@@ -55,9 +55,9 @@ std::string InstalledDriverFile(const std::string& name) {
     return "";
   }
   const std::string system = win::CurrentMachine().SystemDir() + "\\";
-  for (const std::string& file : {system + name + ".DRV", system + name + ".DLL",
-                                  system + "spool\\drivers\\w32x86\\" + name + ".DLL",
-                                  system + "spool\\drivers\\w32x86\\2\\" + name + ".DLL"}) {
+  for (const std::string& file :
+       {system + name + ".DRV", system + name + ".DLL", system + "spool\\drivers\\w32x86\\" + name + ".DLL",
+        system + "spool\\drivers\\w32x86\\2\\" + name + ".DLL"}) {
     if (rtl::Exists(file)) return file;
   }
   SetLastError(ERROR_FILE_NOT_FOUND);
@@ -88,7 +88,8 @@ std::string SpoolerDriverFile(const char* printer) {
 
 const PrinterDriverModule* LoadDriverOf(const char* driver, const char* device) {
   std::string name = driver ? driver : "";
-  std::string file = win::EqualsNoCase(name, kSpoolerDriverName) ? SpoolerDriverFile(device) : InstalledDriverFile(name);
+  std::string file =
+      win::EqualsNoCase(name, kSpoolerDriverName) ? SpoolerDriverFile(device) : InstalledDriverFile(name);
   return file.empty() ? nullptr : LoadPrinterDriver(file);
 }
 
@@ -169,7 +170,8 @@ int32_t DriverDeviceCapabilities(const char* driver, const char* device, const c
   return module->exports->DeviceCapabilities(device, port, index, output, &asked);
 }
 
-int32_t DeviceCapabilitiesA(const char* device, const char* port, WORD index, char* output, const DEVMODEA* mode) {
+int32_t DeviceCapabilitiesA(const char* device, const char* port, WORD index, char* output,
+                            const DEVMODEA* mode) {
   return DriverDeviceCapabilities(kSpoolerDriverName, device, port, index, output, mode);
 }
 
@@ -259,28 +261,35 @@ int GetDeviceCaps(HDC hdc, int index) {
   if (!context) return 0;
   const GDIINFO& info = context->info;
   switch (index) {
-    case HORZRES: return info.dpHorzRes;
-    case VERTRES: return info.dpVertRes;
-    case LOGPIXELSX: return info.dpLogPixelsX;
-    case LOGPIXELSY: return info.dpLogPixelsY;
-    case PHYSICALWIDTH: return info.dpPhysWidth;
-    case PHYSICALHEIGHT: return info.dpPhysHeight;
-    default: return 0;
+    case HORZRES:
+      return info.dpHorzRes;
+    case VERTRES:
+      return info.dpVertRes;
+    case LOGPIXELSX:
+      return info.dpLogPixelsX;
+    case LOGPIXELSY:
+      return info.dpLogPixelsY;
+    case PHYSICALWIDTH:
+      return info.dpPhysWidth;
+    case PHYSICALHEIGHT:
+      return info.dpPhysHeight;
+    default:
+      return 0;
   }
 }
 
-int StretchDIBits(HDC hdc, int x_dest, int y_dest, int dest_width, int dest_height, int x_src,
-                  int y_src, int src_width, int src_height, const void* bits,
-                  const BITMAPINFO* info, UINT, uint32_t rop) {
+int StretchDIBits(HDC hdc, int x_dest, int y_dest, int dest_width, int dest_height, int x_src, int y_src,
+                  int src_width, int src_height, const void* bits, const BITMAPINFO* info, UINT,
+                  uint32_t rop) {
   std::shared_ptr<DeviceContext> context = ContextOf(hdc);
   if (!context || !context->surface || !info || info->bmiHeader.biBitCount != 1 || rop != SRCCOPY ||
       dest_width <= 0 || dest_height <= 0 || src_width <= 0 || src_height <= 0) {
     return 0;
   }
   const int width = info->bmiHeader.biWidth;
-  const MonoBitmapView bitmap{static_cast<const uint8_t*>(bits), width, std::abs(info->bmiHeader.biHeight),
-                              static_cast<size_t>((width + 31) / 32 * 4), info->bmiHeader.biHeight < 0,
-                              BlackIndexIsZero(info)};
+  const MonoBitmapView bitmap{static_cast<const uint8_t*>(bits),  width,
+                              std::abs(info->bmiHeader.biHeight), static_cast<size_t>((width + 31) / 32 * 4),
+                              info->bmiHeader.biHeight < 0,       BlackIndexIsZero(info)};
   StretchMonoBits(*context->surface, {x_dest, y_dest, dest_width, dest_height}, bitmap,
                   {x_src, y_src, src_width, src_height});
   return dest_height;

@@ -66,7 +66,8 @@ BOOL DeleteDC(HDC hdc);
 int32_t DriverDeviceCapabilities(const char* driver, const char* device, const char* port, WORD index,
                                  char* output, const DEVMODEA* mode);
 // The answer of the driver that the spooler holds for the printer `device`.
-int32_t DeviceCapabilitiesA(const char* device, const char* port, WORD index, char* output, const DEVMODEA* mode);
+int32_t DeviceCapabilitiesA(const char* device, const char* port, WORD index, char* output,
+                            const DEVMODEA* mode);
 
 int Escape(HDC hdc, int escape, int count, const void* in, void* out);
 int SetAbortProc(HDC hdc, ABORTPROC proc);
@@ -81,6 +82,6 @@ int GetDeviceCaps(HDC hdc, int index);
 // Draws a monochrome (1 bit per pixel) bitmap onto the page, stretched as GDI stretches such
 // bitmaps by default: when shrinking, the pixels that fall together are combined so that black
 // wins; when enlarging, pixels repeat. Only SRCCOPY. The number of lines drawn, or 0.
-int StretchDIBits(HDC hdc, int x_dest, int y_dest, int dest_width, int dest_height, int x_src,
-                  int y_src, int src_width, int src_height, const void* bits,
-                  const BITMAPINFO* info, UINT usage, uint32_t rop);
+int StretchDIBits(HDC hdc, int x_dest, int y_dest, int dest_width, int dest_height, int x_src, int y_src,
+                  int src_width, int src_height, const void* bits, const BITMAPINFO* info, UINT usage,
+                  uint32_t rop);

@@ -15,9 +15,9 @@ struct MiniResolution {
 };
 
 struct MiniPaper {
-  int16_t number;        // Windows paper number
+  int16_t number;  // Windows paper number
   std::string name;
-  int16_t width;         // device units
+  int16_t width;  // device units
   int16_t height;
 };
 
@@ -29,5 +29,5 @@ struct MinidriverData {
   std::vector<MiniPaper> papers;            // the first is the default
   int16_t userPaperWidth;                   // device units, user-defined paper
   int16_t userPaperHeight;
-  bool devicePrintsLandscape;               // landscape pages go to the minidriver unturned
+  bool devicePrintsLandscape;  // landscape pages go to the minidriver unturned
 };

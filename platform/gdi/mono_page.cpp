@@ -32,7 +32,8 @@ void DumpBand(const MonoPage& page, int top, int height, UniDevice* device,
   const uint32_t offset = 16;
   // Kept from band to band; what lies between the segments' lines is never read.
   thread_local std::vector<uint8_t> memory;
-  memory.resize(std::max<size_t>(memory.size(), static_cast<size_t>(std::max(segments, 1)) * kSegmentBytes + offset));
+  memory.resize(
+      std::max<size_t>(memory.size(), static_cast<size_t>(std::max(segments, 1)) * kSegmentBytes + offset));
   for (int line = 0; line < height; ++line) {
     uint8_t* at = memory.data() + offset + static_cast<size_t>(line / per_segment) * kSegmentBytes +
                   static_cast<size_t>(line % per_segment) * bytes;

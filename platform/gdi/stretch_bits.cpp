@@ -12,7 +12,10 @@ namespace {
 class SourceSteps {
  public:
   SourceSteps(int64_t from, int64_t to, int64_t first_index)
-      : to_(to), whole_(from / to), part_(from % to), quotient_(first_index * from / to),
+      : to_(to),
+        whole_(from / to),
+        part_(from % to),
+        quotient_(first_index * from / to),
         remainder_(first_index * from % to) {}
 
   int First() const { return static_cast<int>(quotient_); }
@@ -49,7 +52,8 @@ class BlackRow {
   // ORs in row y of the bitmap; a row outside it is white.
   void Add(const MonoBitmapView& bitmap, int y) {
     if (y < 0 || y >= bitmap.height) return;
-    const uint8_t* row = bitmap.bits + bitmap.rowBytes * static_cast<size_t>(bitmap.topDown ? y : bitmap.height - 1 - y);
+    const uint8_t* row =
+        bitmap.bits + bitmap.rowBytes * static_cast<size_t>(bitmap.topDown ? y : bitmap.height - 1 - y);
     const uint8_t flip = bitmap.zeroIsBlack ? 0xFF : 0x00;
     uint8_t* into = buffer_.data() + kMarginBytes;
     for (int i = 0; i < bytes_; ++i) into[i] |= row[i] ^ flip;
@@ -109,17 +113,20 @@ void CopyRow(uint8_t* line, int line_bytes, int first, int end, const BlackRow& 
 }
 
 // The page pixels [first, end) of a line, each black where a pixel of its source range is.
-void StretchRow(uint8_t* line, int first, int end, const BlackRow& row, const std::vector<SourceRange>& columns) {
+void StretchRow(uint8_t* line, int first, int end, const BlackRow& row,
+                const std::vector<SourceRange>& columns) {
   uint8_t white = 0;
   for (int p = first; p < end; ++p) {
     white = static_cast<uint8_t>(white << 1 | !row.Any(columns[p - first]));
-    if (p % 8 == 7 || p == end - 1) MergeByte(line, p / 8, static_cast<uint8_t>(white << (7 - p % 8)), first, end);
+    if (p % 8 == 7 || p == end - 1)
+      MergeByte(line, p / 8, static_cast<uint8_t>(white << (7 - p % 8)), first, end);
   }
 }
 
 }  // namespace
 
-void StretchMonoBits(MonoPage& page, const PixelRect& to, const MonoBitmapView& bitmap, const PixelRect& from) {
+void StretchMonoBits(MonoPage& page, const PixelRect& to, const MonoBitmapView& bitmap,
+                     const PixelRect& from) {
   const int first_x = std::max(to.x, 0), end_x = std::min(to.x + to.width, page.Width());
   const int first_y = std::max(to.y, 0), end_y = std::min(to.y + to.height, page.Height());
   if (first_x >= end_x || first_y >= end_y) return;

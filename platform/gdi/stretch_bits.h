@@ -28,4 +28,5 @@ struct PixelRect {
 
 // Draws the pixels `from` of the bitmap onto `to` of the page; pixels outside the bitmap are
 // white, those outside the page are not drawn.
-void StretchMonoBits(MonoPage& page, const PixelRect& to, const MonoBitmapView& bitmap, const PixelRect& from);
+void StretchMonoBits(MonoPage& page, const PixelRect& to, const MonoBitmapView& bitmap,
+                     const PixelRect& from);

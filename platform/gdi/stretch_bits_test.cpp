@@ -10,10 +10,12 @@
 namespace {
 
 // The stretch pixel by pixel: each page pixel black when any source pixel of its range is.
-void StretchPixelByPixel(MonoPage& page, const PixelRect& to, const MonoBitmapView& bitmap, const PixelRect& from) {
+void StretchPixelByPixel(MonoPage& page, const PixelRect& to, const MonoBitmapView& bitmap,
+                         const PixelRect& from) {
   auto black = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) return false;
-    const uint8_t* row = bitmap.bits + bitmap.rowBytes * static_cast<size_t>(bitmap.topDown ? y : bitmap.height - 1 - y);
+    const uint8_t* row =
+        bitmap.bits + bitmap.rowBytes * static_cast<size_t>(bitmap.topDown ? y : bitmap.height - 1 - y);
     return (((row[x / 8] >> (7 - x % 8)) & 1) != 0) != bitmap.zeroIsBlack;
   };
   for (int dy = 0; dy < to.height; ++dy) {
@@ -49,10 +51,12 @@ TEST(StretchMonoBits, DrawsAsThePixelByPixelStretch) {
     const int width = between(1, 200), height = between(1, 40);
     std::vector<uint8_t> bits(static_cast<size_t>((width + 31) / 32 * 4) * height);
     for (uint8_t& byte : bits) byte = static_cast<uint8_t>(random() % 3 ? random() : 0);
-    const MonoBitmapView bitmap{bits.data(), width, height, static_cast<size_t>((width + 31) / 32 * 4),
-                                random() % 2 == 0, random() % 2 == 0};
-    const PixelRect from = trial % 4 == 0 ? PixelRect{between(-20, width), between(-5, height), between(1, 250), between(1, 50)}
-                                          : PixelRect{0, 0, width, height};
+    const MonoBitmapView bitmap{
+        bits.data(),      width, height, static_cast<size_t>((width + 31) / 32 * 4), random() % 2 == 0,
+        random() % 2 == 0};
+    const PixelRect from =
+        trial % 4 == 0 ? PixelRect{between(-20, width), between(-5, height), between(1, 250), between(1, 50)}
+                       : PixelRect{0, 0, width, height};
     // 1:1, larger, smaller, wider but lower, a little narrower, the width kept and the height halved.
     const std::pair<int, int> sizes[] = {{from.width, from.height},
                                          {from.width * 2 + 1, from.height * 3},

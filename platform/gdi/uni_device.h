@@ -24,9 +24,9 @@ struct BandBitmap {
 };
 
 struct UniDevice {
-  HGLOBAL miniDataHandle = 0;   // the minidriver's movable record
-  void* miniData = nullptr;     // its locked address
-  BandBitmap band;              // the band being dumped
+  HGLOBAL miniDataHandle = 0;  // the minidriver's movable record
+  void* miniData = nullptr;    // its locked address
+  BandBitmap band;             // the band being dumped
 
   // The universal driver's own state.
   CUSTOMDATA custom{};

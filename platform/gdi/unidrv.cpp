@@ -89,7 +89,7 @@ int16_t Enable(void* device, uint16_t action, const char*, const char*, DEVMODEA
     PageFormat format = PageFormatFor(*data, mode);
     auto* info = static_cast<GDIINFO*>(device);
     *info = GDIINFO{static_cast<int16_t>(format.width), static_cast<int16_t>(format.height),
-                    static_cast<int16_t>(format.xDpi), static_cast<int16_t>(format.yDpi),
+                    static_cast<int16_t>(format.xDpi),  static_cast<int16_t>(format.yDpi),
                     static_cast<int16_t>(format.width), static_cast<int16_t>(format.height)};
     return sizeof(GDIINFO);
   }
@@ -175,7 +175,9 @@ int32_t DeviceCapabilities(const char*, const char*, uint16_t index, char* outpu
 
 // Drawing goes to the page surface through GDI itself; the drawing entry points have nothing
 // to do, and the dialogs are not shown.
-int16_t DevBitBlt(LPDV, int16_t, int16_t, LPDV, int16_t, int16_t, int16_t, int16_t, int32_t, void*, void*) { return 1; }
+int16_t DevBitBlt(LPDV, int16_t, int16_t, LPDV, int16_t, int16_t, int16_t, int16_t, int32_t, void*, void*) {
+  return 1;
+}
 int32_t ColorInfo(LPDV, uint32_t color, void*) { return color == 0 ? 0 : 0xFFFFFF; }
 int16_t EnumDFonts(LPDV, const char*, void*, void*) { return 1; }
 int16_t EnumObj(LPDV, int16_t, void*, void*) { return 1; }
@@ -183,14 +185,27 @@ int16_t Output(LPDV, int16_t, int16_t, POINT*, void*, void*, void*, RECT*) { ret
 int16_t Pixel(LPDV, int16_t, int16_t, uint32_t, void*) { return 1; }
 int16_t RealizeObject(LPDV, int16_t, void*, void*, void*) { return 1; }
 int16_t DeviceMode(uint16_t, HMODULE, const char*, const char*) { return 1; }
-int32_t DevExtTextOut(LPDV, int16_t, int16_t, RECT*, const char*, int16_t, void*, void*, void*, int16_t*, RECT*, uint16_t) { return 1; }
+int32_t DevExtTextOut(LPDV, int16_t, int16_t, RECT*, const char*, int16_t, void*, void*, void*, int16_t*,
+                      RECT*, uint16_t) {
+  return 1;
+}
 int16_t DevGetCharWidth(LPDV, int16_t*, uint16_t, uint16_t, void*, void*, void*) { return 1; }
 int16_t DibBlt(void*, int16_t, uint16_t, uint16_t, void*, void*, void*, void*) { return 1; }
-int16_t SetDIBitsToDevice(LPDV, int16_t, int16_t, uint16_t, uint16_t, RECT*, void*, void*, void*, void*) { return 1; }
-int16_t StretchDIB(LPDV, uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, void*, void*, void*, int32_t, void*, void*, RECT*) { return 1; }
-int16_t ExtDeviceMode(uint16_t, HMODULE, DEVMODEA*, const char*, const char*, DEVMODEA*, const char*, uint16_t) { return 1; }
+int16_t SetDIBitsToDevice(LPDV, int16_t, int16_t, uint16_t, uint16_t, RECT*, void*, void*, void*, void*) {
+  return 1;
+}
+int16_t StretchDIB(LPDV, uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
+                   void*, void*, void*, int32_t, void*, void*, RECT*) {
+  return 1;
+}
+int16_t ExtDeviceMode(uint16_t, HMODULE, DEVMODEA*, const char*, const char*, DEVMODEA*, const char*,
+                      uint16_t) {
+  return 1;
+}
 int32_t AdvancedSetupDialog(uint16_t, HMODULE, DEVMODEA*, DEVMODEA*) { return 1; }
 int16_t DevInstall(uint16_t, const char*, const char*, const char*) { return 1; }
-int16_t ExtDeviceModePropSheet(uint16_t, HMODULE, const char*, const char*, uint32_t, void*, uint32_t) { return 1; }
+int16_t ExtDeviceModePropSheet(uint16_t, HMODULE, const char*, const char*, uint32_t, void*, uint32_t) {
+  return 1;
+}
 
 }  // namespace unidrv

@@ -25,10 +25,10 @@ class TFormWindow {
 struct TFileDialogRequest {
   bool save = false;
   std::string title;
-  std::string filter;      // "OVX|*.ovx|All Files(*.*)|*.*"
-  int filter_index = 1;    // 1 for the first pair
-  std::string folder;      // full Windows path of the folder it opens in
-  std::string file_name;   // the name it proposes, or empty
+  std::string filter;     // "OVX|*.ovx|All Files(*.*)|*.*"
+  int filter_index = 1;   // 1 for the first pair
+  std::string folder;     // full Windows path of the folder it opens in
+  std::string file_name;  // the name it proposes, or empty
   bool overwrite_prompt = false;
 };
 

@@ -13,7 +13,8 @@ namespace {
 constexpr size_t kHeaderBytes = sizeof(TBmpMonoHeaders);
 
 TBmpMonoHeaders MonochromeHeaders(int width, int height) {
-  auto image_size = static_cast<uint32_t>(BmpRowBytes(static_cast<size_t>(width), 1) * static_cast<size_t>(height));
+  auto image_size =
+      static_cast<uint32_t>(BmpRowBytes(static_cast<size_t>(width), 1) * static_cast<size_t>(height));
   TBmpMonoHeaders headers{};
   std::memcpy(headers.file.signature, "BM", 2);
   headers.file.fileSize = static_cast<uint32_t>(kHeaderBytes) + image_size;

@@ -9,7 +9,9 @@
 #include "platform/vcl/graphics.h"
 
 // The bytes of one row: rows are padded to whole 32-bit words.
-constexpr size_t BmpRowBytes(size_t width, size_t bits_per_pixel) { return (width * bits_per_pixel + 31) / 32 * 4; }
+constexpr size_t BmpRowBytes(size_t width, size_t bits_per_pixel) {
+  return (width * bits_per_pixel + 31) / 32 * 4;
+}
 
 #pragma pack(push, 1)
 
@@ -24,7 +26,7 @@ struct TBmpFileHeader {
 struct TBmpInfoHeader {
   uint32_t headerSize;  // 40
   int32_t width;
-  int32_t height;       // positive: rows bottom-up
+  int32_t height;  // positive: rows bottom-up
   uint16_t planes;
   uint16_t bitCount;
   uint32_t compression;

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "platform/vcl/stream_errors.h"
-#include "tests/support/system/image_tools.h"
-#include "tests/support/system/ovx_pages.h"
 #include "tests/support/platform/raised.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/image_tools.h"
+#include "tests/support/system/ovx_pages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::Raised;
-using test_support::Raises;
 using test_support::RaisedBy;
+using test_support::Raises;
 using test_support::ReadFileBytes;
 using test_support::SamePixelsAs;
 
@@ -60,15 +60,18 @@ TEST_F(BitmapTest, SavesTheMonochromeFileRowsBottomUp) {
   EXPECT_EQ(bitmap.Height(), 2);
   bitmap.SaveToFile("c:\\picture.bmp");
   const uint8_t expected[] = {
-      'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,        // file header: 62 + 2 rows of 4 bytes
-      40, 0, 0, 0, 20, 0, 0, 0, 2, 0, 0, 0, 1, 0, 1, 0,      // 20 x 2, one plane, one bit
-      0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // no compression, 8 bytes, no resolution
-      2, 0, 0, 0, 0, 0, 0, 0,                                // two colours
-      0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0,                       // black, white
-      0x7B, 0xFF, 0xEF, 0xFF,                                // the bottom row first, white padding
+      'B',  'M',  70,   0,    0,    0,    0,    0, 0, 0, 62, 0, 0, 0,  // file header: 62 + 2 rows of 4 bytes
+      40,   0,    0,    0,    20,   0,    0,    0, 2, 0, 0,  0, 1, 0,
+      1,    0,  // 20 x 2, one plane, one bit
+      0,    0,    0,    0,    8,    0,    0,    0, 0, 0, 0,  0, 0, 0,
+      0,    0,                                      // no compression, 8 bytes, no resolution
+      2,    0,    0,    0,    0,    0,    0,    0,  // two colours
+      0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0,  // black, white
+      0x7B, 0xFF, 0xEF, 0xFF,                       // the bottom row first, white padding
       0x7F, 0xFF, 0xFF, 0xFF,
   };
-  EXPECT_EQ(ReadFileBytes(machine_.Host("C:\\PICTURE.BMP")), std::string(reinterpret_cast<const char*>(expected), sizeof expected));
+  EXPECT_EQ(ReadFileBytes(machine_.Host("C:\\PICTURE.BMP")),
+            std::string(reinterpret_cast<const char*>(expected), sizeof expected));
 }
 
 TEST_F(BitmapTest, ANewWidthKeepsThePictureTopLeftAndFillsTheRestWhite) {
@@ -82,7 +85,8 @@ TEST_F(BitmapTest, ANewWidthKeepsThePictureTopLeftAndFillsTheRestWhite) {
   } cases[] = {
       {"wider", narrow, 40, test_support::WithWidth(narrow, 40)},
       {"narrower within a byte", Picture(40, 2, {{12, 0}, {13, 0}, {39, 1}}), 13, Picture(13, 2, {{12, 0}})},
-      {"wider within the row's bytes", Picture(13, 2, {{12, 0}, {0, 1}}), 30, Picture(30, 2, {{12, 0}, {0, 1}})},
+      {"wider within the row's bytes", Picture(13, 2, {{12, 0}, {0, 1}}), 30,
+       Picture(30, 2, {{12, 0}, {0, 1}})},
       {"the same width", narrow, 20, narrow},
       {"a trimmed page to fax width", page, 1728, test_support::WithWidth(page, 1728)},
   };

@@ -10,8 +10,8 @@
 
 class TSpeedButton : public TControl {
  public:
-  using TControl::TControl;
   using TControl::Caption;
+  using TControl::TControl;
   bool Flat = false;
   // Shown left of the caption; its bottom-left pixel's colour is transparent.
   const std::unique_ptr<TBitmap> Glyph = std::make_unique<TBitmap>();

@@ -30,7 +30,9 @@ class TStatusPanels {
   class TItems {
    public:
     explicit TItems(const TStatusPanels* panels) : panels_(panels) {}
-    TStatusPanel* operator[](int index) const { return panels_->panels_.at(static_cast<size_t>(index)).get(); }
+    TStatusPanel* operator[](int index) const {
+      return panels_->panels_.at(static_cast<size_t>(index)).get();
+    }
 
    private:
     const TStatusPanels* panels_;

@@ -12,8 +12,7 @@ namespace {
 // Records its destruction.
 class Probe : public TComponent {
  public:
-  Probe(TComponent* owner, std::string name, std::vector<std::string>* log)
-      : TComponent(owner), log_(log) {
+  Probe(TComponent* owner, std::string name, std::vector<std::string>* log) : TComponent(owner), log_(log) {
     SetName(name);
   }
   ~Probe() override { log_->push_back(Name() + " of " + std::to_string(ComponentCount())); }
@@ -39,8 +38,8 @@ TEST(Component, OwnerFreesItsComponentsLastFirst) {
   EXPECT_EQ(form->Components(1)->Name(), "Label1");
   delete form;
   // Each destructor runs while its own components still exist.
-  EXPECT_EQ(log, (std::vector<std::string>{"Button1 of 0", "Form1 of 2", "Label1 of 0",
-                                           "Edit1 of 1", "Inner of 0"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"Button1 of 0", "Form1 of 2", "Label1 of 0", "Edit1 of 1",
+                                           "Inner of 0"}));
 }
 
 TEST(Component, NamesAreIdentifiersUniqueAmongTheOwnersComponents) {

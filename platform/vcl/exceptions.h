@@ -17,8 +17,7 @@ class Exception : public std::exception {
 // A failed file operation; ErrorCode is the run time's input/output error number.
 class EInOutError : public Exception {
  public:
-  EInOutError(std::string message, int error_code)
-      : Exception(std::move(message)), ErrorCode(error_code) {}
+  EInOutError(std::string message, int error_code) : Exception(std::move(message)), ErrorCode(error_code) {}
 
   int ErrorCode;
 };

@@ -42,7 +42,8 @@ bool TOpenDialog::Execute() {
     MessageBoxA(0, (path + ": Path does not exist. Check the path and try again.").c_str(), caption.c_str(),
                 MB_OK | MB_ICONEXCLAMATION);
   }
-  if (!DefaultExt.empty() && win::WinFileNameOf(path).find('.') == std::string::npos) path += "." + DefaultExt;
+  if (!DefaultExt.empty() && win::WinFileNameOf(path).find('.') == std::string::npos)
+    path += "." + DefaultExt;
   FileName = path;
   if (!Options.Contains(ofNoChangeDir)) win::SetCurrentWinDirectory(win::WinFolderOf(path));
   return true;
@@ -62,9 +63,10 @@ bool TOpenDialog::ReadProperty(const TReader& reader, const std::string& name, c
   } else if (SameText(name, "Title")) {
     Title = reader.String(value);
   } else if (SameText(name, "Options")) {
-    Options = reader.Set<TOpenOption, kOpenOptionCount>(
-        value, {{"ofOverwritePrompt", ofOverwritePrompt}, {"ofHideReadOnly", ofHideReadOnly},
-                {"ofNoChangeDir", ofNoChangeDir}, {"ofEnableSizing", ofEnableSizing}});
+    Options = reader.Set<TOpenOption, kOpenOptionCount>(value, {{"ofOverwritePrompt", ofOverwritePrompt},
+                                                                {"ofHideReadOnly", ofHideReadOnly},
+                                                                {"ofNoChangeDir", ofNoChangeDir},
+                                                                {"ofEnableSizing", ofEnableSizing}});
   } else {
     return TComponent::ReadProperty(reader, name, value);
   }

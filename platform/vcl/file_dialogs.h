@@ -21,7 +21,7 @@ class TOpenDialog : public TComponent {
 
   // ANSI code page. FileName is the full Windows path after a confirmed Execute.
   std::string FileName;
-  std::string Filter;      // "description|pattern|description|pattern"
+  std::string Filter;  // "description|pattern|description|pattern"
   int FilterIndex = 1;
   std::string DefaultExt;  // without the dot; added to a chosen name that has no extension
   std::string InitialDir;  // where the dialog opens; empty: the current directory

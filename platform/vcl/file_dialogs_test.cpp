@@ -36,9 +36,9 @@ TEST_F(FileDialogs, TheAnswerBecomesAFullNameWithTheDefaultExtension) {
     const char* file_name;
   };
   const Case cases[] = {
-      {"D:\\Fax", "scan", "D:\\Fax\\scan.ovx"},        // relative to the folder it opened in
-      {"", "scan", "C:\\scan.ovx"},                    // the current directory
-      {"D:\\Fax", "a.b.c", "D:\\Fax\\a.b.c"},          // a name with an extension keeps it
+      {"D:\\Fax", "scan", "D:\\Fax\\scan.ovx"},  // relative to the folder it opened in
+      {"", "scan", "C:\\scan.ovx"},              // the current directory
+      {"D:\\Fax", "a.b.c", "D:\\Fax\\a.b.c"},    // a name with an extension keeps it
       {"D:\\Fax", ".bmp", "D:\\Fax\\.bmp"},
       {"D:\\Fax", "C:\\Other\\x", "C:\\Other\\x.ovx"},
       {"D:\\Fax", "..\\up.ovx", "D:\\up.ovx"},
@@ -88,9 +88,10 @@ TEST_F(FileDialogs, ANameInAFolderThatDoesNotExistIsRefused) {
   PushDialogAnswer("Q:\\page.bmp");
   EXPECT_FALSE(save.Execute());
   EXPECT_EQ(save.FileName, "D:\\Fax\\In\\page.bmp");
-  EXPECT_EQ(boxes, (std::vector<std::string>{
-                       "Save As: D:\\Fax\\nowhere\\page.bmp: Path does not exist. Check the path and try again.",
-                       "Save As: Q:\\page.bmp: Path does not exist. Check the path and try again."}));
+  EXPECT_EQ(boxes,
+            (std::vector<std::string>{
+                "Save As: D:\\Fax\\nowhere\\page.bmp: Path does not exist. Check the path and try again.",
+                "Save As: Q:\\page.bmp: Path does not exist. Check the path and try again."}));
   win::SetMessageBoxBackend(nullptr);
 }
 
@@ -124,7 +125,7 @@ TEST_F(FileDialogs, TheFolderBrowserGivesExistingFoldersWithoutClosingBackslash)
       {"d:\\fax\\in", "D:\\Fax\\In"},  // as the folder is named
       {"d:", "D:\\"},                  // a drive's root keeps it
       {"D:\\", "D:\\"},
-      {"Fax", "D:\\Fax"},              // relative to the current directory
+      {"Fax", "D:\\Fax"},  // relative to the current directory
       {(machine_.Dir() / "D" / "Fax").string(), "D:\\Fax"},
   };
   win::SetCurrentWinDirectory("D:\\");

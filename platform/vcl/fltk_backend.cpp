@@ -18,10 +18,10 @@
 #include "platform/vcl/host_paths.h"
 #include "platform/vcl/synchronize.h"
 #include "platform/win/files/code_page.h"
-#include "platform/win/windows/common_dialogs.h"
-#include "platform/win/windows/message_box.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/windows/common_dialogs.h"
+#include "platform/win/windows/message_box.h"
 
 namespace {
 
@@ -59,16 +59,21 @@ std::optional<std::string> Chosen(Fl_Native_File_Chooser& chooser) {
 }
 
 // The file dialogs' own titles, as a Chinese Windows gives them (code page 936).
-constexpr const char* kOpenTitle = "\xB4\xF2\xBF\xAA";          // 打开
+constexpr const char* kOpenTitle = "\xB4\xF2\xBF\xAA";            // 打开
 constexpr const char* kSaveAsTitle = "\xC1\xED\xB4\xE6\xCE\xAA";  // 另存为
 
 TMsgDlgType MessageBoxIcon(UINT type) {
   switch (type & 0xF0) {
-    case MB_ICONERROR: return TMsgDlgType::mtError;
-    case MB_ICONQUESTION: return TMsgDlgType::mtConfirmation;
-    case MB_ICONEXCLAMATION: return TMsgDlgType::mtWarning;
-    case MB_ICONINFORMATION: return TMsgDlgType::mtInformation;
-    default: return TMsgDlgType::mtCustom;
+    case MB_ICONERROR:
+      return TMsgDlgType::mtError;
+    case MB_ICONQUESTION:
+      return TMsgDlgType::mtConfirmation;
+    case MB_ICONEXCLAMATION:
+      return TMsgDlgType::mtWarning;
+    case MB_ICONINFORMATION:
+      return TMsgDlgType::mtInformation;
+    default:
+      return TMsgDlgType::mtCustom;
   }
 }
 
@@ -87,7 +92,8 @@ TFileDialogRequest OpenFileRequest(const OPENFILENAMEA& dialog) {
   request.title = dialog.lpstrTitle ? dialog.lpstrTitle : "";
   request.filter = BarFilter(dialog.lpstrFilter);
   request.filter_index = dialog.nFilterIndex ? static_cast<int>(dialog.nFilterIndex) : 1;
-  request.folder = dialog.lpstrInitialDir ? win::FullWinPath(dialog.lpstrInitialDir) : win::GetCurrentWinDirectory();
+  request.folder =
+      dialog.lpstrInitialDir ? win::FullWinPath(dialog.lpstrInitialDir) : win::GetCurrentWinDirectory();
   request.file_name = dialog.lpstrFile ? dialog.lpstrFile : "";
   return request;
 }
@@ -184,12 +190,15 @@ class TFltkBackend : public TBackend {
     SetMessageDialogBackend(nullptr);
   }
 
-  std::unique_ptr<TFormWindow> ShowForm(TForm* form) override { return std::make_unique<TFltkFormWindow>(form); }
+  std::unique_ptr<TFormWindow> ShowForm(TForm* form) override {
+    return std::make_unique<TFltkFormWindow>(form);
+  }
 
   std::optional<std::string> ChooseFile(const TFileDialogRequest& request) override {
     Fl_Native_File_Chooser chooser(request.save ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE
                                                 : Fl_Native_File_Chooser::BROWSE_FILE);
-    std::string title = win::AnsiToUtf8(request.title.empty() ? (request.save ? kSaveAsTitle : kOpenTitle) : request.title);
+    std::string title =
+        win::AnsiToUtf8(request.title.empty() ? (request.save ? kSaveAsTitle : kOpenTitle) : request.title);
     chooser.title(title.c_str());
     std::string filter = FltkFilter(request.filter);
     if (!filter.empty()) chooser.filter(filter.c_str());

@@ -61,7 +61,13 @@ void OnCloseBox(Fl_Widget*, void* form) {
 void SetBorderIcons(Fl_Window* window, const TBorderIcons& icons) {
   enum : long { kFunctions = 1, kDecorations = 2 };
   enum : long { kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32 };
-  enum : long { kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimize = 32, kDecorMaximize = 64 };
+  enum : long {
+    kDecorBorder = 2,
+    kDecorTitle = 8,
+    kDecorMenu = 16,
+    kDecorMinimize = 32,
+    kDecorMaximize = 64
+  };
   long hints[5] = {kFunctions | kDecorations, kFuncMove | kFuncClose, kDecorBorder | kDecorTitle, 0, 0};
   if (icons.Contains(biMinimize)) {
     hints[1] |= kFuncMinimize;

@@ -35,13 +35,15 @@ std::vector<FcChar32> CodePoints(const std::string& utf8) {
 FcFontSet* Candidates(const TFont& font) {
   static auto& sorted = *new std::map<std::string, FcFontSet*>;
   std::string family = win::AnsiToUtf8(font.Name);
-  std::string key = family + "/" + std::to_string(font.Charset) + "/" + std::to_string(font.Style.Contains(fsBold)) +
+  std::string key = family + "/" + std::to_string(font.Charset) + "/" +
+                    std::to_string(font.Style.Contains(fsBold)) +
                     std::to_string(font.Style.Contains(fsItalic));
   auto found = sorted.find(key);
   if (found != sorted.end()) return found->second;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  if (IsEastAsian(font.Charset)) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+  if (IsEastAsian(font.Charset))
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
   FcPatternAddInteger(pattern, FC_WEIGHT, font.Style.Contains(fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, font.Style.Contains(fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -61,8 +63,10 @@ std::string BestFamily(FcFontSet* set, const std::vector<FcChar32>& points) {
     FcCharSet* charset = nullptr;
     if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
     if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch) continue;
-    size_t covered = static_cast<size_t>(
-        std::count_if(points.begin(), points.end(), [charset](FcChar32 point) { return FcCharSetHasChar(charset, point); }));
+    size_t covered =
+        static_cast<size_t>(std::count_if(points.begin(), points.end(), [charset](FcChar32 point) {
+          return FcCharSetHasChar(charset, point);
+        }));
     if (best.empty() || covered > best_covered) {
       best = reinterpret_cast<const char*>(family);
       best_covered = covered;
@@ -111,16 +115,21 @@ void UseFaceForToolkitTexts(const TFont& font) {
   if (family.empty()) return;
   // The styles follow FL_HELVETICA as FLTK numbers them.
   names = {" " + family, "B" + family, "I" + family, "P" + family};
-  for (int style = 0; style < 4; ++style) Fl::set_font(static_cast<Fl_Font>(FL_HELVETICA + style), names[style].c_str());
+  for (int style = 0; style < 4; ++style)
+    Fl::set_font(static_cast<Fl_Font>(FL_HELVETICA + style), names[style].c_str());
 }
 
 Fl_Color FltkColor(TColor color) {
   switch (color) {
-    case clBtnFace: return FL_BACKGROUND_COLOR;
-    case clWindow: return FL_BACKGROUND2_COLOR;
+    case clBtnFace:
+      return FL_BACKGROUND_COLOR;
+    case clWindow:
+      return FL_BACKGROUND2_COLOR;
     case clWindowText:
-    case clBtnText: return FL_FOREGROUND_COLOR;
-    default: break;
+    case clBtnText:
+      return FL_FOREGROUND_COLOR;
+    default:
+      break;
   }
   uint32_t rgb = ColorToRgb(color);
   return fl_rgb_color(static_cast<uchar>(rgb >> 16), static_cast<uchar>(rgb >> 8), static_cast<uchar>(rgb));

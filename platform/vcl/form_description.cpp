@@ -135,8 +135,8 @@ class Lexer {
     while (pos_ < text_.size() && (text_[pos_] == '\'' || text_[pos_] == '#')) {
       if (text_[pos_] == '#') {
         ++pos_;
-        if (pos_ >= text_.size() || !(std::isdigit(static_cast<unsigned char>(text_[pos_])) ||
-                                      text_[pos_] == '$')) {
+        if (pos_ >= text_.size() ||
+            !(std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '$')) {
           FailAt(line_, "character code expected after '#'");
         }
         int64_t code = ReadNumber();

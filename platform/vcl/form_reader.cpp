@@ -42,7 +42,8 @@ TComponentFactory FindClass(const std::string& name) {
   throw EReadError("line " + std::to_string(line) + ": " + what);
 }
 
-void ReadProperties(const TReader& reader, TComponent* component, const std::vector<TFormProperty>& properties) {
+void ReadProperties(const TReader& reader, TComponent* component,
+                    const std::vector<TFormProperty>& properties) {
   for (const TFormProperty& property : properties) {
     try {
       if (!component->ReadProperty(reader, property.Name, property.Value)) {
@@ -192,7 +193,8 @@ void ReadComponentTree(TComponent* root, const TFormObject& description, TFormBi
   }
   std::string missing = bindings.Unassigned();
   if (!missing.empty()) {
-    FailAt(description.Line, "Field " + root->Name() + "." + missing + " has no component in the description");
+    FailAt(description.Line,
+           "Field " + root->Name() + "." + missing + " has no component in the description");
   }
   for (TComponent* component : loaded) component->Loaded();
 }

@@ -72,9 +72,10 @@ bool TForm::ReadProperty(const TReader& reader, const std::string& name, const T
     Height = outer ? height : height + kFormFrameHeight;
     ClientHeight = outer ? height - kFormFrameHeight : height;
   } else if (SameText(name, "BorderIcons")) {
-    BorderIcons = reader.Set<TBorderIcon, 4>(
-        value, {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize},
-                {"biHelp", biHelp}});
+    BorderIcons = reader.Set<TBorderIcon, 4>(value, {{"biSystemMenu", biSystemMenu},
+                                                     {"biMinimize", biMinimize},
+                                                     {"biMaximize", biMaximize},
+                                                     {"biHelp", biHelp}});
   } else if (SameText(name, "Color")) {
     Color = reader.Color(value);
   } else if (SameText(name, "Icon.Data")) {
@@ -95,8 +96,10 @@ bool TForm::ReadProperty(const TReader& reader, const std::string& name, const T
   } else if (SameText(name, "Font.Color")) {
     Font->Color = reader.Color(value);
   } else if (SameText(name, "Font.Style")) {
-    Font->Style = reader.Set<TFontStyle, 4>(
-        value, {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}});
+    Font->Style = reader.Set<TFontStyle, 4>(value, {{"fsBold", fsBold},
+                                                    {"fsItalic", fsItalic},
+                                                    {"fsUnderline", fsUnderline},
+                                                    {"fsStrikeOut", fsStrikeOut}});
   } else if (SameText(name, "OnCreate")) {
     OnCreate = reader.Handler<TNotifyEvent>(value);
   } else if (SameText(name, "OnClose")) {

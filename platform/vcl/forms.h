@@ -81,8 +81,9 @@ class TForm : public TControl {
   template <class C, class... Args>
   void BindHandler(const std::string& name, void (C::*method)(Args...)) {
     C* self = static_cast<C*>(this);
-    bindings_.Handler(name, std::function<void(Args...)>(
-                                [self, method](Args... args) { (self->*method)(std::forward<Args>(args)...); }));
+    bindings_.Handler(name, std::function<void(Args...)>([self, method](Args... args) {
+                        (self->*method)(std::forward<Args>(args)...);
+                      }));
   }
   // Builds the form from its description (raising EParserError or EReadError), then runs
   // OnCreate unless the form is inside a designer (an error there goes to the standard error

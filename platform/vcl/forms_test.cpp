@@ -58,7 +58,9 @@ class TProbeForm : public TForm {
   end
 end)");
   }
-  void FormCreate(TObject*) { probe_log.push_back(std::string("FormCreate") + (Probe1Loaded() ? " after Loaded" : "")); }
+  void FormCreate(TObject*) {
+    probe_log.push_back(std::string("FormCreate") + (Probe1Loaded() ? " after Loaded" : ""));
+  }
 
  private:
   bool Probe1Loaded() const { return !FindComponent("Probe1")->ComponentState().Contains(csLoading); }
@@ -198,7 +200,9 @@ class TForm1 : public TForm {
     if (fail_on_close) throw Exception("Unable to write to kelvofax.ini");
     Action = close_action;
   }
-  void Button1Click(TObject* Sender) { events.push_back(static_cast<TComponent*>(Sender)->Name() + " click"); }
+  void Button1Click(TObject* Sender) {
+    events.push_back(static_cast<TComponent*>(Sender)->Name() + " click");
+  }
 };
 
 TEST(Forms, ReadsTheFormsAndControlsPropertiesFromTheDescription) {
@@ -246,7 +250,8 @@ TEST(Forms, EventsReachTheHandlersTheirDescriptionNames) {
   form.Show();
   form.Close();
   EXPECT_TRUE(form.Visible);
-  EXPECT_EQ(form.events, (std::vector<std::string>{"create", "Button1 click", "SpeedButton1 click", "close", "close"}));
+  EXPECT_EQ(form.events,
+            (std::vector<std::string>{"create", "Button1 click", "SpeedButton1 click", "close", "close"}));
 }
 
 TEST(Forms, ClosingTheMainFormEndsTheApplicationEvenWhenOnCloseFails) {
@@ -302,8 +307,8 @@ TEST(Forms, ADescriptionThatDoesNotFitTheClassesNamesTheLineAndTheProperty) {
        "line 3: Button1 cannot own components"},
       {"", true, "line 1: Field F.Edit1 has no component in the description"},
       {"  object Edit1: TLabel\n  end\n", true, "line 2: Field F.Edit1 cannot hold a TLabel"},
-      {"  object StatusBar1: TStatusBar\n    Panels = <\n      item\n        Foo = 1\n      end>\n  end\n", false,
-       "line 3: Error reading StatusBar1.Panels: Property Foo does not exist"},
+      {"  object StatusBar1: TStatusBar\n    Panels = <\n      item\n        Foo = 1\n      end>\n  end\n",
+       false, "line 3: Error reading StatusBar1.Panels: Property Foo does not exist"},
       {"  object SpeedButton1: TSpeedButton\n    Glyph.Data = {00}\n  end\n", false,
        "line 3: Error reading SpeedButton1.Glyph.Data: Bitmap image is not valid"},
   };

@@ -17,26 +17,30 @@ struct NamedColor {
 };
 
 constexpr NamedColor kColors[] = {
-    {"clBlack", clBlack},          {"clMaroon", 0x000080},         {"clGreen", 0x008000},
-    {"clOlive", 0x008080},         {"clNavy", 0x800000},           {"clPurple", 0x800080},
-    {"clTeal", 0x808000},          {"clGray", 0x808080},           {"clSilver", 0xC0C0C0},
-    {"clRed", 0x0000FF},           {"clLime", 0x00FF00},           {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},          {"clFuchsia", 0xFF00FF},        {"clAqua", 0xFFFF00},
-    {"clWhite", clWhite},          {"clWindow", clWindow},         {"clWindowText", clWindowText},
-    {"clBtnFace", clBtnFace},      {"clBtnText", clBtnText},
+    {"clBlack", clBlack},     {"clMaroon", 0x000080},   {"clGreen", 0x008000},
+    {"clOlive", 0x008080},    {"clNavy", 0x800000},     {"clPurple", 0x800080},
+    {"clTeal", 0x808000},     {"clGray", 0x808080},     {"clSilver", 0xC0C0C0},
+    {"clRed", 0x0000FF},      {"clLime", 0x00FF00},     {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},     {"clFuchsia", 0xFF00FF},  {"clAqua", 0xFFFF00},
+    {"clWhite", clWhite},     {"clWindow", clWindow},   {"clWindowText", clWindowText},
+    {"clBtnFace", clBtnFace}, {"clBtnText", clBtnText},
 };
 
 // The classic Windows scheme, by system colour index.
 uint32_t SystemColorRgb(uint32_t index) {
   switch (index) {
-    case 5: return 0xFFFFFF;   // window
-    case 8: return 0x000000;   // window text
-    case 15: return 0xC0C0C0;  // button face
-    case 18: return 0x000000;  // button text
-    default: return 0xC0C0C0;
+    case 5:
+      return 0xFFFFFF;  // window
+    case 8:
+      return 0x000000;  // window text
+    case 15:
+      return 0xC0C0C0;  // button face
+    case 18:
+      return 0x000000;  // button text
+    default:
+      return 0xC0C0C0;
   }
 }
-
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kInfoHeaderSize = 40;
@@ -86,7 +90,8 @@ uint32_t PixelRgb(const std::string& bytes, const BmpLayout& layout, int x, int 
   size_t entry = layout.palette + index * 4;
   if (entry + 3 > layout.pixels) return 0;
   return static_cast<uint32_t>(static_cast<uint8_t>(bytes[entry + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[entry + 1])) << 8 | static_cast<uint8_t>(bytes[entry]);
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[entry + 1])) << 8 |
+         static_cast<uint8_t>(bytes[entry]);
 }
 
 }  // namespace
@@ -109,10 +114,14 @@ uint32_t ColorToRgb(TColor color) {
 
 bool IdentToCharset(const std::string& ident, int* charset) {
   const std::pair<const char*, int> names[] = {
-      {"ANSI_CHARSET", ANSI_CHARSET},         {"DEFAULT_CHARSET", DEFAULT_CHARSET},
-      {"SYMBOL_CHARSET", SYMBOL_CHARSET},     {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET},
-      {"HANGEUL_CHARSET", HANGEUL_CHARSET},   {"GB2312_CHARSET", GB2312_CHARSET},
-      {"CHINESEBIG5_CHARSET", CHINESEBIG5_CHARSET}, {"OEM_CHARSET", OEM_CHARSET},
+      {"ANSI_CHARSET", ANSI_CHARSET},
+      {"DEFAULT_CHARSET", DEFAULT_CHARSET},
+      {"SYMBOL_CHARSET", SYMBOL_CHARSET},
+      {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET},
+      {"HANGEUL_CHARSET", HANGEUL_CHARSET},
+      {"GB2312_CHARSET", GB2312_CHARSET},
+      {"CHINESEBIG5_CHARSET", CHINESEBIG5_CHARSET},
+      {"OEM_CHARSET", OEM_CHARSET},
   };
   for (const auto& [name, value] : names) {
     if (SameText(ident, name)) {
@@ -123,9 +132,7 @@ bool IdentToCharset(const std::string& ident, int* charset) {
   return false;
 }
 
-int TFont::Size() const {
-  return static_cast<int>(std::lround(-Height * 72.0 / kScreenPixelsPerInch));
-}
+int TFont::Size() const { return static_cast<int>(std::lround(-Height * 72.0 / kScreenPixelsPerInch)); }
 
 void TFont::SetSize(int points) {
   Height = -static_cast<int>(std::lround(points * static_cast<double>(kScreenPixelsPerInch) / 72.0));

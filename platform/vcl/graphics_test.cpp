@@ -22,11 +22,19 @@ std::string MakeBmp(const fs::path& dir, const std::string& mode, std::string* e
       "from PIL import Image\n"
       "im = Image.new('RGB', (3, 2), (255, 0, 255))\n"  // the bottom-left corner stays magenta
       "im.putpixel((0, 0), (255, 0, 0)); im.putpixel((1, 0), (0, 255, 0)); im.putpixel((2, 1), (0, 0, 255))\n"
-      "im = im.convert('" + mode + "') if '" + mode + "' != 'P' else im.quantize(4)\n"
-      "im.save('" + bmp.string() + "')\n"
-      "back = Image.open('" + bmp.string() + "').convert('RGB')\n"
+      "im = im.convert('" +
+      mode + "') if '" + mode +
+      "' != 'P' else im.quantize(4)\n"
+      "im.save('" +
+      bmp.string() +
+      "')\n"
+      "back = Image.open('" +
+      bmp.string() +
+      "').convert('RGB')\n"
       "corner = back.getpixel((0, 1))\n"
-      "open('" + hex.string() + "', 'w').write(''.join('%02x%02x%02x%02x' % (p + (0 if p == corner else 255,)) "
+      "open('" +
+      hex.string() +
+      "', 'w').write(''.join('%02x%02x%02x%02x' % (p + (0 if p == corner else 255,)) "
       "for p in back.getdata()))\n";
   fs::path script_file = dir / "make.py";
   std::FILE* out = std::fopen(script_file.c_str(), "w");

@@ -18,13 +18,15 @@ constexpr const char* kXprop = "/usr/bin/xprop";
 constexpr UINT kMsgSetText = WM_USER + 1;
 
 TEST(Gui, AFormIsARealWindowOfItsLayoutThatTheCloseBoxCloses) {
-  if (!VirtualDisplayAvailable() || access(kXprop, X_OK) != 0) GTEST_SKIP() << "Xvfb or the X utilities are not installed";
+  if (!VirtualDisplayAvailable() || access(kXprop, X_OK) != 0)
+    GTEST_SKIP() << "Xvfb or the X utilities are not installed";
   VirtualDisplay display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   TempMachine machine;
-  BackgroundProgram form({ProgramPath("vcl_test_form"), "--machine", machine.Dir().string()},
-                         {{"DISPLAY", display.Name()},
-                          {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  BackgroundProgram form(
+      {ProgramPath("vcl_test_form"), "--machine", machine.Dir().string()},
+      {{"DISPLAY", display.Name()},
+       {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
   ASSERT_EQ(form.ReadLine(), "created");
 
   ScreenWindow window = display.WaitForWindow("VCL 测试窗体");

@@ -9,7 +9,9 @@
 
 std::unique_ptr<TFormWindow> THeadlessBackend::ShowForm(TForm*) { return nullptr; }
 
-std::optional<std::string> THeadlessBackend::ChooseFile(const TFileDialogRequest&) { return TakeDialogAnswer(); }
+std::optional<std::string> THeadlessBackend::ChooseFile(const TFileDialogRequest&) {
+  return TakeDialogAnswer();
+}
 
 std::optional<std::string> THeadlessBackend::ChooseFolder(const std::string&) { return TakeDialogAnswer(); }
 

@@ -55,8 +55,9 @@ fs::path WinToHostPath(const std::string& path) {
 }
 
 std::string DialogAnswerPath(const std::string& answer, const std::string& folder) {
-  bool absolute = answer[0] == '/' || answer[0] == '\\' ||
-                  (answer.size() >= 2 && answer[1] == ':' && std::isalpha(static_cast<unsigned char>(answer[0])));
+  bool absolute =
+      answer[0] == '/' || answer[0] == '\\' ||
+      (answer.size() >= 2 && answer[1] == ':' && std::isalpha(static_cast<unsigned char>(answer[0])));
   if (absolute) return win::FullWinPath(answer);
   return win::FullWinPath(folder + "\\" + answer);
 }

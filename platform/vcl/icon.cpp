@@ -17,7 +17,8 @@ constexpr size_t kInfoHeaderSize = 40;
 // An icon's image is a device-independent bitmap of twice its height: the colours, then a
 // 1-bit mask (1 = transparent), both bottom-up. The colours become a BMP file of their own.
 void TIcon::ReadData(const std::string& data) {
-  if (data.size() < kDirectorySize + kEntrySize || Le16(data, 0) != 0 || Le16(data, 2) != 1 || Le16(data, 4) == 0) {
+  if (data.size() < kDirectorySize + kEntrySize || Le16(data, 0) != 0 || Le16(data, 2) != 1 ||
+      Le16(data, 4) == 0) {
     Invalid();
   }
   const size_t size = Le32(data, kDirectorySize + 8), offset = Le32(data, kDirectorySize + 12);

@@ -41,21 +41,18 @@ bool ParseInteger(const std::string& text, int* value) {
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
                                  const std::string& default_value) const {
   char buffer[kValueBufferSize];
-  DWORD length = GetPrivateProfileStringA(section.c_str(), ident.c_str(), default_value.c_str(),
-                                          buffer, kValueBufferSize, file_name_.c_str());
+  DWORD length = GetPrivateProfileStringA(section.c_str(), ident.c_str(), default_value.c_str(), buffer,
+                                          kValueBufferSize, file_name_.c_str());
   return std::string(buffer, length);
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& ident,
-                           const std::string& value) {
-  if (!WritePrivateProfileStringA(section.c_str(), ident.c_str(), value.c_str(),
-                                  file_name_.c_str())) {
+void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+  if (!WritePrivateProfileStringA(section.c_str(), ident.c_str(), value.c_str(), file_name_.c_str())) {
     throw Exception("Unable to write to " + file_name_);
   }
 }
 
-int TIniFile::ReadInteger(const std::string& section, const std::string& ident,
-                          int default_value) const {
+int TIniFile::ReadInteger(const std::string& section, const std::string& ident, int default_value) const {
   int value = 0;
   return ParseInteger(ReadString(section, ident, ""), &value) ? value : default_value;
 }

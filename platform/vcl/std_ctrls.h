@@ -8,16 +8,16 @@
 
 class TLabel : public TControl {
  public:
-  using TControl::TControl;
   using TControl::Caption;
+  using TControl::TControl;
 
   bool ReadProperty(const TReader& reader, const std::string& name, const TFormValue& value) override;
 };
 
 class TButton : public TControl {
  public:
-  using TControl::TControl;
   using TControl::Caption;
+  using TControl::TControl;
   TNotifyEvent OnClick;
 
   // What a press of the button does: the OnClick handler, if one is assigned.

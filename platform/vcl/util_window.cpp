@@ -4,7 +4,9 @@
 
 namespace {
 
-TWndMethod* MethodOf(HWND window) { return reinterpret_cast<TWndMethod*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
+TWndMethod* MethodOf(HWND window) {
+  return reinterpret_cast<TWndMethod*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
 
 LRESULT UtilWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   TWndMethod* method = MethodOf(window);
@@ -33,7 +35,8 @@ HWND AllocateHWnd(TWndMethod method) {
   static const bool registered = (RegisterUtilWindowClass(), true);
   (void)registered;
   HWND window = CreateWindowExA(0, kUtilWindowClass, "", WS_POPUP, 0, 0, 0, 0, 0, 0, 0, nullptr);
-  if (window) SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TWndMethod(std::move(method))));
+  if (window)
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TWndMethod(std::move(method))));
   return window;
 }
 

@@ -13,8 +13,7 @@ class Deadline {
   static constexpr DWORD kNever = 0xFFFFFFFF;
 
   explicit Deadline(DWORD milliseconds)
-      : infinite_(milliseconds == kNever),
-        end_(Clock::now() + std::chrono::milliseconds(milliseconds)) {}
+      : infinite_(milliseconds == kNever), end_(Clock::now() + std::chrono::milliseconds(milliseconds)) {}
 
   bool Passed() const { return !infinite_ && Clock::now() >= end_; }
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/win/files/host_files.h"
 #include "platform/win/base/last_error.h"
+#include "platform/win/files/host_files.h"
 #include "platform/win/files/win_path.h"
 
 namespace {

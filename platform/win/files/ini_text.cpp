@@ -9,8 +9,7 @@ namespace win {
 namespace {
 
 std::string Unquote(const std::string& value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
     return value.substr(1, value.size() - 2);
   }
   return value;
@@ -35,8 +34,8 @@ IniText::IniText(const std::string& text) {
     std::string trimmed = TrimBlanks(raw);
     if (!trimmed.empty() && trimmed.front() == '[') {
       size_t close = trimmed.find(']');
-      line.section = TrimBlanks(trimmed.substr(1, close == std::string::npos ? std::string::npos
-                                                                             : close - 1));
+      line.section =
+          TrimBlanks(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
       if (line.section.empty()) line.section = " ";  // "[]" is a header all the same
     } else if (!trimmed.empty() && trimmed.front() != ';') {
       size_t equals = trimmed.find('=');

@@ -5,8 +5,9 @@
 namespace {
 
 TEST(IniText, ReadsByTheProfileRules) {
-  win::IniText ini("; comment\r\n[Settings]\r\n  ShellHandle = 42 \r\nShellName=\"C:\\A B.OVX\"\r\n"
-                   "Empty=\r\n[other]\r\nkey=1\r\n");
+  win::IniText ini(
+      "; comment\r\n[Settings]\r\n  ShellHandle = 42 \r\nShellName=\"C:\\A B.OVX\"\r\n"
+      "Empty=\r\n[other]\r\nkey=1\r\n");
   EXPECT_EQ(ini.Get("settings", "shellhandle"), "42");
   EXPECT_EQ(ini.Get(" SETTINGS ", "ShellName"), "C:\\A B.OVX");
   EXPECT_EQ(ini.Get("Settings", "Empty"), "");

@@ -1,18 +1,18 @@
 #include "platform/win/files/machine.h"
 
-#include <charconv>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <charconv>
 
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/win/files/host_files.h"
 #include "platform/win/base/ascii.h"
+#include "platform/win/files/host_files.h"
 #include "platform/win/files/ini_text.h"
 #include "platform/win/files/program_files.h"
 
@@ -77,8 +77,9 @@ std::optional<Machine> Machine::Load(const fs::path& dir, std::string* error) {
   }
   machine.version_.nt = ini.Get("machine", "family").value_or(version->nt ? "NT" : "9x") == "NT";
   machine.windows_dir_ = ini.Get("folders", "windows").value_or("C:\\WINDOWS");
-  machine.system_dir_ = ini.Get("folders", "system").value_or(
-      machine.windows_dir_ + (machine.version_.nt ? "\\SYSTEM32" : "\\SYSTEM"));
+  machine.system_dir_ =
+      ini.Get("folders", "system")
+          .value_or(machine.windows_dir_ + (machine.version_.nt ? "\\SYSTEM32" : "\\SYSTEM"));
   machine.program_dir_ = ini.Get("folders", "program").value_or("C:\\KELVOFAX\\");
   for (const std::string& letter : ini.Keys("drives")) {
     if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0]))) continue;
@@ -172,11 +173,13 @@ namespace {
 bool CreateDefaultMachine(const fs::path& dir, std::string* error) {
   fs::path programs = RunningProgramDir();
   fs::path maker = programs / "winmachine";
-  if (programs.empty() || access(maker.c_str(), X_OK) != 0) return CreateMachine(dir, *FindWindowsVersion("98"), error);
+  if (programs.empty() || access(maker.c_str(), X_OK) != 0)
+    return CreateMachine(dir, *FindWindowsVersion("98"), error);
   std::error_code ec;
   fs::create_directories(dir.parent_path(), ec);
   std::string program = maker.string(), target = dir.string();
-  char* argv[] = {program.data(), const_cast<char*>("init"), target.data(), const_cast<char*>("--windows"),
+  char* argv[] = {program.data(),          const_cast<char*>("init"),
+                  target.data(),           const_cast<char*>("--windows"),
                   const_cast<char*>("98"), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

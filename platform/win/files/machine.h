@@ -10,12 +10,12 @@ namespace win {
 
 // The Windows versions a machine can be made as.
 struct WindowsVersion {
-  std::string name;      // "98", "me", "nt351", "nt4", "xp"
-  bool nt;               // NT family
+  std::string name;  // "98", "me", "nt351", "nt4", "xp"
+  bool nt;           // NT family
   unsigned major;
   unsigned minor;
   unsigned build;
-  std::string csd;       // service-pack text
+  std::string csd;  // service-pack text
 };
 
 // The versions `winmachine init` knows, in a fixed order.
@@ -49,8 +49,7 @@ class Machine {
 };
 
 // Makes a fresh machine in DIR (folders and machine.ini); false and a reason on failure.
-bool CreateMachine(const std::filesystem::path& dir, const WindowsVersion& version,
-                   std::string* error);
+bool CreateMachine(const std::filesystem::path& dir, const WindowsVersion& version, std::string* error);
 
 // The machine this process works on; set once by the program (or a test) at start.
 const Machine& CurrentMachine();

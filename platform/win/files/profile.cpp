@@ -52,18 +52,16 @@ std::string WithoutTrailingBlanks(const char* text) {
 
 }  // namespace
 
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* default_value,
-                               char* buffer, DWORD size, const char* file_name) {
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* default_value, char* buffer,
+                               DWORD size, const char* file_name) {
   if (!buffer || size == 0) return 0;
   win::IniText ini = win::ReadProfile(FileNameOf(file_name));
   if (!section) return CopyNameList(ini.Sections(), buffer, size);
   if (!key) return CopyNameList(ini.Keys(section), buffer, size);
-  return CopyValue(ini.Get(section, key).value_or(WithoutTrailingBlanks(default_value)), buffer,
-                   size);
+  return CopyValue(ini.Get(section, key).value_or(WithoutTrailingBlanks(default_value)), buffer, size);
 }
 
-UINT GetPrivateProfileIntA(const char* section, const char* key, int default_value,
-                           const char* file_name) {
+UINT GetPrivateProfileIntA(const char* section, const char* key, int default_value, const char* file_name) {
   if (!section || !key) return static_cast<UINT>(default_value);
   std::string value = win::ReadProfile(FileNameOf(file_name)).Get(section, key).value_or("");
   if (value.empty()) return static_cast<UINT>(default_value);
@@ -96,8 +94,8 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
   return TRUE;
 }
 
-DWORD GetProfileStringA(const char* section, const char* key, const char* default_value,
-                        char* buffer, DWORD size) {
+DWORD GetProfileStringA(const char* section, const char* key, const char* default_value, char* buffer,
+                        DWORD size) {
   return GetPrivateProfileStringA(section, key, default_value, buffer, size, kUserProfile);
 }
 

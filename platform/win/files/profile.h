@@ -10,13 +10,12 @@
 // returns its length. A missing key gives the default (null: empty) without trailing blanks.
 // A null section lists the section names and a null key the section's key names, each
 // zero-terminated and the list ended by one more zero; a list cut short returns size - 2.
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* default_value,
-                               char* buffer, DWORD size, const char* file_name);
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* default_value, char* buffer,
+                               DWORD size, const char* file_name);
 
 // The leading decimal number of a key's value (0 when it starts with none); the default when the
 // key is missing or empty. Negative numbers come back in two's complement.
-UINT GetPrivateProfileIntA(const char* section, const char* key, int default_value,
-                           const char* file_name);
+UINT GetPrivateProfileIntA(const char* section, const char* key, int default_value, const char* file_name);
 
 // Sets a key, adding the file, section or key as needed. A null value deletes the key, a null
 // key the whole section, and a null section only flushes the file (nothing is held back, so
@@ -25,6 +24,6 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
                                 const char* file_name);
 
 // The same on the user profile, WIN.INI in the Windows folder.
-DWORD GetProfileStringA(const char* section, const char* key, const char* default_value,
-                        char* buffer, DWORD size);
+DWORD GetProfileStringA(const char* section, const char* key, const char* default_value, char* buffer,
+                        DWORD size);
 BOOL WriteProfileStringA(const char* section, const char* key, const char* value);

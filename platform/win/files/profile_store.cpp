@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/win/files/host_files.h"
 #include "platform/win/base/last_error.h"
+#include "platform/win/files/host_files.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/files/win_path.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/win/files/ini_text.h"
 #include "platform/win/base/win_types.h"
+#include "platform/win/files/ini_text.h"
 
 namespace win {
 

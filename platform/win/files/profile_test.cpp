@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 using test_support::ReadFileBytes;
 using test_support::TempMachine;
 
-std::string Read(const char* section, const char* key, const char* default_value,
-                 const char* file, DWORD size = 256) {
+std::string Read(const char* section, const char* key, const char* default_value, const char* file,
+                 DWORD size = 256) {
   std::vector<char> buffer(size, 'x');
   DWORD length = GetPrivateProfileStringA(section, key, default_value, buffer.data(), size, file);
   EXPECT_EQ(buffer[length], '\0');
@@ -52,13 +52,12 @@ TEST_F(Profile, ReadsByThePlatformsRules) {
       {"Settings", "ShellName", "", "C:\\A B.OVX"},
       {"Settings", "Single", "", "x"},
       {"Settings", "Empty", "unused", ""},
-      {"OTHER", "Key", "", "1"},            // LF-only lines read as well
+      {"OTHER", "Key", "", "1"},              // LF-only lines read as well
       {"Settings", "key", "none  ", "none"},  // defaults lose their trailing blanks
       {"Missing", "x", nullptr, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Read(c.section, c.key, c.default_value, "TEST.INI"), c.expected)
-        << c.section << "/" << c.key;
+    EXPECT_EQ(Read(c.section, c.key, c.default_value, "TEST.INI"), c.expected) << c.section << "/" << c.key;
   }
   EXPECT_EQ(Read("Settings", "ShellName", "", "test.ini", 5), "C:\\A");  // cut to size - 1
   EXPECT_EQ(Read("Settings", "x", "default", "NOFILE.INI"), "default");
@@ -68,7 +67,7 @@ TEST_F(Profile, ReadsIntegers) {
   WriteHost(windows / "n.ini",
             "[n]\r\nplain=1024\r\nblanks=  7  \r\ntail=12abc\r\nword=abc\r\nempty=\r\nminus=-1\r\n");
   const std::pair<const char*, UINT> cases[] = {
-      {"plain", 1024}, {"blanks", 7}, {"tail", 12}, {"word", 0},
+      {"plain", 1024}, {"blanks", 7},   {"tail", 12},           {"word", 0},
       {"empty", 99},   {"missing", 99}, {"minus", 0xFFFFFFFFu},
   };
   for (const auto& [key, expected] : cases) {
@@ -97,16 +96,16 @@ TEST_F(Profile, FileNamesWithoutAFolderLiveInTheWindowsFolder) {
   // The user profile is WIN.INI in the Windows folder, found in any letter case.
   WriteHost(windows / "win.ini", "[windows]\r\nload=\r\n");
   EXPECT_TRUE(WriteProfileStringA("Windows", "Device", "Print to Fax,,PRINTFAX:"));
-  EXPECT_EQ(ReadFileBytes(windows / "win.ini"),
-            "[windows]\r\nload=\r\nDevice=Print to Fax,,PRINTFAX:\r\n");
+  EXPECT_EQ(ReadFileBytes(windows / "win.ini"), "[windows]\r\nload=\r\nDevice=Print to Fax,,PRINTFAX:\r\n");
   char buffer[64];
   EXPECT_EQ(GetProfileStringA("WINDOWS", "device", "", buffer, sizeof buffer), 23u);
   EXPECT_STREQ(buffer, "Print to Fax,,PRINTFAX:");
 }
 
 TEST_F(Profile, WritesSetDeleteAndFlush) {
-  WriteHost(windows / "OVXPDENG.INI", "; mine\r\n[Settings]\r\nShellHandle=5\r\nAutoExec=x\r\n"
-                                      "\r\n[Other]\r\nk=v\r\n");
+  WriteHost(windows / "OVXPDENG.INI",
+            "; mine\r\n[Settings]\r\nShellHandle=5\r\nAutoExec=x\r\n"
+            "\r\n[Other]\r\nk=v\r\n");
   EXPECT_TRUE(WritePrivateProfileStringA("settings", "SHELLHANDLE", "", "ovxpdeng.ini"));
   EXPECT_TRUE(WritePrivateProfileStringA("Settings", "ShellName", "C:\\X.OVX", "ovxpdeng.ini"));
   EXPECT_TRUE(WritePrivateProfileStringA("Settings", "AutoExec", nullptr, "ovxpdeng.ini"));

@@ -159,8 +159,7 @@ int Rename(const std::string& old_win_name, const std::string& new_win_name) {
 bool Exists(const std::string& win_name) {
   win::ResolvedPath path = win::ResolveWinPath(win_name);
   struct stat info {};
-  return path.error == 0 && path.exists && ::stat(path.host.c_str(), &info) == 0 &&
-         !S_ISDIR(info.st_mode);
+  return path.error == 0 && path.exists && ::stat(path.host.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 }  // namespace rtl

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/win/files/code_page.h"
 #include "platform/win/base/ascii.h"
+#include "platform/win/files/code_page.h"
 #include "platform/win/files/internal/io_errors.h"
 #include "platform/win/files/machine.h"
 
@@ -148,9 +148,13 @@ bool Ascii(const std::string& text) {
 
 }  // namespace
 
-std::string HostNameOf(const std::string& win_name) { return Ascii(win_name) ? win_name : AnsiToUtf8(win_name); }
+std::string HostNameOf(const std::string& win_name) {
+  return Ascii(win_name) ? win_name : AnsiToUtf8(win_name);
+}
 
-std::string WinNameOf(const std::string& host_name) { return Ascii(host_name) ? host_name : Utf8ToAnsi(host_name); }
+std::string WinNameOf(const std::string& host_name) {
+  return Ascii(host_name) ? host_name : Utf8ToAnsi(host_name);
+}
 
 std::string WinFolderOf(const std::string& path) {
   size_t cut = path.find_last_of("\\:/");

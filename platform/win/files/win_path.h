@@ -15,9 +15,9 @@ namespace win {
 std::string FullWinPath(const std::string& path);
 
 struct ResolvedPath {
-  int error = 0;                  // 0, or the run time's error number (3: folder missing)
-  std::filesystem::path host;     // the host path of the entry, valid when error is 0
-  bool exists = false;            // the last component exists
+  int error = 0;               // 0, or the run time's error number (3: folder missing)
+  std::filesystem::path host;  // the host path of the entry, valid when error is 0
+  bool exists = false;         // the last component exists
 };
 
 // Resolves a Windows path; every folder on the way must exist, the last component need not.

@@ -8,10 +8,10 @@
 
 #include "platform/win/base/ascii.h"
 #include "platform/win/files/machine.h"
+#include "platform/win/files/win_path.h"
 #include "platform/win/kernel/handle_api.h"
 #include "platform/win/kernel/process.h"
 #include "platform/win/kernel/synch_api.h"
-#include "platform/win/files/win_path.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
   STARTUPINFOA startup{};
   startup.cb = kStartupInfoSize;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(program->c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessA(program->c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
     std::printf("Bad command or file name\n");
     return 1;
   }

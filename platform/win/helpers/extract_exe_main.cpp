@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     std::printf("ERROR: Could not find cabinet file %s\n", options.cabinet.c_str());
     return 1;
   }
-  std::string folder = win::FullWinPath(options.folder.empty() ? win::GetCurrentWinDirectory() : options.folder);
+  std::string folder =
+      win::FullWinPath(options.folder.empty() ? win::GetCurrentWinDirectory() : options.folder);
   win::ResolvedPath target = win::ResolveWinPath(folder);
   std::error_code ec;
   if (target.error != 0 || !fs::is_directory(target.host, ec)) {

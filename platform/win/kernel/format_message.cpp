@@ -51,8 +51,9 @@ constexpr SystemMessage kSystemMessages[] = {
     {234, "More data is available.\r\n"},
     {298, "Too many posts were made to a semaphore.\r\n"},
     {535, "There is a process on other end of the pipe.\r\n"},
-    {995, "The I/O operation has been aborted because of either a thread exit or an application "
-          "request.\r\n"},
+    {995,
+     "The I/O operation has been aborted because of either a thread exit or an application "
+     "request.\r\n"},
     {996, "Overlapped I/O event is not in a signaled state.\r\n"},
     {997, "Overlapped I/O operation is in progress.\r\n"},
     {1795, "The specified printer driver is already installed.\r\n"},
@@ -79,9 +80,9 @@ static_assert(SortedById());
 
 const SystemMessage* FindSystemMessage(DWORD id) {
   const SystemMessage* end = std::end(kSystemMessages);
-  const SystemMessage* found = std::lower_bound(
-      std::begin(kSystemMessages), end, id,
-      [](const SystemMessage& message, DWORD wanted) { return message.id < wanted; });
+  const SystemMessage* found =
+      std::lower_bound(std::begin(kSystemMessages), end, id,
+                       [](const SystemMessage& message, DWORD wanted) { return message.id < wanted; });
   return found != end && found->id == id ? found : nullptr;
 }
 

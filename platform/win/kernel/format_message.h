@@ -14,8 +14,8 @@ constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 // error set for an unknown number (ERROR_MR_MID_NOT_FOUND), a buffer too small
 // (ERROR_INSUFFICIENT_BUFFER) or other flags (ERROR_INVALID_PARAMETER). There is one language,
 // so any language asked for gets it; the texts hold no inserts.
-DWORD FormatMessageA(DWORD flags, const void* source, DWORD message_id, DWORD language_id,
-                     char* buffer, DWORD size, va_list* arguments);
+DWORD FormatMessageA(DWORD flags, const void* source, DWORD message_id, DWORD language_id, char* buffer,
+                     DWORD size, va_list* arguments);
 
 namespace win {
 

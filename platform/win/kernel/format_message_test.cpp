@@ -10,8 +10,8 @@ namespace {
 
 std::string SystemText(DWORD id, DWORD size = 512) {
   std::string buffer(size, 'x');
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, id, 0, buffer.data(), size, nullptr);
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, id, 0,
+                                buffer.data(), size, nullptr);
   if (length > 0) {
     EXPECT_EQ(buffer[length], '\0');
   }

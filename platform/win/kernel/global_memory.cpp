@@ -20,8 +20,8 @@ HGLOBAL next_handle = 0x10;
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
-  void* address = (flags & GMEM_ZEROINIT) ? std::calloc(1, bytes ? bytes : 1)
-                                          : std::malloc(bytes ? bytes : 1);
+  void* address =
+      (flags & GMEM_ZEROINIT) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
   if (!address) return 0;
   std::lock_guard lock(blocks_mutex);
   HGLOBAL handle = next_handle;

@@ -3,8 +3,8 @@
 #include <map>
 #include <mutex>
 
-#include "platform/win/kernel/handle_api.h"
 #include "platform/win/base/last_error.h"
+#include "platform/win/kernel/handle_api.h"
 
 namespace win {
 

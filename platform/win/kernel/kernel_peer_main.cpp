@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/win/kernel/handle_api.h"
 #include "platform/win/base/last_error.h"
 #include "platform/win/files/machine.h"
+#include "platform/win/kernel/handle_api.h"
 #include "platform/win/kernel/synch_api.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,12 +13,12 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/win/kernel/kernel_object.h"
 #include "platform/win/base/last_error.h"
+#include "platform/win/base/unique_fd.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/files/search_path.h"
-#include "platform/win/base/unique_fd.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/kernel/kernel_object.h"
 
 extern char** environ;
 
@@ -70,7 +70,11 @@ bool HostRunnable(const std::string& host) {
   if (fd < 0) return false;
   ssize_t got = ::read(fd, magic, sizeof magic);
   ::close(fd);
-  return (got == 4 && std::memcmp(magic, "\x7F" "ELF", 4) == 0) || (got >= 2 && magic[0] == '#' && magic[1] == '!');
+  return (got == 4 && std::memcmp(magic,
+                                  "\x7F"
+                                  "ELF",
+                                  4) == 0) ||
+         (got >= 2 && magic[0] == '#' && magic[1] == '!');
 }
 
 // The caller's environment with the machine and the current directory handed down.
@@ -121,7 +125,8 @@ pid_t Launch(const std::string& program, std::vector<std::string> argv, std::vec
         ::dup2(null, 2);
       }
     }
-    if (::chdir(host_directory.c_str()) == 0) ::execve(program.c_str(), argv_pointers.data(), env_pointers.data());
+    if (::chdir(host_directory.c_str()) == 0)
+      ::execve(program.c_str(), argv_pointers.data(), env_pointers.data());
     int error = errno;
     ssize_t ignored = ::write(report[1], &error, sizeof error);
     (void)ignored;
@@ -150,9 +155,8 @@ BOOL Fail(DWORD error) {
 }  // namespace
 
 BOOL CreateProcessA(const char* lpApplicationName, char* lpCommandLine, SECURITY_ATTRIBUTES*,
-                    SECURITY_ATTRIBUTES*, BOOL, DWORD dwCreationFlags, void*,
-                    const char* lpCurrentDirectory, STARTUPINFOA*,
-                    PROCESS_INFORMATION* lpProcessInformation) {
+                    SECURITY_ATTRIBUTES*, BOOL, DWORD dwCreationFlags, void*, const char* lpCurrentDirectory,
+                    STARTUPINFOA*, PROCESS_INFORMATION* lpProcessInformation) {
   std::vector<std::string> words = win::SplitCommandLine(lpCommandLine ? lpCommandLine : "");
   std::string program_name = lpApplicationName ? lpApplicationName : (words.empty() ? "" : words[0]);
   if (program_name.empty() || !lpProcessInformation) return Fail(ERROR_INVALID_PARAMETER);
@@ -163,7 +167,8 @@ BOOL CreateProcessA(const char* lpApplicationName, char* lpCommandLine, SECURITY
   if (!host.exists) return Fail(ERROR_FILE_NOT_FOUND);
   if (!HostRunnable(host.host.string())) return Fail(ERROR_BAD_EXE_FORMAT);
 
-  std::string directory = lpCurrentDirectory ? win::FullWinPath(lpCurrentDirectory) : win::GetCurrentWinDirectory();
+  std::string directory =
+      lpCurrentDirectory ? win::FullWinPath(lpCurrentDirectory) : win::GetCurrentWinDirectory();
   win::ResolvedPath host_directory = win::ResolveWinPath(directory);
   if (host_directory.error != 0 || !host_directory.exists) return Fail(ERROR_PATH_NOT_FOUND);
 

@@ -8,10 +8,10 @@
 
 #include <fstream>
 
-#include "platform/win/kernel/handle_api.h"
 #include "platform/win/base/last_error.h"
-#include "platform/win/kernel/synch_api.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/kernel/handle_api.h"
+#include "platform/win/kernel/synch_api.h"
 #include "tests/support/platform/temp_machine.h"
 
 namespace {
@@ -20,10 +20,11 @@ class CreateProcessTest : public ::testing::Test {
  protected:
   CreateProcessTest() {
     // A program of the machine: it writes its current directory and arguments beside itself.
-    Write("C:\\WINDOWS\\TOOL.EXE",
-          "#!/bin/sh\nprintf '%s|%s|%s' \"$KELVOFAX_CURRENT_DIR\" \"$1\" \"$2\" > \"$(dirname \"$0\")/out.txt\"\n"
-          "exit 3\n",
-          0755);
+    Write(
+        "C:\\WINDOWS\\TOOL.EXE",
+        "#!/bin/sh\nprintf '%s|%s|%s' \"$KELVOFAX_CURRENT_DIR\" \"$1\" \"$2\" > \"$(dirname \"$0\")/out.txt\"\n"
+        "exit 3\n",
+        0755);
     Write("C:\\WINDOWS\\DATA.EXE", "MZ not for this host", 0755);
     win::SetCurrentWinDirectory("C:\\KELVOFAX");
   }
@@ -36,8 +37,8 @@ class CreateProcessTest : public ::testing::Test {
     STARTUPINFOA startup{};
     startup.cb = kStartupInfoSize;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+                        &startup, &process)) {
       return std::nullopt;
     }
     EXPECT_EQ(WaitForSingleObject(process.hThread, INFINITE), WAIT_OBJECT_0);

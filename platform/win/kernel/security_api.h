@@ -33,8 +33,7 @@ constexpr WORD SE_DACL_DEFAULTED = 0x0008;
 BOOL InitializeSecurityDescriptor(void* pSecurityDescriptor, DWORD dwRevision);
 // Sets the access list. Only a null list is understood (present: everyone; absent: the
 // default); a real list fails with ERROR_INVALID_ACL.
-BOOL SetSecurityDescriptorDacl(void* pSecurityDescriptor, BOOL bDaclPresent, ACL* pDacl,
-                               BOOL bDaclDefaulted);
+BOOL SetSecurityDescriptorDacl(void* pSecurityDescriptor, BOOL bDaclPresent, ACL* pDacl, BOOL bDaclDefaulted);
 
 namespace win {
 

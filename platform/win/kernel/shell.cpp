@@ -55,7 +55,8 @@ intptr_t ShellExecuteA(intptr_t, const char* operation, const char* file, const 
   for (std::string word; words >> word;) arguments.push_back(word);
   std::string host_directory;
   if (directory && *directory) host_directory = win::ResolveWinPath(directory).host.string();
-  if (!StartDetached(program.host.string(), arguments, win::CurrentMachine().Dir().string(), host_directory)) {
+  if (!StartDetached(program.host.string(), arguments, win::CurrentMachine().Dir().string(),
+                     host_directory)) {
     return SE_ERR_ACCESSDENIED;
   }
   return 33;

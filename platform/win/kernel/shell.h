@@ -12,5 +12,5 @@ constexpr intptr_t SE_ERR_NOASSOC = 31;
 // "open" of a program (a Windows path of the machine, or a host path) starts it in the
 // background with the machine handed down; its parameters are split at blanks. Above 32 on
 // success, else one of the SE_ERR values.
-intptr_t ShellExecuteA(intptr_t window, const char* operation, const char* file,
-                       const char* parameters, const char* directory, int show);
+intptr_t ShellExecuteA(intptr_t window, const char* operation, const char* file, const char* parameters,
+                       const char* directory, int show);

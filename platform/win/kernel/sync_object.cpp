@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/win/base/last_error.h"
 #include "platform/win/files/file_lock.h"
 #include "platform/win/files/host_files.h"
 #include "platform/win/kernel/kernel_names.h"
-#include "platform/win/base/last_error.h"
 
 namespace win {
 
@@ -23,9 +23,7 @@ namespace {
 constexpr off_t kPresenceByte = 0;
 constexpr off_t kGuardByte = 1;
 
-bool SameFamily(SyncKind a, SyncKind b) {
-  return (a == SyncKind::kSemaphore) == (b == SyncKind::kSemaphore);
-}
+bool SameFamily(SyncKind a, SyncKind b) { return (a == SyncKind::kSemaphore) == (b == SyncKind::kSemaphore); }
 
 std::string RecordText(SyncKind kind, DWORD maximum) {
   switch (kind) {
@@ -78,8 +76,8 @@ bool Fill(TokenPipe& tokens, DWORD initial, DWORD maximum) {
 }
 
 // Joins or makes the named object; `settings` null means join only.
-std::shared_ptr<SyncObject> Named(const std::string& name, SyncKind family,
-                                  const SyncSettings* settings, bool* existed, DWORD* error) {
+std::shared_ptr<SyncObject> Named(const std::string& name, SyncKind family, const SyncSettings* settings,
+                                  bool* existed, DWORD* error) {
   std::optional<std::string> escaped = EscapedName(name);
   if (!escaped) {
     *error = ERROR_FILENAME_EXCED_RANGE;
@@ -142,10 +140,9 @@ class SyncObject::Guard {
  public:
   explicit Guard(SyncObject& object)
       : lock_(object.mutex_),
-        record_lock_(object.record_.Valid() ? std::optional<ByteLock>(std::in_place,
-                                                                      object.record_.Get(),
-                                                                      kGuardByte)
-                                            : std::nullopt) {}
+        record_lock_(object.record_.Valid()
+                         ? std::optional<ByteLock>(std::in_place, object.record_.Get(), kGuardByte)
+                         : std::nullopt) {}
 
  private:
   std::lock_guard<std::mutex> lock_;
@@ -162,18 +159,15 @@ std::shared_ptr<SyncObject> SyncObject::NewLocal(const SyncSettings& settings, D
     *error = ERROR_INVALID_PARAMETER;
     return nullptr;
   }
-  return std::make_shared<SyncObject>(settings.kind, settings.maximum, std::move(*tokens),
-                                      UniqueFd());
+  return std::make_shared<SyncObject>(settings.kind, settings.maximum, std::move(*tokens), UniqueFd());
 }
 
-std::shared_ptr<SyncObject> SyncObject::CreateNamed(const std::string& name,
-                                                    const SyncSettings& settings, bool* existed,
-                                                    DWORD* error) {
+std::shared_ptr<SyncObject> SyncObject::CreateNamed(const std::string& name, const SyncSettings& settings,
+                                                    bool* existed, DWORD* error) {
   return Named(name, settings.kind, &settings, existed, error);
 }
 
-std::shared_ptr<SyncObject> SyncObject::OpenNamed(const std::string& name, SyncKind family,
-                                                  DWORD* error) {
+std::shared_ptr<SyncObject> SyncObject::OpenNamed(const std::string& name, SyncKind family, DWORD* error) {
   bool existed = false;
   return Named(name, family, nullptr, &existed, error);
 }

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/win/kernel/kernel_object.h"
-#include "platform/win/kernel/internal/token_pipe.h"
 #include "platform/win/base/unique_fd.h"
+#include "platform/win/kernel/internal/token_pipe.h"
+#include "platform/win/kernel/kernel_object.h"
 
 namespace win {
 
@@ -37,12 +37,10 @@ class SyncObject : public WaitableObject {
   // The machine's object of that name, made from the settings when it does not exist. An
   // existing object keeps its own count and maximum; *existed tells which happened. An object of
   // the other family (event, semaphore) under the name fails with ERROR_INVALID_HANDLE.
-  static std::shared_ptr<SyncObject> CreateNamed(const std::string& name,
-                                                 const SyncSettings& settings, bool* existed,
-                                                 DWORD* error);
+  static std::shared_ptr<SyncObject> CreateNamed(const std::string& name, const SyncSettings& settings,
+                                                 bool* existed, DWORD* error);
   // The machine's existing object; ERROR_FILE_NOT_FOUND when there is none.
-  static std::shared_ptr<SyncObject> OpenNamed(const std::string& name, SyncKind family,
-                                               DWORD* error);
+  static std::shared_ptr<SyncObject> OpenNamed(const std::string& name, SyncKind family, DWORD* error);
 
   SyncObject(SyncKind kind, DWORD maximum, TokenPipe tokens, UniqueFd record);
 

@@ -19,9 +19,9 @@ bool IsNamed(const char* name) { return name != nullptr && *name != '\0'; }
 HANDLE MakeObject(const SyncSettings& settings, const char* name) {
   DWORD error = ERROR_SUCCESS;
   bool existed = false;
-  std::shared_ptr<SyncObject> object =
-      IsNamed(name) ? SyncObject::CreateNamed(name, settings, &existed, &error)
-                    : SyncObject::NewLocal(settings, &error);
+  std::shared_ptr<SyncObject> object = IsNamed(name)
+                                           ? SyncObject::CreateNamed(name, settings, &existed, &error)
+                                           : SyncObject::NewLocal(settings, &error);
   if (!object) {
     SetLastError(error);
     return 0;
@@ -42,10 +42,10 @@ std::shared_ptr<SyncObject> EventOf(HANDLE handle) {
 
 }  // namespace
 
-HANDLE CreateEventA(SECURITY_ATTRIBUTES* lpEventAttributes, BOOL bManualReset,
-                    BOOL bInitialState, const char* lpName) {
-  SyncSettings settings{bManualReset ? SyncKind::kManualEvent : SyncKind::kAutoEvent,
-                        bInitialState ? 1u : 0u, 1, win::HostModeFor(lpEventAttributes)};
+HANDLE CreateEventA(SECURITY_ATTRIBUTES* lpEventAttributes, BOOL bManualReset, BOOL bInitialState,
+                    const char* lpName) {
+  SyncSettings settings{bManualReset ? SyncKind::kManualEvent : SyncKind::kAutoEvent, bInitialState ? 1u : 0u,
+                        1, win::HostModeFor(lpEventAttributes)};
   return MakeObject(settings, lpName);
 }
 
@@ -63,16 +63,15 @@ BOOL ResetEvent(HANDLE hEvent) {
   return TRUE;
 }
 
-HANDLE CreateSemaphoreA(SECURITY_ATTRIBUTES* lpSemaphoreAttributes, LONG lInitialCount,
-                        LONG lMaximumCount, const char* lpName) {
+HANDLE CreateSemaphoreA(SECURITY_ATTRIBUTES* lpSemaphoreAttributes, LONG lInitialCount, LONG lMaximumCount,
+                        const char* lpName) {
   if (lMaximumCount <= 0 || static_cast<DWORD>(lMaximumCount) > win::kLargestSemaphoreCount ||
       lInitialCount < 0 || lInitialCount > lMaximumCount) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   SyncSettings settings{SyncKind::kSemaphore, static_cast<DWORD>(lInitialCount),
-                        static_cast<DWORD>(lMaximumCount),
-                        win::HostModeFor(lpSemaphoreAttributes)};
+                        static_cast<DWORD>(lMaximumCount), win::HostModeFor(lpSemaphoreAttributes)};
   return MakeObject(settings, lpName);
 }
 
@@ -114,8 +113,7 @@ DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
   return WaitForMultipleObjects(1, &hHandle, FALSE, dwMilliseconds);
 }
 
-DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll,
-                             DWORD dwMilliseconds) {
+DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds) {
   if (nCount == 0 || nCount > MAXIMUM_WAIT_OBJECTS || lpHandles == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
@@ -133,6 +131,5 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
     }
     objects.push_back(std::move(object));
   }
-  return win::WaitOnObjects(objects, bWaitAll ? win::WaitFor::kAll : win::WaitFor::kAny,
-                            dwMilliseconds);
+  return win::WaitOnObjects(objects, bWaitAll ? win::WaitFor::kAll : win::WaitFor::kAny, dwMilliseconds);
 }

@@ -2,8 +2,8 @@
 // shared by every process of the machine and by no other machine; names match exactly.
 #pragma once
 
-#include "platform/win/kernel/security_api.h"
 #include "platform/win/base/win_types.h"
+#include "platform/win/kernel/security_api.h"
 
 constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 258;
@@ -18,15 +18,15 @@ constexpr DWORD EVENT_ALL_ACCESS = 0x001F0003;
 
 // A new event, or the existing one of that name (its own kind and state kept, last error
 // ERROR_ALREADY_EXISTS). 0 on failure.
-HANDLE CreateEventA(SECURITY_ATTRIBUTES* lpEventAttributes, BOOL bManualReset,
-                    BOOL bInitialState, const char* lpName);
+HANDLE CreateEventA(SECURITY_ATTRIBUTES* lpEventAttributes, BOOL bManualReset, BOOL bInitialState,
+                    const char* lpName);
 BOOL SetEvent(HANDLE hEvent);
 BOOL ResetEvent(HANDLE hEvent);
 
 // A new semaphore, or the existing one of that name (its own count and maximum kept, last
 // error ERROR_ALREADY_EXISTS). The maximum may be 1 to 1048576. 0 on failure.
-HANDLE CreateSemaphoreA(SECURITY_ATTRIBUTES* lpSemaphoreAttributes, LONG lInitialCount,
-                        LONG lMaximumCount, const char* lpName);
+HANDLE CreateSemaphoreA(SECURITY_ATTRIBUTES* lpSemaphoreAttributes, LONG lInitialCount, LONG lMaximumCount,
+                        const char* lpName);
 // The existing semaphore of that name, or 0 with ERROR_FILE_NOT_FOUND. The access asked for
 // is not kept per handle: every handle may wait and release.
 HANDLE OpenSemaphoreA(DWORD dwDesiredAccess, BOOL bInheritHandle, const char* lpName);
@@ -39,5 +39,4 @@ BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LONG* lpPreviousCou
 // the other and given back when one of them cannot be had, so another waiter may find a count
 // gone for that moment.
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
-DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll,
-                             DWORD dwMilliseconds);
+DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds);

@@ -4,9 +4,9 @@
 
 #include <thread>
 
+#include "platform/win/base/last_error.h"
 #include "platform/win/kernel/handle_api.h"
 #include "platform/win/kernel/kernel_testing.h"
-#include "platform/win/base/last_error.h"
 
 namespace {
 
@@ -105,8 +105,7 @@ TEST(Waits, BadWaitsFail) {
   };
   for (const Case& c : cases) {
     SetLastError(0);
-    EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(c.handles.size()), c.handles.data(), c.all,
-                                     0),
+    EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(c.handles.size()), c.handles.data(), c.all, 0),
               WAIT_FAILED)
         << c.what;
     EXPECT_EQ(GetLastError(), c.error) << c.what;

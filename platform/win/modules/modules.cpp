@@ -8,14 +8,14 @@
 #include <optional>
 #include <vector>
 
-#include "platform/win/files/host_files.h"
 #include "platform/win/base/ascii.h"
 #include "platform/win/base/last_error.h"
+#include "platform/win/files/host_files.h"
 #include "platform/win/files/machine.h"
-#include "platform/win/modules/ne_module.h"
 #include "platform/win/files/program_files.h"
 #include "platform/win/files/search_path.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/modules/ne_module.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ constexpr HMODULE kFirstHandle = 0x1000;
 constexpr HMODULE kHandleStep = 8;
 
 struct LoadedModule {
-  std::string file;        // Windows path, empty for a module loaded by name
-  int loads;               // by LoadLibraryA
-  bool byName;             // by AddLoadedModule: never unloaded
+  std::string file;  // Windows path, empty for a module loaded by name
+  int loads;         // by LoadLibraryA
+  bool byName;       // by AddLoadedModule: never unloaded
   win::FileUseLock in_use;
 };
 
@@ -85,9 +85,7 @@ ModuleStart OpenModuleCode(const std::string& name) {
   return start;
 }
 
-std::string ProgramFile() {
-  return win::CurrentMachine().ProgramDir() + win::kProgramFileName;
-}
+std::string ProgramFile() { return win::CurrentMachine().ProgramDir() + win::kProgramFileName; }
 
 HMODULE Fail(DWORD error) {
   SetLastError(error);
@@ -98,8 +96,8 @@ HMODULE Fail(DWORD error) {
 // table's lock, once the module is in the table, as a library's start runs once it is loaded.
 // A module with code (one loaded by name, or a file that exports entries) fails to load without
 // its code, as a library whose code cannot be found does.
-HMODULE Load(const std::string& name, const std::string& file, const std::filesystem::path& host, bool by_name,
-             bool has_code) {
+HMODULE Load(const std::string& name, const std::string& file, const std::filesystem::path& host,
+             bool by_name, bool has_code) {
   std::lock_guard load(load_mutex);
   HMODULE handle;
   ModuleStart start = OpenModuleCode(name);

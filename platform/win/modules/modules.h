@@ -22,8 +22,8 @@ HMODULE LoadLibraryA(const char* lpLibFileName);
 // start runs when it was not loaded. A second load keeps the first handle. 0 with
 // ERROR_MOD_NOT_FOUND when the module has no code.
 HMODULE AddLoadedModule(const std::string& name);
-// Gives back one LoadLibraryA; the last one unloads the module unless it was loaded by name. FALSE with ERROR_INVALID_HANDLE for a
-// module that is not loaded.
+// Gives back one LoadLibraryA; the last one unloads the module unless it was loaded by name. FALSE with
+// ERROR_INVALID_HANDLE for a module that is not loaded.
 BOOL FreeLibrary(HMODULE hLibModule);
 
 // The handle of a loaded module by its module name, without regard to case; a null name gives

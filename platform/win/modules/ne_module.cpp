@@ -17,9 +17,7 @@ class ByteView {
     return offset <= bytes_.size() && n <= bytes_.size() - offset;
   }
   BYTE Byte(uint64_t offset) const { return bytes_[offset]; }
-  WORD Word(uint64_t offset) const {
-    return static_cast<WORD>(bytes_[offset] | bytes_[offset + 1] << 8);
-  }
+  WORD Word(uint64_t offset) const { return static_cast<WORD>(bytes_[offset] | bytes_[offset + 1] << 8); }
   template <typename Record>
   Record At(uint64_t offset) const {
     Record record;
@@ -48,8 +46,7 @@ std::optional<std::vector<NeName>> ReadNames(const ByteView& view, uint64_t offs
 }
 
 // Fills `entries` from the entry table's bundles; false when a bundle runs past the table.
-bool ReadEntries(const ByteView& view, uint64_t offset, uint64_t end,
-                 std::map<WORD, NeEntry>& entries) {
+bool ReadEntries(const ByteView& view, uint64_t offset, uint64_t end, std::map<WORD, NeEntry>& entries) {
   uint32_t ordinal = 1;
   while (offset < end) {
     const BYTE count = view.Byte(offset);
@@ -74,8 +71,7 @@ bool ReadEntries(const ByteView& view, uint64_t offset, uint64_t end,
 }
 
 // Appends the resources of the table; an empty text, or the reason it cannot be read.
-std::string ReadResources(const ByteView& view, uint64_t offset,
-                          std::vector<NeResource>& resources) {
+std::string ReadResources(const ByteView& view, uint64_t offset, std::vector<NeResource>& resources) {
   if (!view.Has(offset, 2)) return "truncated in the resource table";
   const WORD shift = view.Word(offset);
   // Beyond 16 the 16-bit positions would lie past 4 GB, where no module file reaches.
@@ -95,8 +91,8 @@ std::string ReadResources(const ByteView& view, uint64_t offset,
       const uint64_t data = uint64_t{name.rnOffset} << shift;
       const uint64_t length = uint64_t{name.rnLength} << shift;
       if (!view.Has(data, length)) return "truncated in the resource data";
-      resources.push_back({type.rtTypeID, name.rnID, static_cast<uint32_t>(data),
-                           static_cast<uint32_t>(length)});
+      resources.push_back(
+          {type.rtTypeID, name.rnID, static_cast<uint32_t>(data), static_cast<uint32_t>(length)});
     }
   }
 }
@@ -206,8 +202,7 @@ std::optional<std::string> NeModule::String(WORD id) const {
 std::optional<VersionRecord> NeModule::Version() const {
   for (const NeResource& resource : resources_) {
     if (resource.type == kNeVersionInfo) {
-      return ParseVersionRecord(std::span<const uint8_t>(bytes_).subspan(resource.offset,
-                                                                          resource.length));
+      return ParseVersionRecord(std::span<const uint8_t>(bytes_).subspan(resource.offset, resource.length));
     }
   }
   return std::nullopt;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/base/win_types.h"
 #include "platform/win/modules/internal/ne_format.h"
 #include "platform/win/modules/version_record.h"
-#include "platform/win/base/win_types.h"
 
 namespace win {
 
@@ -23,12 +23,12 @@ struct NeName {
 };
 
 struct NeEntry {
-  BYTE segment;   // 1-based segment number, or kEntryBundleConstant for a constant
+  BYTE segment;  // 1-based segment number, or kEntryBundleConstant for a constant
   WORD offset;
 };
 
 struct NeResource {
-  WORD type;      // as in the table: high bit set for a number
+  WORD type;  // as in the table: high bit set for a number
   WORD id;
   uint32_t offset;  // file position and size, in bytes
   uint32_t length;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/win/files/machine.h"
 
@@ -24,11 +24,11 @@ void PutBytes(std::vector<uint8_t>& bytes, size_t offset, std::initializer_list<
 
 // Offsets of the hand-made module below.
 constexpr size_t kNe = 0x40;
-constexpr size_t kResourceTable = 0x80;   // shift, one type with one resource, end
+constexpr size_t kResourceTable = 0x80;  // shift, one type with one resource, end
 constexpr size_t kResidentNames = 0x99;
 constexpr size_t kEntryTable = 0xAA;
 constexpr size_t kNonResident = 0xBA;
-constexpr size_t kStringData = 0x100;     // 16 counted texts: index 1 is "Hi"
+constexpr size_t kStringData = 0x100;  // 16 counted texts: index 1 is "Hi"
 
 // A small library module laid out by hand: module "TINY", description "tiny module", export
 // ENTRY at ordinal 1 (segment 1, offset 0x10) and ordinal 3 (offset 0x20), and one string-table
@@ -52,8 +52,8 @@ std::vector<uint8_t> TinyModule(WORD shift) {
   PutAt(bytes, kResourceTable, shift);
   PutAt(bytes, kResourceTable + 2, NE_TYPEINFO{kNeStringTable, 1, 0});
   PutAt(bytes, kResourceTable + 10,
-        NE_NAMEINFO{static_cast<WORD>(kStringData >> shift), static_cast<WORD>(0x20 >> shift),
-                    0x30, 0x8001, 0, 0});
+        NE_NAMEINFO{static_cast<WORD>(kStringData >> shift), static_cast<WORD>(0x20 >> shift), 0x30, 0x8001,
+                    0, 0});
   PutAt(bytes, kResourceTable + 22, WORD{0});  // end of the types; no resource names
   PutBytes(bytes, kResidentNames, {4, 'T', 'I', 'N', 'Y', 0, 0, 5, 'E', 'N', 'T', 'R', 'Y', 1, 0, 0});
   // ordinal 1 fixed in segment 1, ordinal 2 unused, ordinal 3 movable in segment 1

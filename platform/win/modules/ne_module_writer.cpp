@@ -50,7 +50,9 @@ class ByteWriter {
     bytes_.insert(bytes_.end(), begin, begin + n);
   }
   template <typename Record>
-  void Put(const Record& record) { Bytes(&record, sizeof record); }
+  void Put(const Record& record) {
+    Bytes(&record, sizeof record);
+  }
   template <typename Record>
   void Patch(size_t offset, const Record& record) {
     std::memcpy(bytes_.data() + offset, &record, sizeof record);
@@ -278,9 +280,8 @@ std::vector<uint8_t> WriteNeModule(const NeModuleContents& contents) {
   if (!sorted.empty()) {
     out.PadTo(kAlignUnit);
     const size_t code_bytes = sorted.size() * sizeof kEntryStub;
-    const NE_SEGMENT segment{Units(out.Size(), "the code segment"),
-                             Checked16(code_bytes, "the code segment"), NE_SEGFLAGS_PRELOAD,
-                             static_cast<WORD>(code_bytes)};
+    const NE_SEGMENT segment{Units(out.Size(), "the code segment"), Checked16(code_bytes, "the code segment"),
+                             NE_SEGFLAGS_PRELOAD, static_cast<WORD>(code_bytes)};
     out.Patch(segment_entry, segment);
     for (size_t i = 0; i < sorted.size(); ++i) out.Bytes(kEntryStub, sizeof kEntryStub);
   }
@@ -290,7 +291,7 @@ std::vector<uint8_t> WriteNeModule(const NeModuleContents& contents) {
     out.Bytes(resources[i].data.data(), resources[i].data.size());
     out.PadTo(kAlignUnit);
     out.Patch(resource_entries[i], NE_NAMEINFO{position, Units(resources[i].data.size(), "a resource"),
-                                                kResourceFlags, resources[i].id, 0, 0});
+                                               kResourceFlags, resources[i].id, 0, 0});
   }
 
   header.ne_magic = IMAGE_OS2_SIGNATURE;

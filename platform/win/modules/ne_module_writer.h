@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/modules/version_record.h"
 #include "platform/win/base/win_types.h"
+#include "platform/win/modules/version_record.h"
 
 struct NeExport {
   std::string name;
-  WORD ordinal;   // 1 or more
+  WORD ordinal;  // 1 or more
 };
 
 struct NeString {
@@ -21,11 +21,11 @@ struct NeString {
 };
 
 struct NeModuleContents {
-  std::string moduleName;                 // first resident name
-  std::string description;                // first non-resident name
-  std::vector<NeExport> exports;          // resident names and entries of one code segment
+  std::string moduleName;         // first resident name
+  std::string description;        // first non-resident name
+  std::vector<NeExport> exports;  // resident names and entries of one code segment
   std::vector<std::string> importedModules;
-  std::vector<NeString> strings;          // string table resources, by block
+  std::vector<NeString> strings;  // string table resources, by block
   std::optional<win::VersionRecord> version;
 };
 

@@ -34,10 +34,10 @@ TEST(NeModuleWriter, WritesWhatTheReaderFinds) {
   }
   contents.importedModules = {"KERNEL", "UNIDRV"};
   const std::string longest(255, 'x');
-  contents.strings = {{0, "zero"}, {15, "fifteen"}, {16, "sixteen"}, {999, ""},
-                      {15000, longest}, {65535, "last"}};
-  contents.version = win::MakeVersionRecord({1, 2, 3, 4}, {5, 6, 7, 8},
-                                            {{"FileVersion", "1.2.3.4"}, {"Comments", ""}});
+  contents.strings = {{0, "zero"}, {15, "fifteen"},  {16, "sixteen"},
+                      {999, ""},   {15000, longest}, {65535, "last"}};
+  contents.version =
+      win::MakeVersionRecord({1, 2, 3, 4}, {5, 6, 7, 8}, {{"FileVersion", "1.2.3.4"}, {"Comments", ""}});
   contents.version->stringTables.push_back({"040704B0", {{"FileDescription", "Beispiel"}}});
   contents.version->translations.push_back({0x0407, 1200});
 
@@ -49,8 +49,7 @@ TEST(NeModuleWriter, WritesWhatTheReaderFinds) {
   EXPECT_EQ(module.ExportedNames(), names);
   std::set<WORD> offsets;
   for (unsigned ordinal = 1; ordinal <= 601; ++ordinal) {
-    const bool exported = ordinal == 1 || ordinal == 3 || (ordinal >= 10 && ordinal < 310) ||
-                          ordinal == 600;
+    const bool exported = ordinal == 1 || ordinal == 3 || (ordinal >= 10 && ordinal < 310) || ordinal == 600;
     std::optional<win::NeEntry> entry = module.Entry(static_cast<WORD>(ordinal));
     ASSERT_EQ(entry.has_value(), exported) << "ordinal " << ordinal;
     if (entry) {
@@ -92,13 +91,30 @@ TEST(NeModuleWriter, RefusesContentsTheFormatCannotHold) {
   };
   const Case cases[] = {
       {"no module name", [](NeModuleContents& c) { c.moduleName.clear(); }},
-      {"text over 255 bytes", [](NeModuleContents& c) { c.strings.push_back({7, std::string(256, 'y')}); }},
-      {"string given twice", [](NeModuleContents& c) { c.strings.push_back({1, "again"}); }},
-      {"ordinal 0", [](NeModuleContents& c) { c.exports.push_back({"ZERO", 0}); }},
-      {"ordinal twice", [](NeModuleContents& c) { c.exports.push_back({"AGAIN", 2}); }},
-      {"export without a name", [](NeModuleContents& c) { c.exports.push_back({"", 4}); }},
+      {"text over 255 bytes",
+       [](NeModuleContents& c) {
+         c.strings.push_back({7, std::string(256, 'y')});
+       }},
+      {"string given twice",
+       [](NeModuleContents& c) {
+         c.strings.push_back({1, "again"});
+       }},
+      {"ordinal 0",
+       [](NeModuleContents& c) {
+         c.exports.push_back({"ZERO", 0});
+       }},
+      {"ordinal twice",
+       [](NeModuleContents& c) {
+         c.exports.push_back({"AGAIN", 2});
+       }},
+      {"export without a name",
+       [](NeModuleContents& c) {
+         c.exports.push_back({"", 4});
+       }},
       {"version text beyond 64 KB",
-       [](NeModuleContents& c) { c.version->stringTables[0].strings.push_back({"Big", std::string(70000, 'z')}); }},
+       [](NeModuleContents& c) {
+         c.version->stringTables[0].strings.push_back({"Big", std::string(70000, 'z')});
+       }},
   };
   for (const Case& c : cases) {
     NeModuleContents contents;

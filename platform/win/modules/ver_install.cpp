@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/files/host_files.h"
 #include "platform/win/base/ascii.h"
-#include "platform/win/modules/ne_module.h"
+#include "platform/win/files/host_files.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/modules/ne_module.h"
 
 namespace {
 
@@ -26,7 +26,9 @@ std::string FolderPath(const char* folder) {
   return path.back() == '\\' ? path : path + '\\';
 }
 
-std::string Join(const char* folder, const char* file) { return win::FullWinPath(FolderPath(folder) + (file ? file : "")); }
+std::string Join(const char* folder, const char* file) {
+  return win::FullWinPath(FolderPath(folder) + (file ? file : ""));
+}
 
 std::optional<win::VersionRecord> VersionOf(const std::string& bytes) {
   std::string reason;
@@ -63,8 +65,8 @@ DWORD Differences(const std::string& new_bytes, const fs::path& existing) {
 bool WriteNewFile(const fs::path& host, const std::string& bytes, DWORD* failure) {
   int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    *failure = errno == EEXIST ? 0
-               : errno == EROFS ? VIF_WRITEPROT
+    *failure = errno == EEXIST   ? 0
+               : errno == EROFS  ? VIF_WRITEPROT
                : errno == EACCES ? VIF_ACCESSVIOLATION
                                  : VIF_CANNOTCREATE;
     return false;
@@ -79,7 +81,8 @@ bool WriteNewFile(const fs::path& host, const std::string& bytes, DWORD* failure
 }
 
 // A fresh temporary file VIFxxxx.TMP in the folder holding the bytes: its name, or nothing.
-std::optional<std::string> WriteTempFile(const std::string& folder, const std::string& bytes, DWORD* failure) {
+std::optional<std::string> WriteTempFile(const std::string& folder, const std::string& bytes,
+                                         DWORD* failure) {
   for (unsigned number = 0; number <= 0xFFFF; ++number) {
     char name[16];
     std::snprintf(name, sizeof name, "VIF%04X.TMP", number);
@@ -111,8 +114,8 @@ DWORD KeepTemp(DWORD result, const std::string& name, char* buffer, UINT* length
 }  // namespace
 
 DWORD VerInstallFileA(DWORD uFlags, const char* szSrcFileName, const char* szDestFileName,
-                      const char* szSrcDir, const char* szDestDir, const char* szCurDir,
-                      char* szTmpFile, UINT* puTmpFileLen) {
+                      const char* szSrcDir, const char* szDestDir, const char* szCurDir, char* szTmpFile,
+                      UINT* puTmpFileLen) {
   win::ResolvedPath source = win::ResolveWinPath(Join(szSrcDir, szSrcFileName));
   std::error_code ec;
   std::optional<std::string> bytes;

@@ -10,14 +10,14 @@
 constexpr DWORD VIFF_FORCEINSTALL = 0x0001;
 constexpr DWORD VIFF_DONTDELETEOLD = 0x0002;
 
-constexpr DWORD VIF_TEMPFILE = 0x00000001;        // the temporary copy stays (named in szTmpFile)
-constexpr DWORD VIF_MISMATCH = 0x00000002;        // the files differ in what is listed below
-constexpr DWORD VIF_SRCOLD = 0x00000004;          // the existing file's version is newer
+constexpr DWORD VIF_TEMPFILE = 0x00000001;  // the temporary copy stays (named in szTmpFile)
+constexpr DWORD VIF_MISMATCH = 0x00000002;  // the files differ in what is listed below
+constexpr DWORD VIF_SRCOLD = 0x00000004;    // the existing file's version is newer
 constexpr DWORD VIF_DIFFLANG = 0x00000008;
 constexpr DWORD VIF_DIFFCODEPG = 0x00000010;
 constexpr DWORD VIF_DIFFTYPE = 0x00000020;
 constexpr DWORD VIF_WRITEPROT = 0x00000040;
-constexpr DWORD VIF_FILEINUSE = 0x00000080;       // a loaded module holds the existing file
+constexpr DWORD VIF_FILEINUSE = 0x00000080;  // a loaded module holds the existing file
 constexpr DWORD VIF_OUTOFSPACE = 0x00000100;
 constexpr DWORD VIF_ACCESSVIOLATION = 0x00000200;
 constexpr DWORD VIF_SHARINGVIOLATION = 0x00000400;
@@ -36,5 +36,5 @@ constexpr DWORD VIF_BUFFTOOSMALL = 0x00040000;
 // unless VIFF_DONTDELETEOLD is set. 0 when the file was installed; otherwise VIF_ bits.
 // A missing or unreadable source gives VIF_CANNOTREADSRC alone.
 DWORD VerInstallFileA(DWORD uFlags, const char* szSrcFileName, const char* szDestFileName,
-                      const char* szSrcDir, const char* szDestDir, const char* szCurDir,
-                      char* szTmpFile, UINT* puTmpFileLen);
+                      const char* szSrcDir, const char* szDestDir, const char* szCurDir, char* szTmpFile,
+                      UINT* puTmpFileLen);

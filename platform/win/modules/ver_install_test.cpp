@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/win/modules/ne_module_writer.h"
-#include "platform/win/modules/modules.h"
 #include "platform/win/files/rtl_file.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/modules/ne_module_writer.h"
 #include "tests/support/platform/temp_machine.h"
 
 namespace {
@@ -27,7 +27,9 @@ class VerInstallFileTest : public ::testing::Test {
   VerInstallFileTest() {
     for (const char* folder : {"SRC", "DST", "OLD"}) fs::create_directory(machine_.Host("C:\\") / folder);
   }
-  std::string Read(const std::string& win_path) { return test_support::ReadFileBytes(machine_.Host(win_path)); }
+  std::string Read(const std::string& win_path) {
+    return test_support::ReadFileBytes(machine_.Host(win_path));
+  }
   DWORD Install(DWORD flags, const char* current_folder = nullptr, UINT temp_size = sizeof temp_) {
     temp_length_ = temp_size;
     temp_[0] = '\0';
@@ -36,7 +38,8 @@ class VerInstallFileTest : public ::testing::Test {
   }
   std::vector<std::string> DestinationFiles() {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(machine_.Host("C:\\DST"))) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(machine_.Host("C:\\DST")))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -50,7 +53,7 @@ TEST_F(VerInstallFileTest, ReplacesOrKeepsTheExistingFileByItsVersionRecord) {
   const std::string source = Module({4, 1, 0, 0});
   struct Row {
     const char* situation;
-    std::string existing;   // empty: none
+    std::string existing;  // empty: none
     DWORD flags;
     DWORD result;
   };
@@ -62,7 +65,8 @@ TEST_F(VerInstallFileTest, ReplacesOrKeepsTheExistingFileByItsVersionRecord) {
       {"a newer file", Module({4, 1, 0, 1}), 0, VIF_MISMATCH | VIF_SRCOLD | VIF_TEMPFILE},
       {"a newer file, forced", Module({5, 0, 0, 0}), VIFF_FORCEINSTALL, 0},
       {"another language", Module({4, 0, 0, 0}, 0x0407), 0, VIF_MISMATCH | VIF_DIFFLANG | VIF_TEMPFILE},
-      {"another code page", Module({4, 0, 0, 0}, 0x0409, 1250), 0, VIF_MISMATCH | VIF_DIFFCODEPG | VIF_TEMPFILE},
+      {"another code page", Module({4, 0, 0, 0}, 0x0409, 1250), 0,
+       VIF_MISMATCH | VIF_DIFFCODEPG | VIF_TEMPFILE},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.situation);
@@ -100,8 +104,9 @@ TEST_F(VerInstallFileTest, SourceDestinationAndBufferFailures) {
   EXPECT_TRUE(DestinationFiles().empty());
 
   machine_.Write("C:\\SRC\\OVXGEN.DRV", Module({4, 1, 0, 0}));
-  EXPECT_EQ(VerInstallFileA(0, "OVXGEN.DRV", "OVXGEN.DRV", "C:\\SRC", "C:\\NOWHERE", nullptr, temp_, &temp_length_),
-            VIF_CANNOTCREATE);
+  EXPECT_EQ(
+      VerInstallFileA(0, "OVXGEN.DRV", "OVXGEN.DRV", "C:\\SRC", "C:\\NOWHERE", nullptr, temp_, &temp_length_),
+      VIF_CANNOTCREATE);
 
   machine_.Write("C:\\DST\\OVXGEN.DRV", Module({5, 0, 0, 0}));
   EXPECT_EQ(Install(0, nullptr, 4), VIF_MISMATCH | VIF_SRCOLD | VIF_TEMPFILE | VIF_BUFFTOOSMALL);

@@ -13,10 +13,10 @@
 #include "platform/win/base/win_types.h"
 
 struct VS_FIXEDFILEINFO {
-  DWORD dwSignature;         // VS_FFI_SIGNATURE
+  DWORD dwSignature;  // VS_FFI_SIGNATURE
   DWORD dwStrucVersion;
-  DWORD dwFileVersionMS;     // major << 16 | minor
-  DWORD dwFileVersionLS;     // build << 16 | revision
+  DWORD dwFileVersionMS;  // major << 16 | minor
+  DWORD dwFileVersionLS;  // build << 16 | revision
   DWORD dwProductVersionMS;
   DWORD dwProductVersionLS;
   DWORD dwFileFlagsMask;
@@ -48,7 +48,7 @@ struct VersionNumber {
 };
 
 struct VersionString {
-  std::string key;    // "FileVersion", "FileDescription" ...
+  std::string key;  // "FileVersion", "FileDescription" ...
   std::string value;
   friend bool operator==(const VersionString&, const VersionString&) = default;
 };

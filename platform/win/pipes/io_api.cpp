@@ -3,11 +3,11 @@
 #include <atomic>
 
 #include "platform/win/base/deadline.h"
-#include "platform/win/pipes/internal/io_engine.h"
 #include "platform/win/base/last_error.h"
+#include "platform/win/kernel/wait.h"
+#include "platform/win/pipes/internal/io_engine.h"
 #include "platform/win/pipes/internal/pipe_end.h"
 #include "platform/win/pipes/internal/pipe_name.h"
-#include "platform/win/kernel/wait.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ std::shared_ptr<win::IoFile> FileOf(HANDLE handle) {
 
 }  // namespace
 
-HANDLE CreateFileA(const char* lpFileName, DWORD dwDesiredAccess, DWORD, SECURITY_ATTRIBUTES*,
-                   DWORD, DWORD dwFlagsAndAttributes, HANDLE) {
+HANDLE CreateFileA(const char* lpFileName, DWORD dwDesiredAccess, DWORD, SECURITY_ATTRIBUTES*, DWORD,
+                   DWORD dwFlagsAndAttributes, HANDLE) {
   if (!win::LooksLikePipeName(lpFileName)) {
     SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
     return INVALID_HANDLE_VALUE;
@@ -28,8 +28,8 @@ HANDLE CreateFileA(const char* lpFileName, DWORD dwDesiredAccess, DWORD, SECURIT
   DWORD error = ERROR_SUCCESS;
   std::optional<win::PipeName> name = win::ParsePipeName(lpFileName, &error);
   std::shared_ptr<win::PipeEnd> end =
-      name ? win::PipeEnd::Connect(*name, dwDesiredAccess,
-                                   (dwFlagsAndAttributes & FILE_FLAG_OVERLAPPED) != 0, &error)
+      name ? win::PipeEnd::Connect(*name, dwDesiredAccess, (dwFlagsAndAttributes & FILE_FLAG_OVERLAPPED) != 0,
+                                   &error)
            : nullptr;
   if (!end) {
     SetLastError(error);
@@ -39,24 +39,22 @@ HANDLE CreateFileA(const char* lpFileName, DWORD dwDesiredAccess, DWORD, SECURIT
   return win::NewHandle(std::move(end));
 }
 
-BOOL ReadFile(HANDLE hFile, void* lpBuffer, DWORD nNumberOfBytesToRead,
-              DWORD* lpNumberOfBytesRead, OVERLAPPED* lpOverlapped) {
+BOOL ReadFile(HANDLE hFile, void* lpBuffer, DWORD nNumberOfBytesToRead, DWORD* lpNumberOfBytesRead,
+              OVERLAPPED* lpOverlapped) {
   std::shared_ptr<win::IoFile> file = FileOf(hFile);
   if (!file) return FALSE;
-  return file->Run(file->ReadAttempt(lpBuffer, nNumberOfBytesToRead), lpOverlapped,
-                   lpNumberOfBytesRead);
+  return file->Run(file->ReadAttempt(lpBuffer, nNumberOfBytesToRead), lpOverlapped, lpNumberOfBytesRead);
 }
 
-BOOL WriteFile(HANDLE hFile, const void* lpBuffer, DWORD nNumberOfBytesToWrite,
-               DWORD* lpNumberOfBytesWritten, OVERLAPPED* lpOverlapped) {
+BOOL WriteFile(HANDLE hFile, const void* lpBuffer, DWORD nNumberOfBytesToWrite, DWORD* lpNumberOfBytesWritten,
+               OVERLAPPED* lpOverlapped) {
   std::shared_ptr<win::IoFile> file = FileOf(hFile);
   if (!file) return FALSE;
-  return file->Run(file->WriteAttempt(lpBuffer, nNumberOfBytesToWrite), lpOverlapped,
-                   lpNumberOfBytesWritten);
+  return file->Run(file->WriteAttempt(lpBuffer, nNumberOfBytesToWrite), lpOverlapped, lpNumberOfBytesWritten);
 }
 
-BOOL GetOverlappedResult(HANDLE hFile, OVERLAPPED* lpOverlapped,
-                         DWORD* lpNumberOfBytesTransferred, BOOL bWait) {
+BOOL GetOverlappedResult(HANDLE hFile, OVERLAPPED* lpOverlapped, DWORD* lpNumberOfBytesTransferred,
+                         BOOL bWait) {
   std::shared_ptr<win::IoFile> file = FileOf(hFile);
   if (!file) return FALSE;
   auto status = [lpOverlapped] {

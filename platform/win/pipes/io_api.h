@@ -2,8 +2,8 @@
 // files here are pipe ends (named_pipe_api.h); the run time's disk files are rtl_file.h.
 #pragma once
 
-#include "platform/win/kernel/security_api.h"
 #include "platform/win/base/win_types.h"
+#include "platform/win/kernel/security_api.h"
 
 // The record of one overlapped operation. While it runs, Internal is STATUS_PENDING; when it
 // has ended, Internal is its error number (0 for success) and InternalHigh the bytes moved.
@@ -43,12 +43,12 @@ HANDLE CreateFileA(const char* lpFileName, DWORD dwDesiredAccess, DWORD dwShareM
 // thread ends it with ERROR_OPERATION_ABORTED.
 // A read of a message longer than the buffer gives FALSE with ERROR_MORE_DATA in message read
 // mode; the rest of the message is what the next read gets.
-BOOL ReadFile(HANDLE hFile, void* lpBuffer, DWORD nNumberOfBytesToRead,
-              DWORD* lpNumberOfBytesRead, OVERLAPPED* lpOverlapped);
-BOOL WriteFile(HANDLE hFile, const void* lpBuffer, DWORD nNumberOfBytesToWrite,
-               DWORD* lpNumberOfBytesWritten, OVERLAPPED* lpOverlapped);
+BOOL ReadFile(HANDLE hFile, void* lpBuffer, DWORD nNumberOfBytesToRead, DWORD* lpNumberOfBytesRead,
+              OVERLAPPED* lpOverlapped);
+BOOL WriteFile(HANDLE hFile, const void* lpBuffer, DWORD nNumberOfBytesToWrite, DWORD* lpNumberOfBytesWritten,
+               OVERLAPPED* lpOverlapped);
 
 // The outcome of an overlapped operation. Still running: with bWait it waits for the
 // operation's event, without it FALSE with ERROR_IO_INCOMPLETE.
-BOOL GetOverlappedResult(HANDLE hFile, OVERLAPPED* lpOverlapped,
-                         DWORD* lpNumberOfBytesTransferred, BOOL bWait);
+BOOL GetOverlappedResult(HANDLE hFile, OVERLAPPED* lpOverlapped, DWORD* lpNumberOfBytesTransferred,
+                         BOOL bWait);

@@ -4,10 +4,10 @@
 #include <sys/inotify.h>
 
 #include "platform/win/base/deadline.h"
+#include "platform/win/base/last_error.h"
 #include "platform/win/files/file_lock.h"
 #include "platform/win/kernel/handle_api.h"
 #include "platform/win/kernel/kernel_names.h"
-#include "platform/win/base/last_error.h"
 #include "platform/win/pipes/internal/pipe_record.h"
 #include "platform/win/pipes/internal/pipe_server.h"
 
@@ -15,14 +15,12 @@ namespace {
 
 constexpr DWORD kPlatformDefaultTimeout = 50;
 
-std::optional<win::PipeServerSettings> ServerSettings(DWORD open_mode, DWORD pipe_mode,
-                                                      DWORD max_instances, DWORD timeout,
-                                                      const SECURITY_ATTRIBUTES* security) {
+std::optional<win::PipeServerSettings> ServerSettings(DWORD open_mode, DWORD pipe_mode, DWORD max_instances,
+                                                      DWORD timeout, const SECURITY_ATTRIBUTES* security) {
   DWORD access = open_mode & PIPE_ACCESS_DUPLEX;
   bool message_type = pipe_mode & PIPE_TYPE_MESSAGE;
   bool message_read = pipe_mode & PIPE_READMODE_MESSAGE;
-  if (access == 0 || (pipe_mode & PIPE_NOWAIT) ||
-      (message_read && !message_type) || max_instances != 1) {
+  if (access == 0 || (pipe_mode & PIPE_NOWAIT) || (message_read && !message_type) || max_instances != 1) {
     return std::nullopt;
   }
   return win::PipeServerSettings{access,
@@ -80,17 +78,16 @@ void DrainWatch(int fd) {
 
 }  // namespace
 
-HANDLE CreateNamedPipeA(const char* lpName, DWORD dwOpenMode, DWORD dwPipeMode,
-                        DWORD nMaxInstances, DWORD, DWORD, DWORD nDefaultTimeOut,
-                        SECURITY_ATTRIBUTES* lpSecurityAttributes) {
+HANDLE CreateNamedPipeA(const char* lpName, DWORD dwOpenMode, DWORD dwPipeMode, DWORD nMaxInstances, DWORD,
+                        DWORD, DWORD nDefaultTimeOut, SECURITY_ATTRIBUTES* lpSecurityAttributes) {
   DWORD error = ERROR_SUCCESS;
   std::optional<win::PipeName> name = win::ParsePipeName(lpName, &error);
   if (!name) {
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
   }
-  std::optional<win::PipeServerSettings> settings = ServerSettings(
-      dwOpenMode, dwPipeMode, nMaxInstances, nDefaultTimeOut, lpSecurityAttributes);
+  std::optional<win::PipeServerSettings> settings =
+      ServerSettings(dwOpenMode, dwPipeMode, nMaxInstances, nDefaultTimeOut, lpSecurityAttributes);
   if (!settings) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
@@ -149,18 +146,16 @@ BOOL WaitNamedPipeA(const char* lpNamedPipeName, DWORD nTimeOut) {
   }
 }
 
-BOOL TransactNamedPipe(HANDLE hNamedPipe, const void* lpInBuffer, DWORD nInBufferSize,
-                       void* lpOutBuffer, DWORD nOutBufferSize, DWORD* lpBytesRead,
-                       OVERLAPPED* lpOverlapped) {
+BOOL TransactNamedPipe(HANDLE hNamedPipe, const void* lpInBuffer, DWORD nInBufferSize, void* lpOutBuffer,
+                       DWORD nOutBufferSize, DWORD* lpBytesRead, OVERLAPPED* lpOverlapped) {
   std::shared_ptr<win::PipeEnd> end = EndOf(hNamedPipe);
   if (!end) return FALSE;
-  return end->Run(end->TransactAttempt(lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize),
-                  lpOverlapped, lpBytesRead);
+  return end->Run(end->TransactAttempt(lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize), lpOverlapped,
+                  lpBytesRead);
 }
 
 BOOL CallNamedPipeA(const char* lpNamedPipeName, const void* lpInBuffer, DWORD nInBufferSize,
-                    void* lpOutBuffer, DWORD nOutBufferSize, DWORD* lpBytesRead,
-                    DWORD nTimeOut) {
+                    void* lpOutBuffer, DWORD nOutBufferSize, DWORD* lpBytesRead, DWORD nTimeOut) {
   auto open = [lpNamedPipeName] {
     return CreateFileA(lpNamedPipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, 0);
@@ -174,9 +169,9 @@ BOOL CallNamedPipeA(const char* lpNamedPipeName, const void* lpInBuffer, DWORD n
     if (pipe == INVALID_HANDLE_VALUE) return FALSE;
   }
   DWORD mode = PIPE_READMODE_MESSAGE;
-  BOOL done = SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr) &&
-              TransactNamedPipe(pipe, lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize,
-                                lpBytesRead, nullptr);
+  BOOL done =
+      SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr) &&
+      TransactNamedPipe(pipe, lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize, lpBytesRead, nullptr);
   DWORD error = GetLastError();
   CloseHandle(pipe);
   SetLastError(error);

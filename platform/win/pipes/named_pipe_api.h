@@ -9,9 +9,9 @@
 // ConnectNamedPipe, which finds it connected already (one such peer waits at most).
 #pragma once
 
-#include "platform/win/pipes/io_api.h"
-#include "platform/win/kernel/security_api.h"
 #include "platform/win/base/win_types.h"
+#include "platform/win/kernel/security_api.h"
+#include "platform/win/pipes/io_api.h"
 
 constexpr DWORD PIPE_ACCESS_INBOUND = 0x1;
 constexpr DWORD PIPE_ACCESS_OUTBOUND = 0x2;
@@ -35,9 +35,9 @@ constexpr DWORD NMPWAIT_WAIT_FOREVER = 0xFFFFFFFF;
 // (ERROR_INVALID_PARAMETER). The buffer sizes are advice, as on the platform. A default
 // time-out of 0 is the platform's 50 ms. Security attributes with a null access list let every
 // local account connect (socket mode 0666); without them only this account can.
-HANDLE CreateNamedPipeA(const char* lpName, DWORD dwOpenMode, DWORD dwPipeMode,
-                        DWORD nMaxInstances, DWORD nOutBufferSize, DWORD nInBufferSize,
-                        DWORD nDefaultTimeOut, SECURITY_ATTRIBUTES* lpSecurityAttributes);
+HANDLE CreateNamedPipeA(const char* lpName, DWORD dwOpenMode, DWORD dwPipeMode, DWORD nMaxInstances,
+                        DWORD nOutBufferSize, DWORD nInBufferSize, DWORD nDefaultTimeOut,
+                        SECURITY_ATTRIBUTES* lpSecurityAttributes);
 
 // Waits for a client. FALSE with ERROR_PIPE_CONNECTED when one came before the call (the
 // connection is good); overlapped: FALSE with ERROR_IO_PENDING, the record's event tells.
@@ -53,13 +53,11 @@ BOOL DisconnectNamedPipe(HANDLE hNamedPipe);
 BOOL WaitNamedPipeA(const char* lpNamedPipeName, DWORD nTimeOut);
 
 // Writes one message and reads one; the handle must be in message read mode (ERROR_BAD_PIPE).
-BOOL TransactNamedPipe(HANDLE hNamedPipe, const void* lpInBuffer, DWORD nInBufferSize,
-                       void* lpOutBuffer, DWORD nOutBufferSize, DWORD* lpBytesRead,
-                       OVERLAPPED* lpOverlapped);
+BOOL TransactNamedPipe(HANDLE hNamedPipe, const void* lpInBuffer, DWORD nInBufferSize, void* lpOutBuffer,
+                       DWORD nOutBufferSize, DWORD* lpBytesRead, OVERLAPPED* lpOverlapped);
 // Connects (waiting for a busy pipe once), sets message read mode, transacts and closes.
 BOOL CallNamedPipeA(const char* lpNamedPipeName, const void* lpInBuffer, DWORD nInBufferSize,
-                    void* lpOutBuffer, DWORD nOutBufferSize, DWORD* lpBytesRead,
-                    DWORD nTimeOut);
+                    void* lpOutBuffer, DWORD nOutBufferSize, DWORD* lpBytesRead, DWORD nTimeOut);
 // Sets the read mode (the wait mode stays PIPE_WAIT). The collection settings do not apply to
 // local pipes and must be null.
 BOOL SetNamedPipeHandleState(HANDLE hNamedPipe, DWORD* lpMode, DWORD* lpMaxCollectionCount,

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win/kernel/handle_api.h"
-#include "platform/win/pipes/io_api.h"
-#include "platform/win/kernel/kernel_testing.h"
 #include "platform/win/base/last_error.h"
+#include "platform/win/kernel/handle_api.h"
+#include "platform/win/kernel/kernel_testing.h"
 #include "platform/win/kernel/synch_api.h"
+#include "platform/win/pipes/io_api.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ HANDLE MakeServer(const char* name = kPipe, DWORD timeout = 5000, DWORD extra_fl
   SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);
   SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
   return CreateNamedPipeA(name, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | extra_flags,
-                          PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, kMessage,
-                          kMessage, timeout, &attributes);
+                          PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, kMessage, kMessage,
+                          timeout, &attributes);
 }
 
 HANDLE OpenClient(const char* name = kPipe, DWORD flags = 0) {
@@ -146,8 +146,7 @@ TEST(NamedPipes, APeerProcessTransactsWithTheMonitor) {
   ChildProcess end(PeerCommand(machine, {"transact", kPipe, "2", ""}));
   EXPECT_EQ(end.ReadLine(), "error 109");  // ERROR_BROKEN_PIPE
   server.Stop();
-  EXPECT_EQ(server.Documents(),
-            (std::vector<std::string>{"First page", "Second document", "x", "end"}));
+  EXPECT_EQ(server.Documents(), (std::vector<std::string>{"First page", "Second document", "x", "end"}));
   CloseHandle(pipe);
 }
 
@@ -364,10 +363,10 @@ TEST(NamedPipes, AByteTypePipeHasNoMessageReadMode) {
     DWORD pipe_mode;
     DWORD instances;
   };
-  for (const Case& c : {Case{0, PIPE_TYPE_MESSAGE, 1}, Case{PIPE_ACCESS_DUPLEX, PIPE_NOWAIT, 1},
-                        Case{PIPE_ACCESS_DUPLEX, PIPE_READMODE_MESSAGE, 1},
-                        Case{PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 2},
-                        Case{PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, PIPE_UNLIMITED_INSTANCES}}) {
+  for (const Case& c :
+       {Case{0, PIPE_TYPE_MESSAGE, 1}, Case{PIPE_ACCESS_DUPLEX, PIPE_NOWAIT, 1},
+        Case{PIPE_ACCESS_DUPLEX, PIPE_READMODE_MESSAGE, 1}, Case{PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 2},
+        Case{PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, PIPE_UNLIMITED_INSTANCES}}) {
     EXPECT_EQ(CreateNamedPipeA(kPipe, c.open_mode, c.pipe_mode, c.instances, 0, 0, 0, nullptr),
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
@@ -421,8 +420,8 @@ TEST(NamedPipes, CallNamedPipeDoesTheWholeExchange) {
   std::vector<BYTE> request = Message(1, "Quarterly report");
   BYTE reply[kMessage] = {};
   DWORD got = 0;
-  ASSERT_TRUE(CallNamedPipeA(kPipe, request.data(), kMessage, reply, kMessage, &got,
-                             NMPWAIT_USE_DEFAULT_WAIT));
+  ASSERT_TRUE(
+      CallNamedPipeA(kPipe, request.data(), kMessage, reply, kMessage, &got, NMPWAIT_USE_DEFAULT_WAIT));
   EXPECT_EQ(got, kMessage);
   EXPECT_EQ(reply[0], 3);
   EXPECT_EQ(TextOf(reply), "D:\\FAXES\\Default.ovx");
@@ -448,8 +447,7 @@ TEST(NamedPipes, AnOverlappedTransactEndsThroughItsEvent) {
   overlapped.hEvent = CreateEventA(nullptr, TRUE, TRUE, nullptr);  // reset by the start
   std::vector<BYTE> request = Message(1, "overlapped");
   BYTE reply[kMessage] = {};
-  BOOL done = TransactNamedPipe(client, request.data(), kMessage, reply, kMessage, nullptr,
-                                &overlapped);
+  BOOL done = TransactNamedPipe(client, request.data(), kMessage, reply, kMessage, nullptr, &overlapped);
   EXPECT_TRUE(done || GetLastError() == ERROR_IO_PENDING);
   EXPECT_EQ(WaitForSingleObject(overlapped.hEvent, 5000), WAIT_OBJECT_0);
   DWORD got = 0;

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win/kernel/handle_api.h"
 #include "platform/win/base/last_error.h"
 #include "platform/win/files/machine.h"
+#include "platform/win/kernel/handle_api.h"
 #include "platform/win/pipes/named_pipe_api.h"
 
 namespace {
@@ -26,8 +26,7 @@ int Fail() {
 int Transact(const std::string& pipe_name, int code, const std::string& text) {
   HANDLE pipe = INVALID_HANDLE_VALUE;
   while (pipe == INVALID_HANDLE_VALUE) {
-    pipe = CreateFileA(pipe_name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                       OPEN_EXISTING, 0, 0);
+    pipe = CreateFileA(pipe_name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
     if (pipe == INVALID_HANDLE_VALUE &&
         (GetLastError() != ERROR_PIPE_BUSY || !WaitNamedPipeA(pipe_name.c_str(), 10000))) {
       return Fail();
@@ -51,9 +50,9 @@ int Transact(const std::string& pipe_name, int code, const std::string& text) {
 }
 
 int Serve(const std::string& pipe_name) {
-  HANDLE pipe = CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_DUPLEX,
-                                 PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, kMessageSize,
-                                 kMessageSize, 5000, nullptr);
+  HANDLE pipe =
+      CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1,
+                       kMessageSize, kMessageSize, 5000, nullptr);
   if (pipe == INVALID_HANDLE_VALUE) return Fail();
   std::printf("ok\n");
   std::fflush(stdout);
@@ -66,7 +65,8 @@ int Serve(const std::string& pipe_name) {
 int main(int argc, char** argv) {
   std::string error;
   if (argc < 4 || !win::OpenMachine(argv[1], &error)) {
-    std::fprintf(stderr, "named_pipe_peer: %s\n", argc < 4 ? "usage: MACHINE COMMAND PIPE ..." : error.c_str());
+    std::fprintf(stderr, "named_pipe_peer: %s\n",
+                 argc < 4 ? "usage: MACHINE COMMAND PIPE ..." : error.c_str());
     return 2;
   }
   std::string command = argv[2];

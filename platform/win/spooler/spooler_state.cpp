@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "platform/win/files/machine.h"
-#include "platform/win/modules/ne_module.h"
-#include "platform/win/files/profile_store.h"
 #include "platform/win/base/ascii.h"
+#include "platform/win/files/machine.h"
+#include "platform/win/files/profile_store.h"
+#include "platform/win/modules/ne_module.h"
 
 namespace win {
 
@@ -69,11 +69,13 @@ std::optional<DriverEnvironment> FindEnvironment(const char* name) {
 
 std::vector<SpoolerPort> SpoolerPorts(const IniText& state) {
   std::vector<SpoolerPort> ports;
-  for (const std::string& port : ReadProfile("WIN.INI").Keys("Ports")) ports.push_back({port, kLocalPortMonitor});
+  for (const std::string& port : ReadProfile("WIN.INI").Keys("Ports"))
+    ports.push_back({port, kLocalPortMonitor});
   for (const std::string& section : state.Sections()) {
     if (!StartsWith(section, kMonitorPrefix)) continue;
     std::string monitor = section.substr(sizeof kMonitorPrefix - 1);
-    for (const std::string& port : MonitorPorts(Value(state, section, "Driver"))) ports.push_back({port, monitor});
+    for (const std::string& port : MonitorPorts(Value(state, section, "Driver")))
+      ports.push_back({port, monitor});
   }
   return ports;
 }

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/files/ini_text.h"
 #include "platform/win/base/win_types.h"
+#include "platform/win/files/ini_text.h"
 
 namespace win {
 
 std::string SpoolerStateFile();
 
 struct DriverEnvironment {
-  std::string name;     // "Windows 4.0", "Windows NT x86"
-  std::string folder;   // its printer-driver folder, without closing backslash
+  std::string name;    // "Windows 4.0", "Windows NT x86"
+  std::string folder;  // its printer-driver folder, without closing backslash
 };
 // The environments of the machine, its own first.
 std::vector<DriverEnvironment> DriverEnvironments();
@@ -51,8 +51,7 @@ struct SpoolerDriver {
   std::string name, environment, driverPath, dataFile, configFile;
 };
 struct SpoolerPrinter {
-  std::string serverName, printerName, shareName, portName, driverName, comment, printProcessor,
-      datatype;
+  std::string serverName, printerName, shareName, portName, driverName, comment, printProcessor, datatype;
   DWORD attributes = 0;
 };
 

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "platform/win/modules/ne_module_writer.h"
 #include "platform/win/base/last_error.h"
 #include "platform/win/files/profile.h"
+#include "platform/win/modules/ne_module_writer.h"
 #include "tests/support/platform/temp_machine.h"
 
 namespace {
@@ -36,14 +36,20 @@ class SpoolerTest : public ::testing::Test {
   SpoolerTest() : machine_("nt4") {
     WriteProfileStringA("Ports", "LPT1:", "");
     WriteProfileStringA("Ports", "FILE:", "");
-    for (const char* file : {"RASDD.DLL", "FAXDATA.DLL", "RASDDUI.DLL"}) machine_.Write(kDrivers + file, "driver file");
+    for (const char* file : {"RASDD.DLL", "FAXDATA.DLL", "RASDDUI.DLL"})
+      machine_.Write(kDrivers + file, "driver file");
     machine_.Write("C:\\WINDOWS\\SYSTEM32\\FAXMON.DLL", MonitorModule({{1, "FAX1:"}, {2, "FAX2:"}}));
     machine_.Write("C:\\WINDOWS\\SYSTEM32\\NOTAMOD.DLL", "no module");
   }
   DWORD AddDriver(const char* name, const char* data_file = "FAXDATA.DLL", const char* environment = nullptr,
                   DWORD level = 2) {
-    std::string driver = kDrivers + "RASDD.DLL", data = kDrivers + data_file, config = kDrivers + "RASDDUI.DLL";
-    DRIVER_INFO_2A info{1, const_cast<char*>(name), const_cast<char*>(environment), driver.data(), data.data(),
+    std::string driver = kDrivers + "RASDD.DLL", data = kDrivers + data_file,
+                config = kDrivers + "RASDDUI.DLL";
+    DRIVER_INFO_2A info{1,
+                        const_cast<char*>(name),
+                        const_cast<char*>(environment),
+                        driver.data(),
+                        data.data(),
                         config.data()};
     return ErrorOf(AddPrinterDriverA(nullptr, level, reinterpret_cast<BYTE*>(&info)));
   }
@@ -69,7 +75,8 @@ class SpoolerTest : public ::testing::Test {
     return ErrorOf(printer);
   }
   template <typename Info>
-  std::vector<Info> Enumerate(const std::function<BOOL(BYTE*, DWORD, DWORD*, DWORD*)>& call, std::vector<uint64_t>& buffer) {
+  std::vector<Info> Enumerate(const std::function<BOOL(BYTE*, DWORD, DWORD*, DWORD*)>& call,
+                              std::vector<uint64_t>& buffer) {
     DWORD needed = 0, returned = 0;
     EXPECT_FALSE(call(nullptr, 0, &needed, &returned));
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
@@ -99,7 +106,8 @@ TEST_F(SpoolerTest, DriversMonitorsAndPrintersAreRefusedAsThePlatformRefusesThem
        ERROR_INVALID_ENVIRONMENT},
       {"a driver record of level 3", AddDriver("Other", "FAXDATA.DLL", nullptr, 3), ERROR_INVALID_LEVEL},
       {"the monitor again", AddMonitor("fax monitor", "FAXMON.DLL"), ERROR_PRINT_MONITOR_ALREADY_INSTALLED},
-      {"the local port monitor", AddMonitor("Local Port", "FAXMON.DLL"), ERROR_PRINT_MONITOR_ALREADY_INSTALLED},
+      {"the local port monitor", AddMonitor("Local Port", "FAXMON.DLL"),
+       ERROR_PRINT_MONITOR_ALREADY_INSTALLED},
       {"a monitor whose file is missing", AddMonitor("Other", "MISSING.DLL"), ERROR_MOD_NOT_FOUND},
       {"a monitor whose file is no module", AddMonitor("Other", "NOTAMOD.DLL"), ERROR_BAD_EXE_FORMAT},
       {"the printer again, in other letters", AddPrinter("FAX", "FAX1:"), ERROR_PRINTER_ALREADY_EXISTS},
@@ -125,7 +133,7 @@ TEST_F(SpoolerTest, ListsPortsOfEveryMonitorAndPrintersAtEachLevel) {
 
   std::vector<std::string> ports;
   for (const PORT_INFO_2A& port : Enumerate<PORT_INFO_2A>(
-           [](BYTE* b, DWORD n, DWORD* needed, DWORD* got) { return EnumPortsA(nullptr, 2, b, n, needed, got); },
+           [](BYTE*b, DWORD n, DWORD*needed, DWORD*got) { return EnumPortsA(nullptr, 2, b, n, needed, got); },
            buffer)) {
     ports.push_back(std::string(port.pPortName) + " " + port.pMonitorName);
   }
@@ -134,7 +142,7 @@ TEST_F(SpoolerTest, ListsPortsOfEveryMonitorAndPrintersAtEachLevel) {
 
   std::vector<std::string> printers;
   for (const PRINTER_INFO_5A& printer : Enumerate<PRINTER_INFO_5A>(
-           [](BYTE* b, DWORD n, DWORD* needed, DWORD* got) {
+           [](BYTE*b, DWORD n, DWORD*needed, DWORD*got) {
              return EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 5, b, n, needed, got);
            },
            buffer)) {
@@ -179,7 +187,7 @@ TEST(Spooler, PrinterDriverFoldersByFamilyAndEnvironment) {
   struct Row {
     const char* windows;
     const char* environment;
-    const char* folder;   // nullptr: ERROR_INVALID_ENVIRONMENT
+    const char* folder;  // nullptr: ERROR_INVALID_ENVIRONMENT
   };
   const Row rows[] = {
       {"98", nullptr, "C:\\WINDOWS\\SYSTEM"},

@@ -1,19 +1,19 @@
 #include "platform/win/spooler/winspool.h"
 
 #include <cstring>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/win/base/ascii.h"
 #include "platform/win/base/last_error.h"
 #include "platform/win/files/machine.h"
-#include "platform/win/modules/ne_module.h"
 #include "platform/win/files/profile_store.h"
 #include "platform/win/files/rtl_file.h"
+#include "platform/win/modules/ne_module.h"
 #include "platform/win/spooler/spooler_state.h"
-#include "platform/win/base/ascii.h"
 
 namespace {
 
@@ -179,14 +179,15 @@ BOOL AddPrinterDriverA(const char* pName, DWORD Level, const BYTE* pDriverInfo) 
   const auto& info = *reinterpret_cast<const DRIVER_INFO_2A*>(pDriverInfo);
   std::optional<win::DriverEnvironment> environment = win::FindEnvironment(info.pEnvironment);
   if (!environment) return Fail(ERROR_INVALID_ENVIRONMENT);
-  win::SpoolerDriver driver{info.cVersion, Text(info.pName), environment->name, Text(info.pDriverPath),
-                            Text(info.pDataFile), Text(info.pConfigFile)};
+  win::SpoolerDriver driver{info.cVersion,          Text(info.pName),     environment->name,
+                            Text(info.pDriverPath), Text(info.pDataFile), Text(info.pConfigFile)};
   if (!win::StorableName(driver.name)) return Fail(ERROR_INVALID_PARAMETER);
   for (const std::string* file : {&driver.driverPath, &driver.dataFile, &driver.configFile}) {
     if (!FileExists(*file)) return Fail(ERROR_FILE_NOT_FOUND);
   }
   DWORD error = ChangeState([&](IniText& state) -> DWORD {
-    if (win::FindDriver(state, driver.environment, driver.name)) return ERROR_PRINTER_DRIVER_ALREADY_INSTALLED;
+    if (win::FindDriver(state, driver.environment, driver.name))
+      return ERROR_PRINTER_DRIVER_ALREADY_INSTALLED;
     win::PutDriver(state, driver);
     return ERROR_SUCCESS;
   });
@@ -238,8 +239,8 @@ BOOL OpenPrinterA(const char* pPrinterName, HANDLE* phPrinter, const PRINTER_DEF
   return Fail(ERROR_INVALID_PRINTER_NAME);
 }
 
-BOOL GetPrinterDriverA(HANDLE hPrinter, const char* pEnvironment, DWORD Level, BYTE* pDriverInfo,
-                       DWORD cbBuf, DWORD* pcbNeeded) {
+BOOL GetPrinterDriverA(HANDLE hPrinter, const char* pEnvironment, DWORD Level, BYTE* pDriverInfo, DWORD cbBuf,
+                       DWORD* pcbNeeded) {
   std::optional<std::string> name = OpenPrinterName(hPrinter);
   if (!name) return Fail(ERROR_INVALID_HANDLE);
   if (Level != 2) return Fail(ERROR_INVALID_LEVEL);
@@ -248,13 +249,14 @@ BOOL GetPrinterDriverA(HANDLE hPrinter, const char* pEnvironment, DWORD Level, B
   IniText state = State();
   std::optional<win::SpoolerDriver> driver;
   for (const win::SpoolerPrinter& printer : win::SpoolerPrinters(state)) {
-    if (win::EqualsNoCase(printer.printerName, *name)) driver = win::FindDriver(state, environment->name, printer.driverName);
+    if (win::EqualsNoCase(printer.printerName, *name))
+      driver = win::FindDriver(state, environment->name, printer.driverName);
   }
   if (!driver) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
   return PackInfos<DRIVER_INFO_2A>(
       1,
       [&](size_t, StringArea& s) {
-        return DRIVER_INFO_2A{driver->version, s.Put(driver->name), s.Put(driver->environment),
+        return DRIVER_INFO_2A{driver->version,           s.Put(driver->name),     s.Put(driver->environment),
                               s.Put(driver->driverPath), s.Put(driver->dataFile), s.Put(driver->configFile)};
       },
       pDriverInfo, cbBuf, pcbNeeded, nullptr);
@@ -306,7 +308,8 @@ BOOL EnumPrintersA(DWORD Flags, const char* Name, DWORD Level, BYTE* pPrinterEnu
       return PackInfos<PRINTER_INFO_5A>(
           p.size(),
           [&](size_t i, StringArea& s) {
-            return PRINTER_INFO_5A{s.Put(p[i].printerName), s.Put(p[i].portName), p[i].attributes, 15000, 45000};
+            return PRINTER_INFO_5A{s.Put(p[i].printerName), s.Put(p[i].portName), p[i].attributes, 15000,
+                                   45000};
           },
           pPrinterEnum, cbBuf, pcbNeeded, pcReturned);
     default:

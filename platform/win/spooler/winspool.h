@@ -114,8 +114,8 @@ BOOL OpenPrinterA(const char* pPrinterName, HANDLE* phPrinter, const PRINTER_DEF
 
 // Level 2: the open printer's driver in an environment (null: the machine's own), its files
 // as full paths. ERROR_UNKNOWN_PRINTER_DRIVER when that environment has no driver of its name.
-BOOL GetPrinterDriverA(HANDLE hPrinter, const char* pEnvironment, DWORD Level, BYTE* pDriverInfo,
-                       DWORD cbBuf, DWORD* pcbNeeded);
+BOOL GetPrinterDriverA(HANDLE hPrinter, const char* pEnvironment, DWORD Level, BYTE* pDriverInfo, DWORD cbBuf,
+                       DWORD* pcbNeeded);
 
 // Level 2: adds a printer and opens it. 0 with the last error set: ERROR_INVALID_PRINTER_NAME,
 // ERROR_PRINTER_ALREADY_EXISTS, ERROR_UNKNOWN_PORT (no monitor provides it),

@@ -52,8 +52,8 @@ BOOL Fail(DWORD error) {
 }  // namespace
 
 BOOL GetOpenFileNameA(OPENFILENAMEA* lpofn) {
-  if (!lpofn || (lpofn->lStructSize != kOpenFileNameSize &&
-                 lpofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A)) {
+  if (!lpofn ||
+      (lpofn->lStructSize != kOpenFileNameSize && lpofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A)) {
     return Fail(CDERR_STRUCTSIZE);
   }
   if (!lpofn->lpstrFile || lpofn->nMaxFile == 0) return Fail(CDERR_INITIALIZATION);

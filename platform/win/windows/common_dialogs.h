@@ -17,19 +17,19 @@ struct OPENFILENAMEA {
   DWORD lStructSize;
   HWND hwndOwner;
   HINSTANCE hInstance;
-  LPCSTR lpstrFilter;        // pairs of zero-terminated texts, ended by one more zero
+  LPCSTR lpstrFilter;  // pairs of zero-terminated texts, ended by one more zero
   LPSTR lpstrCustomFilter;
   DWORD nMaxCustFilter;
   DWORD nFilterIndex;
-  LPSTR lpstrFile;           // in: the initial name; out: the full path chosen
+  LPSTR lpstrFile;  // in: the initial name; out: the full path chosen
   DWORD nMaxFile;
   LPSTR lpstrFileTitle;
   DWORD nMaxFileTitle;
   LPCSTR lpstrInitialDir;
   LPCSTR lpstrTitle;
   DWORD Flags;
-  WORD nFileOffset;          // out: where the file name starts in lpstrFile
-  WORD nFileExtension;       // out: where its extension starts, 0 when it has none
+  WORD nFileOffset;     // out: where the file name starts in lpstrFile
+  WORD nFileExtension;  // out: where its extension starts, 0 when it has none
   LPCSTR lpstrDefExt;
   LPARAM lCustData;
   LPOFNHOOKPROC lpfnHook;

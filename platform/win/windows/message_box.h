@@ -23,8 +23,7 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
 namespace win {
 
-using MessageBoxBackend =
-    std::function<int(const std::string& text, const std::string& caption, UINT type)>;
+using MessageBoxBackend = std::function<int(const std::string& text, const std::string& caption, UINT type)>;
 // Replaces what shows the box; an empty backend puts the headless one back.
 void SetMessageBoxBackend(MessageBoxBackend backend);
 

@@ -13,8 +13,8 @@
 #include "platform/win/base/last_error.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/kernel/thread_ids.h"
-#include "platform/win/windows/internal/thread_queue.h"
 #include "platform/win/kernel/win_time.h"
+#include "platform/win/windows/internal/thread_queue.h"
 
 using win::LocalWindow;
 using win::MessageFilter;
@@ -86,8 +86,7 @@ BOOL PostToWindow(ThreadQueue& queue, const WindowRecord& target, UINT message, 
     SetLastError(ERROR_NOT_ENOUGH_QUOTA);
     return FALSE;
   }
-  DWORD error = queue.PostTo(static_cast<DWORD>(target.owner.tid), target.handle, message,
-                             wParam, lParam);
+  DWORD error = queue.PostTo(static_cast<DWORD>(target.owner.tid), target.handle, message, wParam, lParam);
   if (error == 0) return TRUE;
   SetLastError(error);
   return FALSE;
@@ -112,9 +111,9 @@ ATOM RegisterClassA(const WNDCLASSA* wndClass) {
   return atom;
 }
 
-HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
-                     int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
-                     HINSTANCE hInstance, LPVOID lpParam) {
+HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y,
+                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                     LPVOID lpParam) {
   if (hWndParent != 0 || hMenu != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -132,8 +131,17 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
     return 0;
   }
   queue.AddWindow(hwnd, window_class->proc);
-  CREATESTRUCTA create{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, y, x,
-                       static_cast<LONG>(dwStyle), caption.c_str(), window_class->name.c_str(),
+  CREATESTRUCTA create{lpParam,
+                       hInstance,
+                       hMenu,
+                       hWndParent,
+                       nHeight,
+                       nWidth,
+                       y,
+                       x,
+                       static_cast<LONG>(dwStyle),
+                       caption.c_str(),
+                       window_class->name.c_str(),
                        dwExStyle};
   if (queue.CallProcedure(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     queue.Records().Remove(hwnd);
@@ -206,8 +214,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int nIndex, LONG_PTR dwNewLong) {
   switch (nIndex) {
     case GWLP_WNDPROC:
       if (dwNewLong == 0) break;
-      return reinterpret_cast<LONG_PTR>(
-          std::exchange(window->proc, reinterpret_cast<WNDPROC>(dwNewLong)));
+      return reinterpret_cast<LONG_PTR>(std::exchange(window->proc, reinterpret_cast<WNDPROC>(dwNewLong)));
     case GWLP_USERDATA:
       return std::exchange(window->user_data, dwNewLong);
   }

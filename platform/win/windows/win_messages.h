@@ -127,9 +127,9 @@ ATOM RegisterClassA(const WNDCLASSA* wndClass);
 // Creates a top-level window owned by the calling thread, whose caption (at most 255 bytes) and
 // class are seen by the whole machine. The procedure gets WM_CREATE first (a result of -1 fails
 // the creation). Parent and menu must be 0; 0 for an unknown class (ERROR_CANNOT_FIND_WND_CLASS).
-HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
-                     int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
-                     HINSTANCE hInstance, LPVOID lpParam);
+HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y,
+                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                     LPVOID lpParam);
 
 // Destroys a window of the calling thread (WM_DESTROY, then WM_NCDESTROY, then it is gone with
 // its timers and posted messages). A window of another thread: FALSE and ERROR_ACCESS_DENIED.

@@ -17,8 +17,8 @@
 
 #include "platform/win/files/machine.h"
 #include "platform/win/kernel/thread_ids.h"
-#include "platform/win/windows/win_messages.h"
 #include "platform/win/windows/internal/win_messages_peer.h"
+#include "platform/win/windows/win_messages.h"
 
 namespace {
 
@@ -55,9 +55,9 @@ LRESULT PeerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 int main(int argc, char** argv) {
   std::string error;
   if (argc < 2 || argc > 3 || !win::OpenMachine(argv[1], &error)) {
-    std::fprintf(stderr, "win_messages_peer: %s\n",
-                 argc < 2 || argc > 3 ? "usage: win_messages_peer MACHINE_DIR [START_DELAY_MS]"
-                                      : error.c_str());
+    std::fprintf(
+        stderr, "win_messages_peer: %s\n",
+        argc < 2 || argc > 3 ? "usage: win_messages_peer MACHINE_DIR [START_DELAY_MS]" : error.c_str());
     return 2;
   }
   if (argc == 3) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));

@@ -5,8 +5,8 @@
 
 #include "platform/win/base/last_error.h"
 #include "platform/win/kernel/thread_ids.h"
-#include "platform/win/windows/win_messages.h"
 #include "platform/win/windows/internal/win_messages_test_support.h"
+#include "platform/win/windows/win_messages.h"
 
 namespace {
 
@@ -105,7 +105,8 @@ TEST_F(Processes, ABroadcastWaitsForEveryWindowOfTheMachine) {
   // A window of a second thread of this process, running its own loop.
   std::atomic<DWORD> other_thread = 0;
   Handler record_other = [&](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
-    if (message == WM_WININICHANGE) other_thread_got = lParam ? reinterpret_cast<const char*>(lParam) : "(null)";
+    if (message == WM_WININICHANGE)
+      other_thread_got = lParam ? reinterpret_cast<const char*>(lParam) : "(null)";
     return 0;
   };
   std::thread other([&] {

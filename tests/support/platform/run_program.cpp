@@ -52,7 +52,8 @@ int StatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; 
 ::testing::AssertionResult NoClientReceived(const ProgramResult& printed) {
   static const char kReport[] = "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n";
   const std::string& err = printed.err;
-  bool last_line = err.size() >= sizeof kReport - 1 && err.compare(err.size() - (sizeof kReport - 1), std::string::npos, kReport) == 0;
+  bool last_line = err.size() >= sizeof kReport - 1 &&
+                   err.compare(err.size() - (sizeof kReport - 1), std::string::npos, kReport) == 0;
   if (printed.status == 1 && last_line) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "status " << printed.status << ", " << printed.err;
 }
@@ -131,9 +132,10 @@ std::string BackgroundProgram::ReadLine(int timeout_ms) {
 int BackgroundProgram::Wait(double seconds) {
   if (pid_ <= 0) return -1;
   int status = 0;
-  bool ended = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
-                         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)),
-                         std::chrono::milliseconds(5));
+  bool ended =
+      WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)),
+                std::chrono::milliseconds(5));
   if (!ended) {
     kill(pid_, SIGKILL);
     waitpid(pid_, &status, 0);

@@ -13,7 +13,8 @@ namespace {
 
 // A namespace of this process's own, so that its mounts are seen by it and its children only.
 bool PrivateMounts() {
-  static const bool made = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  static const bool made =
+      unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   return made;
 }
 

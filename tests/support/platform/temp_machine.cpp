@@ -1,10 +1,10 @@
 #include "tests/support/platform/temp_machine.h"
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 
 #include "platform/win/files/machine.h"
 #include "platform/win/files/win_path.h"
@@ -40,9 +40,7 @@ TempMachine::~TempMachine() {
   fs::remove_all(dir_, ec);
 }
 
-fs::path TempMachine::Host(const std::string& win_path) const {
-  return win::ResolveWinPath(win_path).host;
-}
+fs::path TempMachine::Host(const std::string& win_path) const { return win::ResolveWinPath(win_path).host; }
 
 void TempMachine::Write(const std::string& win_path, const std::string& bytes) const {
   std::ofstream(Host(win_path), std::ios::binary) << bytes;

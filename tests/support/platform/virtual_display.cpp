@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -102,9 +102,9 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
   std::mt19937 random(std::random_device{}());
   for (int attempt = 0; attempt < 10 && name_.empty(); ++attempt) {
     const std::string number = std::to_string(std::uniform_int_distribution(100, 30000)(random));
-    server_ = std::make_unique<BackgroundProgram>(std::vector<std::string>{
-        kXvfb, ":" + number, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-        std::to_string(width) + "x" + std::to_string(height) + "x24"});
+    server_ = std::make_unique<BackgroundProgram>(
+        std::vector<std::string>{kXvfb, ":" + number, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                                 std::to_string(width) + "x" + std::to_string(height) + "x24"});
     if (server_->ReadLine() == number && Connection(":" + number).Connected()) name_ = ":" + number;
   }
 }
@@ -154,7 +154,8 @@ void VirtualDisplay::Press(const std::string& key) const {
   if (*display) Key(*display, XStringToKeysym(key.c_str()));
 }
 
-void VirtualDisplay::Wheel(const ScreenWindow& window, int x, int y, int clicks, const std::string& held) const {
+void VirtualDisplay::Wheel(const ScreenWindow& window, int x, int y, int clicks,
+                           const std::string& held) const {
   Connection display(name_);
   if (!*display) return;
   XTestFakeMotionEvent(*display, -1, window.x + x, window.y + y, 0);
@@ -184,9 +185,9 @@ void VirtualDisplay::SendDeleteWindow(const ScreenWindow& window) const {
 RgbImage VirtualDisplay::Capture(const ScreenWindow& window) const {
   char id[32];
   std::snprintf(id, sizeof id, "0x%lx", window.id);
-  ProgramResult dump = RunProgram({"/bin/sh", "-c",
-                                   std::string(kXwd) + " -display " + name_ + " -id " + id + " -silent | " +
-                                       kXwdtopnm + " 2>/dev/null"});
+  ProgramResult dump = RunProgram(
+      {"/bin/sh", "-c",
+       std::string(kXwd) + " -display " + name_ + " -id " + id + " -silent | " + kXwdtopnm + " 2>/dev/null"});
   return dump.status == 0 ? ParsePpm(dump.out) : RgbImage{};
 }
 

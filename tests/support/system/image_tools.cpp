@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "tests/support/system/ovx_pages.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/ovx_pages.h"
 
 namespace test_support {
 
@@ -26,7 +26,8 @@ mono.save(sys.argv[2], "PPM")
 PbmImage ReadWithPillow(const fs::path& file, std::string* description) {
   fs::path dir = MakeTempDir("kf-pillow");
   std::ofstream(dir / "to_pbm.py") << kPillowToPbm;
-  ProgramResult run = RunProgram({"/usr/bin/python3", (dir / "to_pbm.py").string(), file.string(), (dir / "page.pbm").string()});
+  ProgramResult run = RunProgram(
+      {"/usr/bin/python3", (dir / "to_pbm.py").string(), file.string(), (dir / "page.pbm").string()});
   EXPECT_EQ(run.status, 0) << "Pillow cannot read " << file << ": " << run.err;
   std::vector<PbmImage> images;
   std::string error;

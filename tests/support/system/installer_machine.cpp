@@ -6,11 +6,11 @@
 
 #include "platform/vcl/dialogs.h"
 #include "platform/win/files/code_page.h"
-#include "platform/win/windows/common_dialogs.h"
 #include "platform/win/files/ini_text.h"
 #include "platform/win/files/machine.h"
-#include "platform/win/windows/message_box.h"
 #include "platform/win/files/win_path.h"
+#include "platform/win/windows/common_dialogs.h"
+#include "platform/win/windows/message_box.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
 
@@ -65,14 +65,17 @@ InstallerMachine::~InstallerMachine() {
   fs::remove_all(dir_.parent_path(), ec);
 }
 
-fs::path InstallerMachine::Host(const std::string& win_path) const { return win::ResolveWinPath(win_path).host; }
+fs::path InstallerMachine::Host(const std::string& win_path) const {
+  return win::ResolveWinPath(win_path).host;
+}
 
 void InstallerMachine::Write(const std::string& win_path, const std::string& bytes) const {
   std::ofstream out(Host(win_path), std::ios::binary);
   out << bytes;
 }
 
-void InstallerMachine::SetMachineValue(const std::string& section, const std::string& key, const std::string& value) {
+void InstallerMachine::SetMachineValue(const std::string& section, const std::string& key,
+                                       const std::string& value) {
   fs::path ini_file = dir_ / "machine.ini";
   win::IniText ini(ReadFileBytes(ini_file));
   ini.Set(section, key, value);

@@ -11,9 +11,9 @@
 namespace test_support {
 
 struct FilePrompt {
-  std::string title;    // UTF-8
-  std::string file;     // the initial file name
-  std::string filter;   // with '|' for each zero
+  std::string title;   // UTF-8
+  std::string file;    // the initial file name
+  std::string filter;  // with '|' for each zero
 };
 
 class InstallerMachine {
@@ -30,9 +30,9 @@ class InstallerMachine {
   // Changes a key of machine.ini and makes the changed machine current.
   void SetMachineValue(const std::string& section, const std::string& key, const std::string& value);
 
-  std::vector<std::string> dialogs;   // message dialogs and boxes: "caption: text" in UTF-8
-  std::vector<FilePrompt> prompts;    // open-file dialogs in the order shown
-  std::deque<std::string> answers;    // what the open-file dialogs are answered; then cancelled
+  std::vector<std::string> dialogs;  // message dialogs and boxes: "caption: text" in UTF-8
+  std::vector<FilePrompt> prompts;   // open-file dialogs in the order shown
+  std::deque<std::string> answers;   // what the open-file dialogs are answered; then cancelled
 
  private:
   std::filesystem::path dir_;

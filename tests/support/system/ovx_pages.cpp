@@ -56,7 +56,8 @@ PbmImage DecodeWithG3topbm(const OvxPage& page, const std::filesystem::path& dir
   std::ofstream(g3_file, std::ios::binary) << g3;
   std::vector<PbmImage> images;
   std::string error;
-  if (RunCommand("g3topbm -reversebits " + g3_file.string() + " > " + pbm_file.string() + " 2>/dev/null") != 0 ||
+  if (RunCommand("g3topbm -reversebits " + g3_file.string() + " > " + pbm_file.string() + " 2>/dev/null") !=
+          0 ||
       !ReadPbmFile(pbm_file.string(), &images, &error) || images.empty()) {
     return {};
   }

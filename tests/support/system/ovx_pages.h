@@ -17,7 +17,7 @@ struct OvxPage {
 };
 
 struct OvxFile {
-  bool valid = false;        // signature right and every page within the file, nothing after
+  bool valid = false;  // signature right and every page within the file, nothing after
   uint16_t pageCount = 0;
   uint32_t dateTime = 0;
   std::string stationField;  // length byte and the 20 station bytes

@@ -92,7 +92,8 @@ std::string LineRecord(const std::string& data) {
 
 OvxTestPage RecordPageOf(const PbmImage& image, uint16_t flags) {
   std::string data;
-  for (int y = 0; y < image.height; ++y) data += LineRecord(T4Bits().Eol(4).Row(image, y).Align().Bytes() + '\0');
+  for (int y = 0; y < image.height; ++y)
+    data += LineRecord(T4Bits().Eol(4).Row(image, y).Align().Bytes() + '\0');
   data += LineRecord(std::string(reinterpret_cast<const char*>(kEndOfPageRecord), sizeof kEndOfPageRecord));
   return {static_cast<uint16_t>(flags | pfLineLengths), data};
 }

@@ -40,8 +40,8 @@ class T4Bits {
 std::string LineRecord(const std::string& data);
 
 struct OvxTestPage {
-  uint16_t flags;     // pfFine, pfWide2048, pfLineLengths
-  std::string data;   // the page data: line records or one bit stream
+  uint16_t flags;                     // pfFine, pfWide2048, pfLineLengths
+  std::string data;                   // the page data: line records or one bit stream
   uint32_t imageLength = UINT32_MAX;  // UINT32_MAX: the size of `data`
 };
 

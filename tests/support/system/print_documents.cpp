@@ -48,8 +48,8 @@ fs::path PrintDocuments::PwgRaster() const {
 }
 
 fs::path PrintDocuments::AppleRaster() const {
-  const fs::path raster =
-      Ghostscript("cups", {"-r204x204", "-g1734x2244", "-dcupsColorSpace=18", "-dcupsBitsPerColor=8"}, "cover.ras");
+  const fs::path raster = Ghostscript(
+      "cups", {"-r204x204", "-g1734x2244", "-dcupsColorSpace=18", "-dcupsBitsPerColor=8"}, "cover.ras");
   const fs::path file = dir_ / "cover.urf";
   EXPECT_EQ(RunCommand("FINAL_CONTENT_TYPE=image/urf /usr/lib/cups/filter/rastertopwg 1 user title 1 '' < " +
                        raster.string() + " > " + file.string() + " 2>/dev/null"),
@@ -67,8 +67,14 @@ PbmImage PrintDocuments::Rendered(const std::vector<std::string>& options, const
 
 fs::path PrintDocuments::Ghostscript(const std::string& device, const std::vector<std::string>& options,
                                      const std::string& name, const fs::path& file) const {
-  std::vector<std::string> argv = {"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFIXEDMEDIA",
-                                   "-sDEVICE=" + device, "-sOutputFile=" + (dir_ / name).string()};
+  std::vector<std::string> argv = {"/usr/bin/gs",
+                                   "-q",
+                                   "-dSAFER",
+                                   "-dBATCH",
+                                   "-dNOPAUSE",
+                                   "-dFIXEDMEDIA",
+                                   "-sDEVICE=" + device,
+                                   "-sOutputFile=" + (dir_ / name).string()};
   argv.insert(argv.end(), options.begin(), options.end());
   argv.push_back(file.string());
   const ProgramResult result = RunProgram(argv);

@@ -11,7 +11,8 @@
 namespace test_support {
 
 // A letter of two pages.
-inline constexpr char kTwoPageLetter[] = "Dear reader,\n\nthis letter was printed through IPP.\n\fPage two.\n";
+inline constexpr char kTwoPageLetter[] =
+    "Dear reader,\n\nthis letter was printed through IPP.\n\fPage two.\n";
 
 class PrintDocuments {
  public:
@@ -30,7 +31,8 @@ class PrintDocuments {
   std::filesystem::path AppleRaster() const;
   // Ghostscript's own bilevel rendering of the first page of a file (the cover sheet unless told)
   // with these options ("-r204x196", "-g1734x2156", ...).
-  PbmImage Rendered(const std::vector<std::string>& options, const std::filesystem::path& file = CoverSheet()) const;
+  PbmImage Rendered(const std::vector<std::string>& options,
+                    const std::filesystem::path& file = CoverSheet()) const;
 
  private:
   static std::filesystem::path CoverSheet();

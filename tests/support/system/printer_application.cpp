@@ -17,11 +17,14 @@ constexpr char kUriPrefix[] = "kelvofax-printer: Print to Fax at ";
 // ipptool shows a backslash in a text as two.
 std::string Unescaped(const std::string& text) {
   std::string plain;
-  for (size_t i = 0; i < text.size(); ++i) plain += text[i] == '\\' && i + 1 < text.size() ? text[++i] : text[i];
+  for (size_t i = 0; i < text.size(); ++i)
+    plain += text[i] == '\\' && i + 1 < text.size() ? text[++i] : text[i];
   return plain;
 }
 
-bool Ended(const std::string& state) { return state == "completed" || state == "aborted" || state == "canceled"; }
+bool Ended(const std::string& state) {
+  return state == "completed" || state == "aborted" || state == "canceled";
+}
 
 }  // namespace
 
@@ -38,8 +41,9 @@ std::string IpptoolValue(const std::string& output, const std::string& name) {
 
 PrinterApplication::PrinterApplication(const std::filesystem::path& machine, const std::string& program) {
   // Port 0: the printer application takes a free one and names it.
-  program_ = std::make_unique<BackgroundProgram>(std::vector<std::string>{
-      program.empty() ? ProgramPath("kelvofax-printer") : program, "--machine", machine.string(), "--port", "0"});
+  program_ = std::make_unique<BackgroundProgram>(
+      std::vector<std::string>{program.empty() ? ProgramPath("kelvofax-printer") : program, "--machine",
+                               machine.string(), "--port", "0"});
   const std::string line = program_->ReadLine();
   EXPECT_EQ(line.rfind(kUriPrefix, 0), 0u) << line;
   if (line.rfind(kUriPrefix, 0) != 0) return;
@@ -55,7 +59,8 @@ PrinterApplication::~PrinterApplication() {
 
 std::string PrinterApplication::WebUri() const { return "http://localhost:" + port_ + "/"; }
 
-ProgramResult PrinterApplication::Ipptool(const std::vector<std::string>& args, const std::string& test) const {
+ProgramResult PrinterApplication::Ipptool(const std::vector<std::string>& args,
+                                          const std::string& test) const {
   std::vector<std::string> argv = {kIpptool, "-tv"};
   argv.insert(argv.end(), args.begin(), args.end());
   argv.push_back(uri_);
@@ -70,7 +75,8 @@ int PrinterApplication::Print(const std::filesystem::path& file, const std::vect
     args.push_back("-d");
     args.push_back(define);
   }
-  const std::string ours = std::string(KF_SOURCE_DIR "/tests/ipptool/") + (test.empty() ? "print-job-options.test" : test);
+  const std::string ours =
+      std::string(KF_SOURCE_DIR "/tests/ipptool/") + (test.empty() ? "print-job-options.test" : test);
   const ProgramResult result = Ipptool(args, defines.empty() && test.empty() ? "print-job.test" : ours);
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   EXPECT_EQ(result.err, "");  // ipptool says so when it cannot read a test file
@@ -79,7 +85,8 @@ int PrinterApplication::Print(const std::filesystem::path& file, const std::vect
 }
 
 JobState PrinterApplication::Job(int job) const {
-  const std::vector<std::string> argv = {kIpptool, "-tv", uri_ + "/" + std::to_string(job), "get-job-attributes.test"};
+  const std::vector<std::string> argv = {kIpptool, "-tv", uri_ + "/" + std::to_string(job),
+                                         "get-job-attributes.test"};
   const ProgramResult result = RunProgram(argv);
   return {IpptoolValue(result.out, "job-state"), IpptoolValue(result.out, "job-state-message")};
 }

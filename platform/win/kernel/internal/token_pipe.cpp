@@ -23,8 +23,7 @@ std::optional<TokenPipe> TokenPipe::Fifo(const std::string& path) {
   return TokenPipe(fd, fd);
 }
 
-TokenPipe::TokenPipe(TokenPipe&& other) noexcept
-    : read_fd_(other.read_fd_), write_fd_(other.write_fd_) {
+TokenPipe::TokenPipe(TokenPipe&& other) noexcept : read_fd_(other.read_fd_), write_fd_(other.write_fd_) {
   other.read_fd_ = other.write_fd_ = -1;
 }
 

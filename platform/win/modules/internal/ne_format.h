@@ -24,13 +24,13 @@ struct IMAGE_DOS_HEADER {
   WORD e_csum;
   WORD e_ip;
   WORD e_cs;
-  WORD e_lfarlc;    // relocation table offset; 0x40 or more when a new header follows
+  WORD e_lfarlc;  // relocation table offset; 0x40 or more when a new header follows
   WORD e_ovno;
   WORD e_res[4];
   WORD e_oemid;
   WORD e_oeminfo;
   WORD e_res2[10];
-  LONG e_lfanew;    // file offset of the new header
+  LONG e_lfanew;  // file offset of the new header
 };
 static_assert(sizeof(IMAGE_DOS_HEADER) == 64);
 static_assert(offsetof(IMAGE_DOS_HEADER, e_lfarlc) == 0x18);
@@ -39,36 +39,36 @@ static_assert(offsetof(IMAGE_DOS_HEADER, e_lfanew) == 0x3C);
 // The new header. Table offsets are counted from the start of this header, except the
 // non-resident name table's, which is a file offset.
 struct IMAGE_OS2_HEADER {
-  WORD ne_magic;        // "NE"
-  BYTE ne_ver;          // linker version
+  WORD ne_magic;  // "NE"
+  BYTE ne_ver;    // linker version
   BYTE ne_rev;
-  WORD ne_enttab;       // entry table
-  WORD ne_cbenttab;     // its size in bytes
+  WORD ne_enttab;    // entry table
+  WORD ne_cbenttab;  // its size in bytes
   DWORD ne_crc;
   WORD ne_flags;
-  WORD ne_autodata;     // automatic data segment number, 0 for none
+  WORD ne_autodata;  // automatic data segment number, 0 for none
   WORD ne_heap;
   WORD ne_stack;
   DWORD ne_csip;
   DWORD ne_sssp;
-  WORD ne_cseg;         // segments
-  WORD ne_cmod;         // module references
-  WORD ne_cbnrestab;    // size of the non-resident name table
-  WORD ne_segtab;       // segment table
-  WORD ne_rsrctab;      // resource table
-  WORD ne_restab;       // resident name table
-  WORD ne_modtab;       // module reference table
-  WORD ne_imptab;       // imported names table
-  DWORD ne_nrestab;     // non-resident name table, file offset
-  WORD ne_cmovent;      // movable entries
-  WORD ne_align;        // segment sector shift
-  WORD ne_cres;         // resource segments
-  BYTE ne_exetyp;       // target system
+  WORD ne_cseg;       // segments
+  WORD ne_cmod;       // module references
+  WORD ne_cbnrestab;  // size of the non-resident name table
+  WORD ne_segtab;     // segment table
+  WORD ne_rsrctab;    // resource table
+  WORD ne_restab;     // resident name table
+  WORD ne_modtab;     // module reference table
+  WORD ne_imptab;     // imported names table
+  DWORD ne_nrestab;   // non-resident name table, file offset
+  WORD ne_cmovent;    // movable entries
+  WORD ne_align;      // segment sector shift
+  WORD ne_cres;       // resource segments
+  BYTE ne_exetyp;     // target system
   BYTE ne_flagsothers;
   WORD ne_pretthunks;
   WORD ne_psegrefbytes;
   WORD ne_swaparea;
-  WORD ne_expver;       // expected Windows version, major in the high byte
+  WORD ne_expver;  // expected Windows version, major in the high byte
 };
 static_assert(sizeof(IMAGE_OS2_HEADER) == 64);
 static_assert(offsetof(IMAGE_OS2_HEADER, ne_rsrctab) == 0x24);
@@ -77,26 +77,26 @@ static_assert(offsetof(IMAGE_OS2_HEADER, ne_nrestab) == 0x2C);
 // One segment table entry; positions and sizes in the file are in units of 1 << ne_align.
 struct NE_SEGMENT {
   WORD sector;
-  WORD length;          // bytes in the file, 0 for 65536
+  WORD length;  // bytes in the file, 0 for 65536
   WORD flags;
-  WORD minAlloc;        // bytes in memory, 0 for 65536
+  WORD minAlloc;  // bytes in memory, 0 for 65536
 };
 static_assert(sizeof(NE_SEGMENT) == 8);
 
 // The resource table: a WORD alignment shift, then for each type a NE_TYPEINFO followed by
 // its NE_NAMEINFO entries, a WORD 0, and the resource names (counted texts ending in a 0 byte).
 struct NE_TYPEINFO {
-  WORD rtTypeID;        // high bit set: a number; otherwise a name offset in the table
+  WORD rtTypeID;  // high bit set: a number; otherwise a name offset in the table
   WORD rtResourceCount;
   DWORD rtReserved;
 };
 static_assert(sizeof(NE_TYPEINFO) == 8);
 
 struct NE_NAMEINFO {
-  WORD rnOffset;        // file position in units of 1 << alignment shift
-  WORD rnLength;        // size in the same units
+  WORD rnOffset;  // file position in units of 1 << alignment shift
+  WORD rnLength;  // size in the same units
   WORD rnFlags;
-  WORD rnID;            // high bit set: a number; otherwise a name offset in the table
+  WORD rnID;  // high bit set: a number; otherwise a name offset in the table
   WORD rnHandle;
   WORD rnUsage;
 };

@@ -36,12 +36,11 @@ class IoThread {
     return *io_thread;
   }
 
-  void Queue(const IoFile* file, IoAttempt attempt, OVERLAPPED* overlapped,
-             std::shared_ptr<SyncObject> event, const IoStep& waiting) {
+  void Queue(const IoFile* file, IoAttempt attempt, OVERLAPPED* overlapped, std::shared_ptr<SyncObject> event,
+             const IoStep& waiting) {
     std::lock_guard lock(mutex_);
     operations_.push_back(
-        {++last_id_, file, std::move(attempt), overlapped, std::move(event), waiting.fd,
-         waiting.events});
+        {++last_id_, file, std::move(attempt), overlapped, std::move(event), waiting.fd, waiting.events});
     wake_->Put(1);
   }
 
@@ -126,8 +125,7 @@ void CompleteOverlapped(OVERLAPPED* overlapped, const std::shared_ptr<SyncObject
 }
 
 std::optional<IoFileParts> IoFileParts::Make(DWORD* error) {
-  std::shared_ptr<SyncObject> own_event =
-      SyncObject::NewLocal({SyncKind::kManualEvent, 0, 1, 0600}, error);
+  std::shared_ptr<SyncObject> own_event = SyncObject::NewLocal({SyncKind::kManualEvent, 0, 1, 0600}, error);
   std::optional<TokenPipe> closed = TokenPipe::Anonymous();
   if (!own_event || !closed) {
     *error = ERROR_TOO_MANY_OPEN_FILES;
@@ -137,9 +135,7 @@ std::optional<IoFileParts> IoFileParts::Make(DWORD* error) {
 }
 
 IoFile::IoFile(bool overlapped, IoFileParts parts)
-    : overlapped_(overlapped),
-      own_event_(std::move(parts.own_event)),
-      closed_(std::move(parts.closed)) {}
+    : overlapped_(overlapped), own_event_(std::move(parts.own_event)), closed_(std::move(parts.closed)) {}
 
 std::shared_ptr<SyncObject> IoFile::EventFor(const OVERLAPPED* overlapped) const {
   if (overlapped->hEvent == 0) return own_event_;

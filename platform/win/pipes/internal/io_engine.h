@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/win/pipes/io_api.h"
 #include "platform/win/kernel/kernel_object.h"
 #include "platform/win/kernel/sync_object.h"
+#include "platform/win/pipes/io_api.h"
 
 namespace win {
 
@@ -18,7 +18,7 @@ struct IoStep {
   bool pending = false;
   DWORD error = 0;  // when ended
   DWORD bytes = 0;
-  int fd = -1;      // when pending: what to wait for
+  int fd = -1;  // when pending: what to wait for
   short events = 0;
 
   static IoStep Done(DWORD error, DWORD bytes = 0) { return {false, error, bytes, -1, 0}; }
@@ -63,7 +63,6 @@ class IoFile : public KernelObject {
 };
 
 // Records the end of an operation and signals its event.
-void CompleteOverlapped(OVERLAPPED* overlapped, const std::shared_ptr<SyncObject>& event,
-                        const IoStep& step);
+void CompleteOverlapped(OVERLAPPED* overlapped, const std::shared_ptr<SyncObject>& event, const IoStep& step);
 
 }  // namespace win

@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/win/files/file_lock.h"
 #include "platform/win/base/ascii.h"
-#include "platform/win/kernel/kernel_names.h"
 #include "platform/win/base/last_error.h"
-#include "platform/win/pipes/named_pipe_api.h"
+#include "platform/win/files/file_lock.h"
+#include "platform/win/kernel/kernel_names.h"
 #include "platform/win/pipes/internal/pipe_record.h"
+#include "platform/win/pipes/named_pipe_api.h"
 
 namespace win {
 
@@ -39,8 +39,7 @@ DWORD ConnectError(int host_errno) {
 
 }  // namespace
 
-std::shared_ptr<PipeEnd> PipeEnd::Connect(const PipeName& name, DWORD access, bool overlapped,
-                                          DWORD* error) {
+std::shared_ptr<PipeEnd> PipeEnd::Connect(const PipeName& name, DWORD access, bool overlapped, DWORD* error) {
   std::optional<PipeRecord> record = PipeRecord::Open(name, true, error);
   if (!record) return nullptr;
   std::optional<IoFileParts> parts = IoFileParts::Make(error);
@@ -71,8 +70,7 @@ std::shared_ptr<PipeEnd> PipeEnd::Connect(const PipeName& name, DWORD access, bo
   if (!path) return nullptr;
   UniqueFd peer(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   sockaddr_un address = SocketAddress(*path);
-  if (!peer.Valid() ||
-      ::connect(peer.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
+  if (!peer.Valid() || ::connect(peer.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
     *error = ConnectError(errno);
     return nullptr;
   }
@@ -101,8 +99,7 @@ IoAttempt PipeEnd::WriteAttempt(const void* buffer, DWORD length) {
   };
 }
 
-IoAttempt PipeEnd::TransactAttempt(const void* in, DWORD in_length, void* out,
-                                   DWORD out_length) {
+IoAttempt PipeEnd::TransactAttempt(const void* in, DWORD in_length, void* out, DWORD out_length) {
   enum class Phase { kCheck, kWrite, kRead };
   auto phase = std::make_shared<Phase>(Phase::kCheck);
   return [self = shared_from_this(), phase, in, in_length, out, out_length] {

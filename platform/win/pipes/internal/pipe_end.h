@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/win/base/unique_fd.h"
 #include "platform/win/pipes/internal/io_engine.h"
 #include "platform/win/pipes/internal/pipe_name.h"
-#include "platform/win/base/unique_fd.h"
 
 namespace win {
 
@@ -28,8 +28,7 @@ class PipeEnd : public IoFile, public std::enable_shared_from_this<PipeEnd> {
   // Connects to the listening instance of the pipe (CreateFileA). ERROR_FILE_NOT_FOUND without
   // a live server, ERROR_PIPE_BUSY while the instance is not listening, ERROR_ACCESS_DENIED
   // for a direction the server does not offer.
-  static std::shared_ptr<PipeEnd> Connect(const PipeName& name, DWORD access, bool overlapped,
-                                          DWORD* error);
+  static std::shared_ptr<PipeEnd> Connect(const PipeName& name, DWORD access, bool overlapped, DWORD* error);
 
   PipeEnd(const PipeEndMode& mode, IoFileParts parts, UniqueFd peer);
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "platform/win/base/ascii.h"
-#include "platform/win/kernel/kernel_names.h"
 #include "platform/win/base/last_error.h"
 #include "platform/win/files/machine.h"
+#include "platform/win/kernel/kernel_names.h"
 
 namespace win {
 

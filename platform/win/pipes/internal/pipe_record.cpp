@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <sstream>
 
+#include "platform/win/base/last_error.h"
 #include "platform/win/files/file_lock.h"
 #include "platform/win/files/host_files.h"
 #include "platform/win/kernel/kernel_names.h"
-#include "platform/win/base/last_error.h"
 
 namespace win {
 
@@ -30,8 +30,7 @@ std::optional<std::string> RecordPath(const PipeName& name, DWORD* error) {
 
 }  // namespace
 
-std::optional<PipeRecord> PipeRecord::TakeInstance(const PipeName& name, mode_t mode,
-                                                   DWORD* error) {
+std::optional<PipeRecord> PipeRecord::TakeInstance(const PipeName& name, mode_t mode, DWORD* error) {
   std::optional<std::string> path = RecordPath(name, error);
   if (!path) return std::nullopt;
   UniqueFd fd(::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
@@ -47,8 +46,7 @@ std::optional<PipeRecord> PipeRecord::TakeInstance(const PipeName& name, mode_t 
   return PipeRecord(std::move(fd));
 }
 
-std::optional<PipeRecord> PipeRecord::Open(const PipeName& name, bool for_writing,
-                                           DWORD* error) {
+std::optional<PipeRecord> PipeRecord::Open(const PipeName& name, bool for_writing, DWORD* error) {
   std::optional<std::string> path = RecordPath(name, error);
   if (!path) return std::nullopt;
   UniqueFd fd(::open(path->c_str(), (for_writing ? O_RDWR : O_RDONLY) | O_CLOEXEC));
@@ -81,8 +79,7 @@ PipeFacts PipeRecord::Read() const {
 bool PipeRecord::Write(const PipeFacts& facts) const {
   std::ostringstream out;
   out << kStateNames[static_cast<int>(facts.state)] << ' ' << facts.default_timeout << ' '
-      << (facts.message_type ? "message" : "byte") << ' ' << facts.access << ' '
-      << facts.socket_name << '\n';
+      << (facts.message_type ? "message" : "byte") << ' ' << facts.access << ' ' << facts.socket_name << '\n';
   return WriteWholeFile(fd_.Get(), out.str());
 }
 

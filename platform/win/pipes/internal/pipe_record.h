@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/win/pipes/internal/pipe_name.h"
 #include "platform/win/base/unique_fd.h"
+#include "platform/win/pipes/internal/pipe_name.h"
 
 namespace win {
 
@@ -30,8 +30,7 @@ class PipeRecord {
 
   // The record with its instance taken for this process: ERROR_PIPE_BUSY while a live server
   // holds it. A new record gets the host mode.
-  static std::optional<PipeRecord> TakeInstance(const PipeName& name, mode_t mode,
-                                                DWORD* error);
+  static std::optional<PipeRecord> TakeInstance(const PipeName& name, mode_t mode, DWORD* error);
   // The record for a client: ERROR_FILE_NOT_FOUND when there has never been such a pipe.
   static std::optional<PipeRecord> Open(const PipeName& name, bool for_writing, DWORD* error);
 

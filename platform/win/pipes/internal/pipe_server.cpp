@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/win/files/file_lock.h"
 #include "platform/win/base/ascii.h"
-#include "platform/win/kernel/kernel_names.h"
 #include "platform/win/base/last_error.h"
+#include "platform/win/files/file_lock.h"
+#include "platform/win/kernel/kernel_names.h"
 #include "platform/win/pipes/named_pipe_api.h"
 
 namespace win {
@@ -41,8 +41,7 @@ UniqueFd Listen(const std::string& path, mode_t mode, DWORD* error) {
 
 }  // namespace
 
-std::shared_ptr<PipeServer> PipeServer::Create(const PipeName& name,
-                                               const PipeServerSettings& settings,
+std::shared_ptr<PipeServer> PipeServer::Create(const PipeName& name, const PipeServerSettings& settings,
                                                DWORD* error) {
   std::optional<std::string> path = SocketPath(name.name, error);
   if (!path) return nullptr;
@@ -68,8 +67,8 @@ std::shared_ptr<PipeServer> PipeServer::Create(const PipeName& name,
   }
   UniqueFd listener = Listen(*path, settings.mode, error);
   if (!listener.Valid()) return nullptr;
-  PipeFacts facts{PipeState::kListening, settings.default_timeout, settings.message_type,
-                  settings.access, name.name};
+  PipeFacts facts{PipeState::kListening, settings.default_timeout, settings.message_type, settings.access,
+                  name.name};
   if (!record->Write(facts)) {
     *error = ErrorFromErrno(errno);
     ::unlink(path->c_str());
@@ -78,12 +77,12 @@ std::shared_ptr<PipeServer> PipeServer::Create(const PipeName& name,
   PipeEndMode mode{settings.overlapped, settings.message_type, settings.message_read,
                    (settings.access & PIPE_ACCESS_INBOUND) != 0,
                    (settings.access & PIPE_ACCESS_OUTBOUND) != 0};
-  return std::make_shared<PipeServer>(mode, std::move(*parts), std::move(*record),
-                                      std::move(listener), *path, facts);
+  return std::make_shared<PipeServer>(mode, std::move(*parts), std::move(*record), std::move(listener), *path,
+                                      facts);
 }
 
-PipeServer::PipeServer(const PipeEndMode& mode, IoFileParts parts, PipeRecord record,
-                       UniqueFd listener, std::string socket_path, PipeFacts facts)
+PipeServer::PipeServer(const PipeEndMode& mode, IoFileParts parts, PipeRecord record, UniqueFd listener,
+                       std::string socket_path, PipeFacts facts)
     : PipeEnd(mode, std::move(parts), UniqueFd()),
       record_(std::move(record)),
       listener_(std::move(listener)),

@@ -27,8 +27,8 @@ class PipeServer : public PipeEnd {
  public:
   // ERROR_PIPE_BUSY while another server has the pipe (ERROR_ACCESS_DENIED when the settings
   // ask for the first instance).
-  static std::shared_ptr<PipeServer> Create(const PipeName& name,
-                                            const PipeServerSettings& settings, DWORD* error);
+  static std::shared_ptr<PipeServer> Create(const PipeName& name, const PipeServerSettings& settings,
+                                            DWORD* error);
 
   PipeServer(const PipeEndMode& mode, IoFileParts parts, PipeRecord record, UniqueFd listener,
              std::string socket_path, PipeFacts facts);

@@ -44,8 +44,7 @@ HostThread CurrentHostThread() {
 bool HostThreadLives(const HostThread& thread) {
   if (thread.pid <= 0 || thread.tid <= 0) return false;
   TaskState task = ReadTask(thread.pid, thread.tid);
-  return task.state != 0 && task.state != 'Z' && task.state != 'X' &&
-         task.start_time == thread.start_time;
+  return task.state != 0 && task.state != 'Z' && task.state != 'X' && task.start_time == thread.start_time;
 }
 
 }  // namespace win

@@ -23,10 +23,10 @@ struct Packet {
   HWND hwnd = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
-  uint64_t send_id = 0;  // a send and its reply
-  LRESULT result = 0;    // of a reply
-  DWORD time = 0;        // of a post
-  bool has_text = false; // lParam stands for `text`
+  uint64_t send_id = 0;   // a send and its reply
+  LRESULT result = 0;     // of a reply
+  DWORD time = 0;         // of a post
+  bool has_text = false;  // lParam stands for `text`
   std::string text;
 };
 

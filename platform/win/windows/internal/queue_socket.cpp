@@ -27,8 +27,8 @@ bool SocketAddress(const fs::path& folder, const std::string& name, sockaddr_un*
   }
   *folder_fd = UniqueFd(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder_fd->Valid()) return false;
-  int n = std::snprintf(address->sun_path, sizeof address->sun_path, "/proc/self/fd/%d/%s",
-                        folder_fd->Get(), name.c_str());
+  int n = std::snprintf(address->sun_path, sizeof address->sun_path, "/proc/self/fd/%d/%s", folder_fd->Get(),
+                        name.c_str());
   if (n < 0 || static_cast<size_t>(n) >= sizeof address->sun_path) {
     errno = ENAMETOOLONG;
     return false;
@@ -36,9 +36,7 @@ bool SocketAddress(const fs::path& folder, const std::string& name, sockaddr_un*
   return true;
 }
 
-UniqueFd NewSocket() {
-  return UniqueFd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-}
+UniqueFd NewSocket() { return UniqueFd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)); }
 
 }  // namespace
 

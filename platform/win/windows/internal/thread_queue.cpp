@@ -12,8 +12,8 @@
 
 #include "platform/win/base/last_error.h"
 #include "platform/win/files/machine.h"
-#include "platform/win/windows/internal/queue_socket.h"
 #include "platform/win/kernel/win_time.h"
+#include "platform/win/windows/internal/queue_socket.h"
 
 namespace win {
 
@@ -32,8 +32,7 @@ constexpr int kRoomWaitMs = 10;
 // Messages whose parameters point into the sender's memory: they mean nothing in another
 // thread's hands and are never taken from one.
 bool CarriesPointer(UINT message) {
-  return message == WM_CREATE || message == WM_NCCREATE || message == WM_SETTEXT ||
-         message == WM_GETTEXT;
+  return message == WM_CREATE || message == WM_NCCREATE || message == WM_SETTEXT || message == WM_GETTEXT;
 }
 
 void WatchForReading(int epoll, int fd, uint64_t key) {
@@ -114,8 +113,7 @@ bool ThreadQueue::Enqueue(const MSG& msg) {
 
 void ThreadQueue::PostQuit(int exit_code) { quit_code_ = exit_code; }
 
-DWORD ThreadQueue::PostTo(DWORD thread_id, HWND hwnd, UINT message, WPARAM wParam,
-                          LPARAM lParam) {
+DWORD ThreadQueue::PostTo(DWORD thread_id, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Packet packet;
   packet.kind = PacketKind::kPost;
   packet.hwnd = hwnd;
@@ -128,8 +126,7 @@ DWORD ThreadQueue::PostTo(DWORD thread_id, HWND hwnd, UINT message, WPARAM wPara
   return hwnd != 0 ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_THREAD_ID;
 }
 
-LRESULT ThreadQueue::SendTo(const WindowRecord& target, UINT message, WPARAM wParam,
-                            LPARAM lParam) {
+LRESULT ThreadQueue::SendTo(const WindowRecord& target, UINT message, WPARAM wParam, LPARAM lParam) {
   Packet packet;
   packet.kind = PacketKind::kSend;
   packet.hwnd = target.handle;
@@ -191,9 +188,8 @@ bool ThreadQueue::Take(MSG* msg, const MessageFilter& filter, bool remove) {
 }
 
 DWORD ThreadQueue::WaitTime(const MessageFilter& filter) {
-  bool waiting = std::any_of(posted_.begin(), posted_.end(), [&](const MSG& msg) {
-    return filter.Passes(msg.hwnd, msg.message);
-  });
+  bool waiting = std::any_of(posted_.begin(), posted_.end(),
+                             [&](const MSG& msg) { return filter.Passes(msg.hwnd, msg.message); });
   if (waiting || (quit_code_ && filter.Passes(0, WM_QUIT))) return 0;
   return timers_.MillisecondsToNextDue(filter);
 }
@@ -229,8 +225,7 @@ void ThreadQueue::ReadFrom(uint64_t connection) {
   auto it = connections_.find(connection);
   if (it == connections_.end()) return;
   read_buffer_.resize(kMaxPacketBytes);
-  ssize_t n = recv(it->second.fd.Get(), read_buffer_.data(), read_buffer_.size(),
-                   MSG_DONTWAIT | MSG_TRUNC);
+  ssize_t n = recv(it->second.fd.Get(), read_buffer_.data(), read_buffer_.size(), MSG_DONTWAIT | MSG_TRUNC);
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
   if (n <= 0) {
     CloseConnection(connection);

@@ -13,13 +13,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/win/base/unique_fd.h"
 #include "platform/win/windows/internal/host_thread.h"
 #include "platform/win/windows/internal/message_filter.h"
 #include "platform/win/windows/internal/message_packet.h"
 #include "platform/win/windows/internal/thread_timers.h"
-#include "platform/win/base/unique_fd.h"
-#include "platform/win/windows/win_messages.h"
 #include "platform/win/windows/internal/window_records.h"
+#include "platform/win/windows/win_messages.h"
 
 namespace win {
 

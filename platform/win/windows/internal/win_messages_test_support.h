@@ -20,8 +20,8 @@
 #include <string>
 
 #include "platform/win/files/machine.h"
-#include "platform/win/windows/win_messages.h"
 #include "platform/win/windows/internal/win_messages_peer.h"
+#include "platform/win/windows/win_messages.h"
 
 extern char** environ;
 

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <sstream>
 
-#include "platform/win/files/host_files.h"
 #include "platform/win/base/unique_fd.h"
+#include "platform/win/files/host_files.h"
 
 namespace win {
 
@@ -34,8 +34,7 @@ std::optional<WindowRecord> Decode(HWND handle, const std::string& text) {
   WindowRecord record;
   record.handle = handle;
   size_t class_length = 0, caption_length = 0;
-  header >> record.owner.pid >> record.owner.tid >> record.owner.start_time >> class_length >>
-      caption_length;
+  header >> record.owner.pid >> record.owner.tid >> record.owner.start_time >> class_length >> caption_length;
   if (!header || text.size() - end - 1 != class_length + caption_length) return std::nullopt;
   record.class_name = text.substr(end + 1, class_length);
   record.caption = text.substr(end + 1 + class_length);
@@ -84,13 +83,11 @@ HWND NextHandle(HWND handle) {
 fs::path MessagesDir(const fs::path& machine_dir) { return machine_dir / "messages"; }
 
 WindowRecords::WindowRecords(const fs::path& machine_dir)
-    : folder_(MessagesDir(machine_dir) / "windows"),
-      counter_(MessagesDir(machine_dir) / "last-handle") {}
+    : folder_(MessagesDir(machine_dir) / "windows"), counter_(MessagesDir(machine_dir) / "last-handle") {}
 
 fs::path WindowRecords::RecordPath(HWND handle) const { return folder_ / std::to_string(handle); }
 
-HWND WindowRecords::Add(const HostThread& owner, const std::string& class_name,
-                        const std::string& caption) {
+HWND WindowRecords::Add(const HostThread& owner, const std::string& class_name, const std::string& caption) {
   std::error_code ec;
   fs::create_directories(folder_, ec);
   // The counter's lock makes handing out handles and sweeping dead records one step at a time.
