@@ -98,13 +98,15 @@ bool VirtualDisplayAvailable() {
 // Display numbers are drawn at random from a wide range rather than taken lowest-free: a server
 // of another test that is still shutting down has given up its lock file but may still hold its
 // socket, and a client would reach the dying server. The server is ours once a client gets in.
+// It never resets: by default it does so each time its last client leaves, and a client that
+// comes in meanwhile (the program under test while the test's own tools come and go) is refused.
 VirtualDisplay::VirtualDisplay(int width, int height) {
   std::mt19937 random(std::random_device{}());
   for (int attempt = 0; attempt < 10 && name_.empty(); ++attempt) {
     const std::string number = std::to_string(std::uniform_int_distribution(100, 30000)(random));
-    server_ = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{kXvfb, ":" + number, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                                 std::to_string(width) + "x" + std::to_string(height) + "x24"});
+    server_ = std::make_unique<BackgroundProgram>(std::vector<std::string>{
+        kXvfb, ":" + number, "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0",
+        std::to_string(width) + "x" + std::to_string(height) + "x24"});
     if (server_->ReadLine() == number && Connection(":" + number).Connected()) name_ = ":" + number;
   }
 }
