@@ -17,9 +17,9 @@
 
 #include "cli/program_help.h"
 #include "cli/progress_line.h"
+#include "client/command_modules.h"
 #include "client/fax_folder.h"
 #include "client/unit1.h"
-#include "export/fax_export.h"
 #include "installer/install_state.h"
 #include "pack/orv_error_codes.h"
 #include "pack/orv_error_text.h"
@@ -31,7 +31,6 @@
 #include "platform/win/files/machine.h"
 #include "platform/win/files/win_path.h"
 #include "platform/win/windows/common_dialogs.h"
-#include "viewer/run_viewer.h"
 
 namespace {
 
@@ -194,8 +193,8 @@ int RunExport(const Options& options) {
     error = "--g3 is for TIFF files; a PDF's pages are Group 4";
   } else if (out_path.error != 0) {
     error = "cannot write " + out + ": " + ErrorText(-out_path.error);
-  } else if (error = ExportFax(CommandLinePath(in), out_path.host,
-                               options.g3 ? FaxCoding::Group3 : FaxCoding::Group4);
+  } else if (error = ExportFaxModule(CommandLinePath(in), out_path.host,
+                                     options.g3 ? FaxCoding::Group3 : FaxCoding::Group4);
              !error.empty()) {
     error = in + ": " + error;
   }
@@ -207,7 +206,8 @@ int RunExport(const Options& options) {
 int RunClient(const Options& options) {
   Application->Initialize(options.headless ? TUserInterface::Headless : TUserInterface::Automatic);
   if (!options.headless && !Application->ShowsWindows()) {
-    std::fprintf(stderr, "kelvofax: no display to open (DISPLAY), receiving without a window\n");
+    std::fprintf(stderr, "kelvofax: %s, receiving without a window\n",
+                 Application->NoWindowsReason().c_str());
   }
   Application->Title = kApplicationTitle;
   TApplication::CloseMainFormOnSignal(SIGINT);
@@ -244,8 +244,9 @@ int main(int argc, char** argv) {
   if (options.action[0] == "export") return RunExport(options);
   if (options.action[0] == "view") {
     // Without a file, the fax folder's last fax, and every one that arrives after it.
-    if (options.action.size() == 2) return RunViewer(CommandLinePath(options.action[1]), FollowFile::No);
-    return RunViewer(FaxFolderDefaultOvx(), FollowFile::Yes);
+    if (options.action.size() == 2)
+      return RunViewerModule(CommandLinePath(options.action[1]), FollowFile::No);
+    return RunViewerModule(FaxFolderDefaultOvx(), FollowFile::Yes);
   }
   return RunAction(options);
 }

@@ -45,17 +45,27 @@ endfunction()
 set(KF_PLATFORM_LIBRARIES platform_gdi platform_win_spooler platform_win_modules platform_win_windows
     platform_win_pipes platform_win_kernel platform_win_files platform_win_base CACHE INTERNAL "")
 
-# kf_module_host(TARGET): a program that loads modules' code (the drivers GDI loads). It holds
-# the whole platform and exports it, so that a module's code, which links no platform of its own,
-# binds to the program's one copy of it.
+# kf_module_host(TARGET [WHOLE LIBRARY ...]): a program that loads modules' code (the drivers GDI
+# loads, its own program modules). It holds the whole platform, and the WHOLE libraries its
+# program modules use, and exports them, so that a module's code, which links none of them,
+# binds to the program's one copy.
 function(kf_module_host target)
+  cmake_parse_arguments(ARG "" "" "WHOLE" ${ARGN})
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
   set(whole)
-  foreach(library ${KF_PLATFORM_LIBRARIES})
+  foreach(library ${ARG_WHOLE} ${KF_PLATFORM_LIBRARIES})
     list(APPEND whole $<TARGET_FILE:${library}>)
   endforeach()
   target_link_options(${target} PRIVATE LINKER:--whole-archive ${whole} LINKER:--no-whole-archive)
-  target_link_libraries(${target} PRIVATE ${KF_PLATFORM_LIBRARIES})
+  target_link_libraries(${target} PRIVATE ${ARG_WHOLE} ${KF_PLATFORM_LIBRARIES})
+endfunction()
+
+# kf_modules_folder(NAME): the shared library NAME as <name>.so in the build's modules folder (and
+# an installed copy's), where it is opened by name, finding the modules it links beside it.
+function(kf_modules_folder name)
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${KF_MODULES_DIR} BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+  set_property(GLOBAL APPEND PROPERTY KF_MODULE_TARGETS ${name})
 endfunction()
 
 # kf_module(NAME LIBRARY START [DEPS ...]): the code of the module NAME, its start routine START
@@ -66,7 +76,19 @@ function(kf_module name library start)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_library(${name} SHARED ${start})
   target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>" ${ARG_DEPS})
-  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
-    LIBRARY_OUTPUT_DIRECTORY ${KF_MODULES_DIR} BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
-  set_property(GLOBAL APPEND PROPERTY KF_MODULE_TARGETS ${name})
+  kf_modules_folder(${name})
+endfunction()
+
+# kf_program_module(NAME LIBRARY START [DEPS ...]): the part of a program that only some of its
+# commands need, so that its other commands start without mapping the libraries it uses: START
+# (its entry) on LIBRARY's own code, as the shared library <name>.so in the build's modules
+# folder (platform/win/modules/program_modules.h). It links only DEPS (libraries from outside the
+# build, or other program modules); what it uses of this build binds to the program that loads
+# it, a kf_module_host holding those libraries whole.
+function(kf_program_module name library start)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(${name} SHARED ${start} $<TARGET_OBJECTS:${library}>)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  kf_modules_folder(${name})
 endfunction()

@@ -2,14 +2,6 @@
 
 #include "export/pdf_export.h"
 #include "export/tiff_export.h"
-#include "platform/win/base/ascii.h"
-
-std::optional<ExportFormat> ExportFormatOf(const std::filesystem::path& file) {
-  const std::string extension = win::LowerAscii(file.extension().string());
-  if (extension == ".pdf") return ExportFormat::Pdf;
-  if (extension == ".tif" || extension == ".tiff") return ExportFormat::Tiff;
-  return std::nullopt;
-}
 
 std::string ExportFax(const std::string& ovxFile, const std::filesystem::path& outFile,
                       FaxCoding tiffCoding) {

@@ -2,15 +2,9 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
-#include "export/fax_tiff.h"
-
-enum class ExportFormat { Pdf, Tiff };
-
-// The format a file name asks for (the extension in any letter case); none for another one.
-std::optional<ExportFormat> ExportFormatOf(const std::filesystem::path& file);
+#include "export/export_format.h"
 
 // Writes every page of `ovxFile` (a Windows path) into the host file `outFile` in the format
 // its name asks for; `tiffCoding` is the TIFF's (a PDF's pages are always Group 4). Empty on

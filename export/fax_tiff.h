@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "export/export_format.h"
 #include "unpacker/page_rows.h"
-
-enum class FaxCoding { Group4, Group3 };
 
 // libtiff's open options that keep its messages for the one-line error instead of printing them.
 class TiffMessages {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "viewer/viewer_window.h"
+
 int RunViewer(const std::string& winPath, FollowFile follow) {
   const char* name = std::getenv("DISPLAY");
   Display* display = name && *name ? XOpenDisplay(nullptr) : nullptr;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "viewer/viewer_window.h"
+#include "viewer/follow_file.h"
 
 // Shows the fax at `winPath` (a Windows path); 1 with a one-line error when there is no display.
 int RunViewer(const std::string& winPath, FollowFile follow);

@@ -15,6 +15,7 @@
 
 #include "viewer/fax_document.h"
 #include "viewer/file_identity.h"
+#include "viewer/follow_file.h"
 #include "viewer/page_view.h"
 #include "viewer/zoom.h"
 
@@ -30,9 +31,6 @@ inline constexpr const char* kViewerTitle = "Kelvofax Viewer";
 // The status bar's colours, as 0xRRGGBB: a new fax to show, a page or file with damage.
 inline constexpr unsigned kOfferRgb = 0xFFE880;
 inline constexpr unsigned kDamageRgb = 0xFFC8C8;
-
-// Whether the viewer watches its file for a new fax under the same name.
-enum class FollowFile { No, Yes };
 
 class ViewerWindow : public Fl_Double_Window {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <csignal>
 
-#include "platform/vcl/fltk_backend.h"
+#include "platform/vcl/gui_module.h"
 #include "platform/vcl/headless_backend.h"
 #include "platform/vcl/synchronize.h"
 #include "platform/win/files/machine.h"
@@ -51,8 +51,10 @@ TApplication::TApplication() : TComponent(nullptr) {
 
 void TApplication::Initialize(TUserInterface user_interface) {
   std::unique_ptr<TBackend> gui;
-  if (user_interface == TUserInterface::Automatic) gui = MakeFltkBackend();
+  no_windows_reason_ = "run headless";
+  if (user_interface == TUserInterface::Automatic) gui = LoadGuiBackend(&no_windows_reason_);
   shows_windows_ = gui != nullptr;
+  if (shows_windows_) no_windows_reason_.clear();
   SetBackend(gui ? std::move(gui) : std::make_unique<THeadlessBackend>());
   win::SetOutsideEventsHook(ServeOutsideEvents);
 }

@@ -36,6 +36,8 @@ class TApplication : public TComponent {
   void Initialize(TUserInterface user_interface = TUserInterface::Automatic);
   // True when Initialize found a display: forms get real windows.
   bool ShowsWindows() const { return shows_windows_; }
+  // Why Initialize chose no windows (no display, the GUI's module missing); empty when it shows them.
+  const std::string& NoWindowsReason() const { return no_windows_reason_; }
 
   // Creates a form owned by the application; the first one becomes the main form.
   template <class T>
@@ -78,6 +80,7 @@ class TApplication : public TComponent {
   TForm* main_form_ = nullptr;
   std::atomic<bool> terminated_{false};
   bool shows_windows_ = false;
+  std::string no_windows_reason_;
   HWND handle_ = 0;
   std::vector<TForm*> released_;
 };

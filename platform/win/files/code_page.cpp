@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/win/files/machine.h"
@@ -15,7 +16,14 @@ std::string CodePageName() {
   return code_page == 1252 ? "CP1252" : "CP" + std::to_string(code_page);
 }
 
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string Convert(const std::string& text, const std::string& from, const std::string& to) {
+  // ASCII reads the same in UTF-8 and in every ANSI code page: the converter, a module of the C
+  // library loaded at its first use, is spared the commands whose paths are plain ASCII.
+  if (IsAscii(text)) return text;
   iconv_t converter = iconv_open(to.c_str(), from.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1)) return text;
   std::string result;

@@ -1,4 +1,4 @@
-#include "platform/vcl/fltk_text.h"
+#include "platform/vcl/fltk/fltk_text.h"
 
 #include <FL/Fl.H>
 #include <fontconfig/fontconfig.h>

@@ -1,4 +1,4 @@
-#include "platform/vcl/fltk_backend.h"
+#include "platform/vcl/fltk/fltk_backend.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
@@ -12,9 +12,9 @@
 #include <set>
 
 #include "platform/vcl/application.h"
-#include "platform/vcl/fltk_form_window.h"
-#include "platform/vcl/fltk_message_box.h"
-#include "platform/vcl/fltk_text.h"
+#include "platform/vcl/fltk/fltk_form_window.h"
+#include "platform/vcl/fltk/fltk_message_box.h"
+#include "platform/vcl/fltk/fltk_text.h"
 #include "platform/vcl/host_paths.h"
 #include "platform/vcl/synchronize.h"
 #include "platform/win/files/code_page.h"

@@ -1,4 +1,4 @@
-#include "platform/vcl/fltk_form_window.h"
+#include "platform/vcl/fltk/fltk_form_window.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -11,7 +11,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/com_ctrls.h"
-#include "platform/vcl/fltk_text.h"
+#include "platform/vcl/fltk/fltk_text.h"
 #include "platform/vcl/std_ctrls.h"
 #include "platform/win/files/code_page.h"
 

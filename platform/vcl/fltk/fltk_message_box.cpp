@@ -1,4 +1,4 @@
-#include "platform/vcl/fltk_message_box.h"
+#include "platform/vcl/fltk/fltk_message_box.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/vcl/fltk_text.h"
+#include "platform/vcl/fltk/fltk_text.h"
 
 namespace {
 
