@@ -61,15 +61,17 @@ Names ReadNames(int folder) {
   return names;
 }
 
-// Folders that other hosts change too: this host's kernel cannot report their changes.
-bool SharedWithOtherHosts(int folder) {
+// Folders whose names change without the kernel's notes: those that other hosts change too, and
+// the kernel's own views of processes and devices.
+bool ChangesUnnoted(int folder) {
   struct statfs info {};
   if (fstatfs(folder, &info) != 0) return true;
-  constexpr decltype(info.f_type) kNetworkFileSystems[] = {
-      NFS_SUPER_MAGIC,  SMB_SUPER_MAGIC, CIFS_SUPER_MAGIC, SMB2_SUPER_MAGIC, FUSE_SUPER_MAGIC, V9FS_MAGIC,
-      CEPH_SUPER_MAGIC, AFS_SUPER_MAGIC, AFS_FS_MAGIC,     CODA_SUPER_MAGIC, NCP_SUPER_MAGIC};
-  return std::find(std::begin(kNetworkFileSystems), std::end(kNetworkFileSystems), info.f_type) !=
-         std::end(kNetworkFileSystems);
+  constexpr decltype(info.f_type) kUnnotedFileSystems[] = {
+      NFS_SUPER_MAGIC, SMB_SUPER_MAGIC,  CIFS_SUPER_MAGIC, SMB2_SUPER_MAGIC, FUSE_SUPER_MAGIC,
+      V9FS_MAGIC,      CEPH_SUPER_MAGIC, AFS_SUPER_MAGIC,  AFS_FS_MAGIC,     CODA_SUPER_MAGIC,
+      NCP_SUPER_MAGIC, PROC_SUPER_MAGIC, SYSFS_MAGIC};
+  return std::find(std::begin(kUnnotedFileSystems), std::end(kUnnotedFileSystems), info.f_type) !=
+         std::end(kUnnotedFileSystems);
 }
 
 struct FolderId {
@@ -87,9 +89,9 @@ FolderId IdOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
 // itself (device and inode), not to its path: a renamed folder keeps it, and a path whose folder
 // was removed and made again, or swapped for another, finds a folder without one. An inode is
 // used again only after its folder's watch has gone, and that note drops the listing first.
-// Limits: folders on network file systems, and every folder while the kernel has no watch to
-// spare, are read for each answer; at most kMaxListings folders are kept, all of them dropped
-// when one more is needed or when the queue overflows.
+// Limits: folders on network file systems (and /proc, /sys), and every folder while the kernel
+// has no watch to spare, are read for each answer; at most kMaxListings folders are kept, all
+// dropped when one more is needed or when the queue overflows.
 class FolderListings {
  public:
   static FolderListings& Instance() {
@@ -99,6 +101,10 @@ class FolderListings {
 
   std::string Find(const fs::path& folder, const std::string& name) {
     std::lock_guard lock(mutex_);
+    if (forked_) {
+      forked_ = false;
+      Forget();
+    }
     Drain();
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0) return "";
@@ -127,12 +133,11 @@ class FolderListings {
 
   FolderListings() {
     // A forked child shares the parent's queue: reading it would take notes the parent needs, so
-    // the child starts afresh, and no fork happens while a lookup holds the lock.
+    // the child starts afresh. No fork happens while a lookup holds the lock.
     pthread_atfork([] { Instance().mutex_.lock(); }, [] { Instance().mutex_.unlock(); },
                    [] {
-                     FolderListings& self = Instance();
-                     self.Forget();
-                     self.mutex_.unlock();
+                     Instance().forked_ = true;
+                     Instance().mutex_.unlock();
                    });
   }
 
@@ -140,7 +145,7 @@ class FolderListings {
   // set through the descriptor, so that it is on the very folder read even if its path changed.
   std::optional<Listing> Watch(int folder) {
     struct stat info {};
-    if (fstat(folder, &info) != 0 || SharedWithOtherHosts(folder)) return std::nullopt;
+    if (fstat(folder, &info) != 0 || ChangesUnnoted(folder)) return std::nullopt;
     if (listings_.size() >= kMaxListings) Forget();
     if (notes_ < 0) notes_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (notes_ < 0) return std::nullopt;
@@ -196,6 +201,7 @@ class FolderListings {
 
   std::mutex mutex_;
   int notes_ = -1;  // the inotify queue
+  bool forked_ = false;
   std::unordered_map<int, Listing> listings_;
   std::map<FolderId, int> watch_of_;
 };
