@@ -1,5 +1,6 @@
 // What a folder's names kept between lookups could get wrong: changes made by other processes,
-// folders replaced under the same path, our own changes, and forked children.
+// folders replaced under the same path, our own changes, and forked children. The folders hold
+// a few hundred files, as those filled by a long conversion do, since only large folders are kept.
 #include "platform/win/files/win_path.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/win/files/rtl_file.h"
@@ -20,6 +22,10 @@ using test_support::TempMachine;
 // Runs a shell command in the folder: a second process changing it.
 void ShellIn(const fs::path& folder, const std::string& command) {
   ASSERT_EQ(test_support::RunCommand("cd '" + folder.string() + "' && " + command), 0) << command;
+}
+
+void AddFillers(const fs::path& folder) {
+  for (int i = 0; i < 300; ++i) std::ofstream(folder / ("filler" + std::to_string(i)));
 }
 
 void CreateFile(const std::string& win_path) {
@@ -36,6 +42,7 @@ TEST(WinPath, EntriesAnotherProcessMakesRenamesOrRemovesAreSeenAtTheNextLookup) 
   TempMachine machine;
   const fs::path out = machine.Dir() / "D" / "OUT";
   fs::create_directory(out);
+  AddFillers(out);
   // Each round looks a name up just before the other process makes it in another case, often
   // within one tick of the file times' clock.
   for (int page = 1; page <= 20; ++page) {
@@ -62,13 +69,17 @@ TEST(WinPath, EntriesAnotherProcessMakesRenamesOrRemovesAreSeenAtTheNextLookup) 
 TEST(WinPath, AFolderRemovedRenamedOrMadeAgainIsReadAnew) {
   TempMachine machine;
   const fs::path drive = machine.Dir() / "D";
+  AddFillers(drive);
   fs::create_directory(drive / "F");
+  AddFillers(drive / "F");
   ShellIn(drive, ": > F/A.TXT");
   EXPECT_TRUE(rtl::Exists("D:\\F\\a.txt"));
   ShellIn(drive, "mv F G && mkdir F && : > F/B.TXT");
   EXPECT_FALSE(rtl::Exists("D:\\F\\a.txt"));
   EXPECT_TRUE(rtl::Exists("D:\\F\\b.txt"));
   EXPECT_TRUE(rtl::Exists("D:\\G\\a.txt")) << "the renamed folder keeps its names";
+  AddFillers(drive / "F");
+  EXPECT_TRUE(rtl::Exists("D:\\F\\b.txt"));
   // Made again at once, the new folder may get the old one's inode number.
   ShellIn(drive, "rm -r F && mkdir F && : > F/C.TXT");
   EXPECT_FALSE(rtl::Exists("D:\\F\\b.txt"));
@@ -80,6 +91,7 @@ TEST(WinPath, AFolderRemovedRenamedOrMadeAgainIsReadAnew) {
 TEST(WinPath, OurOwnCreationsRenamesAndRemovalsAreSeenAtOnce) {
   TempMachine machine;
   const fs::path drive = machine.Dir() / "D";
+  AddFillers(drive);
   CreateFile("D:\\Own.txt");
   EXPECT_TRUE(rtl::Exists("d:\\OWN.TXT"));
   ASSERT_EQ(rtl::Rename("d:\\own.txt", "D:\\Moved.txt"), 0);
@@ -95,6 +107,7 @@ TEST(WinPath, OurOwnCreationsRenamesAndRemovalsAreSeenAtOnce) {
 TEST(WinPath, AForkedChildLeavesTheParentsViewOfAFolderAlone) {
   TempMachine machine;
   const fs::path drive = machine.Dir() / "D";
+  AddFillers(drive);
   EXPECT_FALSE(rtl::Exists("D:\\late.txt"));
   ShellIn(drive, ": > LATE.TXT");
   pid_t child = fork();
