@@ -1,16 +1,16 @@
 #include "platform/win/files/win_path.h"
 
-#include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
-#include "platform/win/base/ascii.h"
 #include "platform/win/files/code_page.h"
+#include "platform/win/files/internal/folder_names.h"
 #include "platform/win/files/internal/io_errors.h"
 #include "platform/win/files/machine.h"
 
@@ -48,24 +48,19 @@ std::vector<std::string> SplitComponents(const std::string& path) {
   return parts;
 }
 
-// The entry of `folder` whose name matches `name` without regard to case, preferring an
-// exact match; empty when there is none. The folder is read with the plain directory calls:
-// a folder that a conversion fills page by page is read again for each new page.
-std::string FindEntry(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
-  const fs::file_type type = fs::symlink_status(folder / name, ec).type();
-  if (type != fs::file_type::not_found && type != fs::file_type::none) return name;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return "";
-  std::string found;
-  while (const dirent* entry = readdir(dir)) {
-    if (std::strlen(entry->d_name) == name.size() && EqualsNoCase(entry->d_name, name)) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
+// The entry of `folder` whose name matches `name` without regard to case, an exact match first,
+// with its status (a link not followed); nullopt when there is none.
+std::optional<std::string> FindEntry(const fs::path& folder, const std::string& name, struct stat& info) {
+  if (::lstat((folder / name).c_str(), &info) == 0) return name;
+  std::string other = FindNameNoCase(folder, name);
+  if (other.empty() || ::lstat((folder / other).c_str(), &info) != 0) return std::nullopt;
+  return other;
+}
+
+bool IsFolder(const fs::path& path, const struct stat& info) {
+  struct stat target {};
+  return S_ISDIR(info.st_mode) ||
+         (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode));
 }
 
 }  // namespace
@@ -122,18 +117,15 @@ ResolvedPath ResolveWinPath(const std::string& path) {
   std::error_code ec;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string name = HostNameOf(parts[i]);
-    std::string entry = FindEntry(host, name);
-    bool last = i + 1 == parts.size();
-    if (last) {
-      result.exists = !entry.empty();
-      host /= entry.empty() ? name : entry;
-      break;
-    }
-    if (entry.empty() || !fs::is_directory(host / entry, ec)) {
+    struct stat info {};
+    std::optional<std::string> entry = FindEntry(host, name, info);
+    host /= entry.value_or(name);
+    if (i + 1 == parts.size()) {
+      result.exists = entry.has_value();
+    } else if (!entry || !IsFolder(host, info)) {
       result.error = rtl::kIoPathNotFound;
       return result;
     }
-    host /= entry;
   }
   if (parts.empty()) result.exists = fs::is_directory(host, ec);
   result.host = host;
