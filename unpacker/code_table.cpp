@@ -64,6 +64,42 @@ constexpr CodeTables Tables() {
   return MakeCodeTables<kSecondCodeTables>(&needed);
 }
 
+// The runs that the codes at the start of `bits` (kRunLookupBits of them) add to the line, the
+// first code in the colour given.
+constexpr RunEntry Runs(const CodeTables& codes, bool black, uint32_t bits) {
+  uint32_t taken = 0, white_before = 0, black_run = 0, white_after = 0;
+  bool black_taken = false;
+  for (;;) {
+    const CodeEntry code = codes.Lookup(CodeTables::FirstOf(black), bits >> taken);
+    const uint32_t run = code.Meaning();
+    if (code.Bits() > kRunLookupBits - taken || run > kLongestRun) break;
+    if (black) {
+      // One black run, short enough to be put into the line with the white before it at once.
+      if (black_taken || run >= 64 || white_before + run > kLastBlackPixel) break;
+      black_run = run;
+      black_taken = true;
+    } else {
+      (black_taken ? white_after : white_before) += run;
+    }
+    taken += code.Bits();
+    black = code.BlackAfter();
+  }
+  if (taken == 0) return {kNoRunPixels << 19};
+  const uint32_t black_start = black_taken ? white_before : 0;
+  return {(white_before + black_run + white_after) << 19 | static_cast<uint32_t>(black) << 16 |
+          black_start << 10 | black_run << 4 | taken};
+}
+
+constexpr RunTables MakeRunTables(const CodeTables& codes) {
+  RunTables tables{};
+  for (uint32_t bits = 0; bits < RunTables::kEntries; ++bits) {
+    tables.entries[RunTables::FirstOf(false) + bits] = Runs(codes, false, bits);
+    tables.entries[RunTables::FirstOf(true) + bits] = Runs(codes, true, bits);
+  }
+  return tables;
+}
+
 }  // namespace
 
 constexpr CodeTables kCodeTables = Tables();
+constexpr RunTables kRunTables = MakeRunTables(kCodeTables);

@@ -40,14 +40,10 @@ struct CodeTablesOf {
 
   // The first lookup's entries of the colour of the code to come.
   static constexpr uint32_t FirstOf(bool black) { return black ? kFirstEntries : 0; }
-  // ... and of the code after `entry`.
-  static constexpr uint32_t FirstAfter(CodeEntry entry) {
-    return (entry.value & 16u) << (kFirstLookupBits - 4);
-  }
 
   // What the walk of the colour's tree makes of `bits`, the first bit in bit 0; the colour given
   // by its first entries (FirstOf).
-  CodeEntry Lookup(uint32_t colour, uint64_t bits) const {
+  constexpr CodeEntry Lookup(uint32_t colour, uint64_t bits) const {
     CodeEntry entry = first[colour + (bits & (kFirstEntries - 1))];
     if (entry.Meaning() < kFirstSecondTable) return entry;
     return second[entry.Meaning() - kFirstSecondTable]
@@ -61,3 +57,41 @@ constexpr uint32_t kSecondCodeTables = 19;
 using CodeTables = CodeTablesOf<kSecondCodeTables>;
 
 extern const CodeTables kCodeTables;
+
+// The run table: for each colour and the next kRunLookupBits bits, the runs of as many whole
+// codes as they hold, white, then black, then white again, in one entry. Dense text is mostly
+// short runs of either colour, so most lookups take two or three codes.
+constexpr uint32_t kRunLookupBits = 12;
+// Longer than any line: an entry that takes no code (an EOL, a black make-up code, a code
+// that ends beyond the lookup) passes this many pixels, so the test of the line's room sends it
+// to the code table.
+constexpr uint32_t kNoRunPixels = 8191;
+// A black run of an entry ends within the 64 pixels from the start of its byte.
+constexpr uint32_t kLastBlackPixel = 57;
+
+// An entry: the bits its codes take in bits 0-3, the black run's length in bits 4-9 and its
+// start (the white pixels before it) in bits 10-15, the colour after it in bit 16, all the
+// pixels the codes pass from bit 19 up.
+struct RunEntry {
+  uint32_t value;
+
+  constexpr uint32_t Bits() const { return value & 15u; }
+  constexpr uint32_t BlackLength() const { return (value >> 4) & 63u; }
+  constexpr uint32_t BlackStart() const { return (value >> 10) & 63u; }
+  constexpr bool BlackAfter() const { return (value >> 16) & 1u; }
+  constexpr uint32_t Pixels() const { return value >> 19; }
+};
+
+struct RunTables {
+  static constexpr uint32_t kEntries = 1u << kRunLookupBits;
+
+  RunEntry entries[2 * kEntries];  // the white entries, then the black ones
+
+  static constexpr uint32_t FirstOf(bool black) { return black ? kEntries : 0; }
+  // The entries of the colour after `entry`.
+  static constexpr uint32_t FirstAfter(RunEntry entry) { return (entry.value >> 16 & 1u) << kRunLookupBits; }
+
+  RunEntry Lookup(uint32_t colour, uint64_t bits) const { return entries[colour + (bits & (kEntries - 1))]; }
+};
+
+extern const RunTables kRunTables;
