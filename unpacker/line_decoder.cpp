@@ -114,10 +114,11 @@ int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* byt
     black = entry.BlackAfter();
   };
   // The runs of a line, several codes a lookup, four lookups of at most 13 bits to a refill of
-  // at least 56. Only runs that the line has room for, after the page's first EOL.
+  // at least 56 up to the last bytes. Only runs that the line has room for, after the page's
+  // first EOL, and only bits taken from the input.
   auto next_runs = [&](uint32_t& first, uint8_t& held) {
     const RunEntry entry = kRunTables.Lookup(first, bits);
-    if (pixel + entry.Pixels() >= kLinePixelBytes * 8) return false;
+    if (entry.Bits() > have || pixel + entry.Pixels() >= kLinePixelBytes * 8) return false;
     bits >>= entry.Bits();
     have -= entry.Bits();
     held = PutRuns(line, pixel, held, entry);
@@ -127,15 +128,13 @@ int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* byt
     return true;
   };
   for (;;) {
-    if (!stopping && !skip_mode && !no_eol_yet && end - next >= 8) {
+    if (!stopping && !skip_mode && !no_eol_yet) {
       uint32_t first = RunTables::FirstOf(black);
       uint8_t held = line[pixel / 8];
-      while (end - next >= 8) {
+      do {
         refill();
-        if (!(next_runs(first, held) && next_runs(first, held) && next_runs(first, held) &&
-              next_runs(first, held)))
-          break;
-      }
+      } while (next_runs(first, held) && next_runs(first, held) && next_runs(first, held) &&
+               next_runs(first, held));
       black = first != 0;
     }
     if (have < 56) refill();
