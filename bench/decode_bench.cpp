@@ -15,12 +15,12 @@
 namespace {
 
 constexpr int kPages = 10;
+constexpr int kPageLines = 2156;
 
 int32_t KeepNothing(UnpackState*, uint16_t, uint8_t*, int32_t, uint32_t) { return 0; }
 
-// The ten text pages as the driver codes them.
-test_support::OvxFile TextFax(const test_support::TempMachine& machine) {
-  const std::vector<PbmImage> pages = test_support::CourierTextPages(machine.Dir(), kPages);
+// The pages as the driver codes them.
+test_support::OvxFile FaxOf(const test_support::TempMachine& machine, const std::vector<PbmImage>& pages) {
   PageCoder coder(Resolution::kFine, Orientation::kPortrait);
   coder.Start("C:\\BENCH.OVX");
   for (const PbmImage& page : pages) coder.Page(MonoPageOf(page));
@@ -40,9 +40,7 @@ void DecodePage(UnpackState& state, const test_support::OvxPage& page) {
   }
 }
 
-void BM_DecodeTextPages(benchmark::State& state) {
-  test_support::TempMachine machine;
-  const test_support::OvxFile fax = TextFax(machine);
+void DecodeFax(benchmark::State& state, const test_support::OvxFile& fax) {
   if (fax.pages.size() != kPages) {
     state.SkipWithError("no pages to decode (is Ghostscript installed?)");
     return;
@@ -59,7 +57,18 @@ void BM_DecodeTextPages(benchmark::State& state) {
   state.counters["ms_per_page"] = spent.count() / static_cast<double>(state.iterations() * kPages);
 }
 
+void BM_DecodeTextPages(benchmark::State& state) {
+  test_support::TempMachine machine;
+  DecodeFax(state, FaxOf(machine, test_support::CourierTextPages(machine.Dir(), kPages)));
+}
+// Blank lines: what a line costs beside its runs.
+void BM_DecodeBlankPages(benchmark::State& state) {
+  test_support::TempMachine machine;
+  DecodeFax(state, FaxOf(machine, std::vector<PbmImage>(kPages, test_support::BlankImage(1728, kPageLines))));
+}
+
 BENCHMARK(BM_DecodeTextPages)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DecodeBlankPages)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
