@@ -67,27 +67,22 @@ constexpr CodeTables Tables() {
 // The runs that the codes at the start of `bits` (kRunLookupBits of them) add to the line, the
 // first code in the colour given.
 constexpr RunEntry Runs(const CodeTables& codes, bool black, uint32_t bits) {
-  uint32_t taken = 0, white_before = 0, black_run = 0, white_after = 0;
-  bool black_taken = false;
+  uint32_t taken = 0, pixels = 0;
+  uint64_t pattern = 0;
   for (;;) {
     const CodeEntry code = codes.Lookup(CodeTables::FirstOf(black), bits >> taken);
     const uint32_t run = code.Meaning();
     if (code.Bits() > kRunLookupBits - taken || run > kLongestRun) break;
-    if (black) {
-      // One black run, short enough to be put into the line with the white before it at once.
-      if (black_taken || run >= 64 || white_before + run > kLastBlackPixel) break;
-      black_run = run;
-      black_taken = true;
-    } else {
-      (black_taken ? white_after : white_before) += run;
+    if (black && run > 0) {
+      if (pixels + run > kPatternPixels) break;
+      pattern |= (~uint64_t{0} << (64 - run)) >> pixels;
     }
+    pixels += run;
     taken += code.Bits();
     black = code.BlackAfter();
   }
-  if (taken == 0) return {kNoRunPixels << 19};
-  const uint32_t black_start = black_taken ? white_before : 0;
-  return {(white_before + black_run + white_after) << 19 | static_cast<uint32_t>(black) << 16 |
-          black_start << 10 | black_run << 4 | taken};
+  if (taken == 0) return {uint64_t{kNoRunPixels} << 5};
+  return {pattern | uint64_t{pixels} << 5 | uint64_t{black} << 4 | taken};
 }
 
 constexpr RunTables MakeRunTables(const CodeTables& codes) {

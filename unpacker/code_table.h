@@ -1,6 +1,7 @@
-// The decoder's code table: for each colour and the bits that follow the start of a code, what
-// a walk of the colour's tree from its root makes of them, one or two lookups instead of a tree
-// step per bit. Made from the trees when the program is compiled.
+// The decoder's tables. The code table: for each colour and the bits that follow the start of a
+// code, what a walk of the colour's tree from its root makes of them, one or two lookups instead
+// of a tree step per bit. The run table: the runs of the short codes that follow, several at a
+// time. Both made from the trees when the program is compiled.
 #pragma once
 
 #include <cstdint>
@@ -59,27 +60,28 @@ using CodeTables = CodeTablesOf<kSecondCodeTables>;
 extern const CodeTables kCodeTables;
 
 // The run table: for each colour and the next kRunLookupBits bits, the runs of as many whole
-// codes as they hold, white, then black, then white again, in one entry. Dense text is mostly
-// short runs of either colour, so most lookups take two or three codes.
-constexpr uint32_t kRunLookupBits = 12;
+// codes as they hold in one entry, with the black pixels among them as a ready pattern. Dense
+// text is mostly short runs of either colour, so most lookups take two to four codes.
+constexpr uint32_t kRunLookupBits = 11;
 // Longer than any line: an entry that takes no code (an EOL, a black make-up code, a code
 // that ends beyond the lookup) passes this many pixels, so the test of the line's room sends it
 // to the code table.
 constexpr uint32_t kNoRunPixels = 8191;
-// A black run of an entry ends within the 64 pixels from the start of its byte.
-constexpr uint32_t kLastBlackPixel = 57;
+// The black pixels of an entry lie within this many pixels from its start.
+constexpr uint32_t kPatternPixels = 40;
 
-// An entry: the bits its codes take in bits 0-3, the black run's length in bits 4-9 and its
-// start (the white pixels before it) in bits 10-15, the colour after it in bit 16, all the
-// pixels the codes pass from bit 19 up.
+// An entry: the bits its codes take in bits 0-3, the colour after them in bit 4, all the
+// pixels they pass in bits 5-17, and from bit 24 up the pattern of the first kPatternPixels of
+// them, the first pixel in bit 63 (1 = black).
 struct RunEntry {
-  uint32_t value;
+  static constexpr uint64_t kPatternMask = ~uint64_t{0} << (64 - kPatternPixels);
+
+  uint64_t value;
 
   constexpr uint32_t Bits() const { return value & 15u; }
-  constexpr uint32_t BlackLength() const { return (value >> 4) & 63u; }
-  constexpr uint32_t BlackStart() const { return (value >> 10) & 63u; }
-  constexpr bool BlackAfter() const { return (value >> 16) & 1u; }
-  constexpr uint32_t Pixels() const { return value >> 19; }
+  constexpr bool BlackAfter() const { return (value >> 4) & 1u; }
+  constexpr uint32_t Pixels() const { return (value >> 5) & 8191u; }
+  constexpr uint64_t Pattern() const { return value & kPatternMask; }
 };
 
 struct RunTables {
@@ -89,7 +91,9 @@ struct RunTables {
 
   static constexpr uint32_t FirstOf(bool black) { return black ? kEntries : 0; }
   // The entries of the colour after `entry`.
-  static constexpr uint32_t FirstAfter(RunEntry entry) { return (entry.value >> 16 & 1u) << kRunLookupBits; }
+  static constexpr uint32_t FirstAfter(RunEntry entry) {
+    return static_cast<uint32_t>(entry.value & 16u) << (kRunLookupBits - 4);
+  }
 
   RunEntry Lookup(uint32_t colour, uint64_t bits) const { return entries[colour + (bits & (kEntries - 1))]; }
 };

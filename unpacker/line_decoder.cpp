@@ -37,8 +37,7 @@ inline void FillBlack(uint8_t* line, uint32_t start, uint32_t run) {
 // beyond `pixel` is white. Returns the byte at the new position.
 inline uint8_t PutRuns(uint8_t* line, uint32_t pixel, uint8_t held, RunEntry entry) {
   const uint32_t offset = pixel % 8;
-  const uint64_t black = ~(~uint64_t{0} >> entry.BlackLength()) >> ((offset + entry.BlackStart()) & 63);
-  const uint64_t window = uint64_t{held} << 56 | black;  // the 64 pixels from the byte of `pixel`
+  const uint64_t window = uint64_t{held} << 56 | entry.Pattern() >> offset;  // the byte of `pixel` on
   const uint64_t bytes = __builtin_bswap64(window);
   std::memcpy(line + pixel / 8, &bytes, sizeof bytes);
   const uint32_t next_byte = (offset + entry.Pixels()) / 8;
