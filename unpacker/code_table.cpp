@@ -81,15 +81,15 @@ constexpr RunEntry Runs(const CodeTables& codes, bool black, uint32_t bits) {
     taken += code.Bits();
     black = code.BlackAfter();
   }
-  if (taken == 0) return {uint64_t{kNoRunPixels} << 5};
-  return {pattern | uint64_t{pixels} << 5 | uint64_t{black} << 4 | taken};
+  if (taken == 0) return {uint64_t{kNoRunPixels} << 12};
+  return {pattern | uint64_t{pixels} << 12 | (black ? RunEntry::kBlackAfterBit : 0) | taken};
 }
 
 constexpr RunTables MakeRunTables(const CodeTables& codes) {
   RunTables tables{};
   for (uint32_t bits = 0; bits < RunTables::kEntries; ++bits) {
-    tables.entries[RunTables::FirstOf(false) + bits] = Runs(codes, false, bits);
-    tables.entries[RunTables::FirstOf(true) + bits] = Runs(codes, true, bits);
+    tables.entries[bits] = Runs(codes, false, bits);
+    tables.entries[RunTables::kEntries + bits] = Runs(codes, true, bits);
   }
   return tables;
 }

@@ -68,19 +68,23 @@ constexpr uint32_t kRunLookupBits = 11;
 // to the code table.
 constexpr uint32_t kNoRunPixels = 8191;
 // The black pixels of an entry lie within this many pixels from its start.
-constexpr uint32_t kPatternPixels = 40;
+constexpr uint32_t kPatternPixels = 39;
 
-// An entry: the bits its codes take in bits 0-3, the colour after them in bit 4, all the
-// pixels they pass in bits 5-17, and from bit 24 up the pattern of the first kPatternPixels of
-// them, the first pixel in bit 63 (1 = black).
+// An entry: the bits its codes take in bits 0-5 (a shift takes them from the entry as it
+// stands), the colour after them in bit kRunLookupBits (which selects that colour's entries as
+// it stands), all the pixels they pass in bits 12-24, and from bit 25 up the pattern of the
+// first kPatternPixels of them, the first pixel in bit 63 (1 = black).
 struct RunEntry {
+  static_assert(kRunLookupBits >= 6 && kRunLookupBits < 12);
+  static constexpr uint64_t kBlackAfterBit = uint64_t{1} << kRunLookupBits;
   static constexpr uint64_t kPatternMask = ~uint64_t{0} << (64 - kPatternPixels);
 
   uint64_t value;
 
+  // The bits taken (at most kRunLookupBits, below 16).
   constexpr uint32_t Bits() const { return value & 15u; }
-  constexpr bool BlackAfter() const { return (value >> 4) & 1u; }
-  constexpr uint32_t Pixels() const { return (value >> 5) & 8191u; }
+  constexpr uint32_t Shift() const { return value & 63u; }  // the same, as a shift count
+  constexpr uint32_t Pixels() const { return (value >> 12) & 8191u; }
   constexpr uint64_t Pattern() const { return value & kPatternMask; }
 };
 
@@ -89,13 +93,10 @@ struct RunTables {
 
   RunEntry entries[2 * kEntries];  // the white entries, then the black ones
 
-  static constexpr uint32_t FirstOf(bool black) { return black ? kEntries : 0; }
-  // The entries of the colour after `entry`.
-  static constexpr uint32_t FirstAfter(RunEntry entry) {
-    return static_cast<uint32_t>(entry.value & 16u) << (kRunLookupBits - 4);
-  }
-
-  RunEntry Lookup(uint32_t colour, uint64_t bits) const { return entries[colour + (bits & (kEntries - 1))]; }
+  // The entries of a colour, and those of the colour after `entry`; looked up with the next
+  // kRunLookupBits bits.
+  constexpr const RunEntry* Of(bool black) const { return entries + (black ? kEntries : 0); }
+  const RunEntry* After(RunEntry entry) const { return entries + (entry.value & RunEntry::kBlackAfterBit); }
 };
 
 extern const RunTables kRunTables;

@@ -115,26 +115,26 @@ int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* byt
   // The runs of a line, several codes a lookup, four lookups of at most 13 bits to a refill of
   // at least 56 up to the last bytes. Only runs that the line has room for, after the page's
   // first EOL, and only bits taken from the input.
-  auto next_runs = [&](uint32_t& first, uint8_t& held) {
-    const RunEntry entry = kRunTables.Lookup(first, bits);
+  auto next_runs = [&](const RunEntry*& runs, uint8_t& held) {
+    const RunEntry entry = runs[bits & (RunTables::kEntries - 1)];
     if (entry.Bits() > have || pixel + entry.Pixels() >= kLinePixelBytes * 8) return false;
-    bits >>= entry.Bits();
+    bits >>= entry.Shift();
     have -= entry.Bits();
     held = PutRuns(line, pixel, held, entry);
     pixel += entry.Pixels();
-    first = RunTables::FirstAfter(entry);
+    runs = kRunTables.After(entry);
     eols = 0;
     return true;
   };
   for (;;) {
     if (!stopping && !skip_mode && !no_eol_yet) {
-      uint32_t first = RunTables::FirstOf(black);
+      const RunEntry* runs = kRunTables.Of(black);
       uint8_t held = line[pixel / 8];
       do {
         refill();
-      } while (next_runs(first, held) && next_runs(first, held) && next_runs(first, held) &&
-               next_runs(first, held));
-      black = first != 0;
+      } while (next_runs(runs, held) && next_runs(runs, held) && next_runs(runs, held) &&
+               next_runs(runs, held));
+      black = runs != kRunTables.Of(false);
     }
     if (have < 56) refill();
     uint32_t usable = static_cast<uint32_t>(std::min<int64_t>(have, stop - decoded()));
