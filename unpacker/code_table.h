@@ -61,11 +61,11 @@ extern const CodeTables kCodeTables;
 
 // The run table: for each colour and the next kRunLookupBits bits, the runs of as many whole
 // codes as they hold in one entry, with the black pixels among them as a ready pattern. Dense
-// text is mostly short runs of either colour, so most lookups take two to four codes.
+// text is mostly short runs of either colour, about two codes to a lookup.
 constexpr uint32_t kRunLookupBits = 11;
-// Longer than any line: an entry that takes no code (an EOL, a black make-up code, a code
-// that ends beyond the lookup) passes this many pixels, so the test of the line's room sends it
-// to the code table.
+// Longer than any line: an entry that takes no code (an EOL, a black run longer than the
+// pattern, a code that ends beyond the lookup) passes this many pixels, so the test of the line's room sends
+// it to the code table.
 constexpr uint32_t kNoRunPixels = 8191;
 // The black pixels of an entry lie within this many pixels from its start.
 constexpr uint32_t kPatternPixels = 39;
@@ -75,7 +75,7 @@ constexpr uint32_t kPatternPixels = 39;
 // it stands), all the pixels they pass in bits 12-24, and from bit 25 up the pattern of the
 // first kPatternPixels of them, the first pixel in bit 63 (1 = black).
 struct RunEntry {
-  static_assert(kRunLookupBits >= 6 && kRunLookupBits < 12);
+  static_assert(kRunLookupBits >= 6 && kRunLookupBits < 12 && kPatternPixels < 40);
   static constexpr uint64_t kBlackAfterBit = uint64_t{1} << kRunLookupBits;
   static constexpr uint64_t kPatternMask = ~uint64_t{0} << (64 - kPatternPixels);
 

@@ -112,8 +112,8 @@ int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* byt
     pixel += run;
     black = entry.BlackAfter();
   };
-  // The runs of a line, several codes a lookup, four lookups of at most 13 bits to a refill of
-  // at least 56 up to the last bytes. Only runs that the line has room for, after the page's
+  // The runs of a line, several codes a lookup, four lookups of at most kRunLookupBits bits to a
+  // refill of at least 56 up to the last bytes. Only runs that the line has room for, after the page's
   // first EOL, and only bits taken from the input.
   auto next_runs = [&](const RunEntry*& runs, uint8_t& held) {
     const RunEntry entry = runs[bits & (RunTables::kEntries - 1)];
