@@ -64,6 +64,37 @@ constexpr CodeTables Tables() {
   return MakeCodeTables<kSecondCodeTables>(&needed);
 }
 
+// The runs that the codes at the start of `bits` (kRunLookupBits of them) add to the line, the
+// first code in the colour given.
+constexpr RunEntry Runs(const CodeTables& codes, bool black, uint32_t bits) {
+  uint32_t taken = 0, pixels = 0;
+  uint64_t pattern = 0;
+  for (;;) {
+    const CodeEntry code = codes.Lookup(CodeTables::FirstOf(black), bits >> taken);
+    const uint32_t run = code.Meaning();
+    if (code.Bits() > kRunLookupBits - taken || run > kLongestRun) break;
+    if (black && run > 0) {
+      if (pixels + run > kPatternPixels) break;
+      pattern |= (~uint64_t{0} << (64 - run)) >> pixels;
+    }
+    pixels += run;
+    taken += code.Bits();
+    black = code.BlackAfter();
+  }
+  if (taken == 0) return {uint64_t{kNoRunPixels} << 12};
+  return {pattern | uint64_t{pixels} << 12 | (black ? RunEntry::kBlackAfterBit : 0) | taken};
+}
+
+constexpr RunTables MakeRunTables(const CodeTables& codes) {
+  RunTables tables{};
+  for (uint32_t bits = 0; bits < RunTables::kEntries; ++bits) {
+    tables.entries[bits] = Runs(codes, false, bits);
+    tables.entries[RunTables::kEntries + bits] = Runs(codes, true, bits);
+  }
+  return tables;
+}
+
 }  // namespace
 
 constexpr CodeTables kCodeTables = Tables();
+constexpr RunTables kRunTables = MakeRunTables(kCodeTables);

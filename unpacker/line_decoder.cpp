@@ -32,6 +32,18 @@ inline void FillBlack(uint8_t* line, uint32_t start, uint32_t run) {
   line[last] |= static_cast<uint8_t>(0xFF << (7 - (start + run - 1) % 8));
 }
 
+// Puts the entry's runs into the line at `pixel`, whose byte there holds `held` so far, with one
+// store and no load, so that no run waits for the one before it to reach memory: the line
+// beyond `pixel` is white. Returns the byte at the new position.
+inline uint8_t PutRuns(uint8_t* line, uint32_t pixel, uint8_t held, RunEntry entry) {
+  const uint32_t offset = pixel % 8;
+  const uint64_t window = uint64_t{held} << 56 | entry.Pattern() >> offset;  // the byte of `pixel` on
+  const uint64_t bytes = __builtin_bswap64(window);
+  std::memcpy(line + pixel / 8, &bytes, sizeof bytes);
+  const uint32_t next_byte = (offset + entry.Pixels()) / 8;
+  return next_byte < 8 ? static_cast<uint8_t>(window << (8 * next_byte) >> 56) : 0;
+}
+
 // Clears the bytes the line touched, its last partial byte too: a dropped line must leave no
 // black pixel behind for the next one.
 void ResetLine(UnpackState& state, uint32_t end) {
@@ -100,19 +112,29 @@ int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* byt
     pixel += run;
     black = entry.BlackAfter();
   };
+  // The runs of a line, several codes a lookup, four lookups of at most kRunLookupBits bits to a
+  // refill of at least 56 up to the last bytes. Only runs that the line has room for, after the page's
+  // first EOL, and only bits taken from the input.
+  auto next_runs = [&](const RunEntry*& runs, uint8_t& held) {
+    const RunEntry entry = runs[bits & (RunTables::kEntries - 1)];
+    if (entry.Bits() > have || pixel + entry.Pixels() >= kLinePixelBytes * 8) return false;
+    bits >>= entry.Shift();
+    have -= entry.Bits();
+    held = PutRuns(line, pixel, held, entry);
+    pixel += entry.Pixels();
+    runs = kRunTables.After(entry);
+    eols = 0;
+    return true;
+  };
   for (;;) {
-    // The runs of a line, four codes of at most 13 bits to a refill of at least 56.
-    auto next_run = [&] {
-      const CodeEntry entry = kCodeTables.Lookup(CodeTables::FirstOf(black), bits);
-      if (entry.Meaning() > kLongestRun) return false;
-      bits >>= entry.Bits();
-      have -= entry.Bits();
-      put_run(entry);
-      return true;
-    };
-    while (!stopping && !skip_mode && end - next >= 8) {
-      refill();
-      if (!(next_run() && next_run() && next_run() && next_run())) break;
+    if (!stopping && !skip_mode && !no_eol_yet) {
+      const RunEntry* runs = kRunTables.Of(black);
+      uint8_t held = line[pixel / 8];
+      do {
+        refill();
+      } while (next_runs(runs, held) && next_runs(runs, held) && next_runs(runs, held) &&
+               next_runs(runs, held));
+      black = runs != kRunTables.Of(false);
     }
     if (have < 56) refill();
     uint32_t usable = static_cast<uint32_t>(std::min<int64_t>(have, stop - decoded()));

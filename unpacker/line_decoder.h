@@ -1,6 +1,7 @@
-// Turns the coded bytes of one page into pixel lines: whole codes looked up in the code table
-// (what the colour's tree makes of the next 13 bits), runs put into the line buffer, lines ended
-// and checked at every EOL.
+// Turns the coded bytes of one page into pixel lines: the runs of several short codes at a time
+// looked up in the run table, other codes one at a time in the code table (what the colour's
+// tree makes of the next 13 bits), runs put into the line buffer, lines ended and checked at
+// every EOL.
 #pragma once
 
 #include <cstdint>

@@ -326,6 +326,24 @@ int32_t RecordInto(UnpackState* state, uint16_t, uint8_t* line, int32_t, uint32_
   return static_cast<int32_t>(recorded->lines.size()) - 1 == recorded->refuseLine ? -7 : 0;
 }
 
+// Codes of lines of short runs, as dense text has them, several codes to a run lookup; some
+// lines go on past the line buffer's end, where the runs stop being taken.
+std::string DenseLines(std::mt19937& random, int lines) {
+  T4Bits text;
+  for (int line = 0; line < lines; ++line) {
+    text.Eol(static_cast<int>(random() % 3));
+    const unsigned length = random() % 4 == 0 ? 4000 + random() % 200 : 1728;
+    unsigned left = length;
+    for (bool white = true; left > 0; white = !white) {
+      unsigned run = std::min<unsigned>(left, random() % 8 == 0 ? random() % 64 : random() % 9);
+      if (random() % 30 == 0) run = std::min<unsigned>(left, 64 * (1 + random() % 4) + random() % 64);
+      text.Run(white, run);
+      left -= run;
+    }
+  }
+  return text.Bytes();
+}
+
 // Codes of random lines: runs of every length, make-up and extended make-up codes, EOLs with
 // fill, lines of 1728 and 2048 pixels and of wrong lengths.
 std::string RandomLines(std::mt19937& random, int lines) {
@@ -360,6 +378,7 @@ TEST(LineDecoder, DecodesAsTheTreesDoBitByBit) {
   for (char& byte : noise) byte = static_cast<char>(random());
   const std::pair<std::string, size_t> streams[] = {
       {RandomLines(random, 300), 200},  // lines at least
+      {DenseLines(random, 200), 100},
       {noise, 0},
       {noise.substr(0, 100) + RandomLines(random, 100), 60},
       {ZerosAndOnes(random, 20000), 0},
