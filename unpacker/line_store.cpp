@@ -15,13 +15,14 @@ ScaleFactors FactorsOf(const UnpackState& state) {
   return {state.horizMult, state.horizDiv, state.vertMult, state.vertDiv};
 }
 
+// The block is not zero-filled: every line writes its whole slot.
 int32_t StartOfPage(UnpackState& state) {
   LineStore& store = state.store;
   store.lineCount = 0;
   store.widestLine = 1;
   store.slotSize = kLineSlotBytes;
   std::memset(state.whiteLine, WhiteByte(state), kWhiteLineBytes);
-  store.memoryBlock = GlobalAlloc(GHND, kBlockStepBytes);
+  store.memoryBlock = GlobalAlloc(GMEM_MOVEABLE, kBlockStepBytes);
   if (!store.memoryBlock) return ecOutOfMemory;
   store.lockedRows = static_cast<uint8_t*>(GlobalLock(store.memoryBlock));
   store.blockCount = 1;
@@ -32,7 +33,7 @@ int32_t GrowBlock(UnpackState& state) {
   LineStore& store = state.store;
   GlobalUnlock(store.memoryBlock);
   size_t bytes = static_cast<size_t>(store.blockCount + 1) * kBlockStepBytes;
-  if (!GlobalReAlloc(store.memoryBlock, bytes, GMEM_MOVEABLE | GMEM_ZEROINIT)) {
+  if (!GlobalReAlloc(store.memoryBlock, bytes, GMEM_MOVEABLE)) {
     FreeLineStore(state);
     return ecOutOfMemory;
   }
@@ -41,18 +42,29 @@ int32_t GrowBlock(UnpackState& state) {
   return 0;
 }
 
-// Bytes up to and including the last one that is not white; the white margin at the right is
-// passed over eight bytes at a time.
-uint32_t SignificantWidth(const uint8_t* line, uint32_t length, uint8_t white) {
+// Bytes up to and including the last one that is not white, when that is beyond `widest`;
+// else `widest`. Only the line's part right of the widest line so far can widen the page, and
+// that part is mostly white margin, passed over eight bytes at a time.
+uint32_t WidestWith(const uint8_t* line, uint32_t length, uint8_t white, uint32_t widest) {
   const uint64_t white_word = white * 0x0101010101010101u;
-  while (length >= 8) {
+  while (length >= widest + 8) {
     uint64_t word;
     std::memcpy(&word, line + length - 8, sizeof word);
     if (word != white_word) break;
     length -= 8;
   }
-  while (length > 0 && line[length - 1] == white) --length;
-  return length;
+  while (length > widest && line[length - 1] == white) --length;
+  return std::max(length, widest);
+}
+
+// Copies the line into its slot and the white line's bytes into the slot's rest, a word at a
+// time: a copy of a length known only now is slow to start, and this runs for every line.
+void FillSlot(uint8_t* slot, const uint8_t* line, uint32_t length, const uint8_t* white) {
+  uint32_t i = 0;
+  for (; i + 8 <= length; i += 8) std::memcpy(slot + i, line + i, 8);
+  for (; i < length; ++i) slot[i] = line[i];
+  for (; i % 8 != 0; ++i) slot[i] = white[i];
+  for (; i < kLineSlotBytes; i += 8) std::memcpy(slot + i, white + i, 8);
 }
 
 // Stores a line in its slot; the slot's rest is white so that lines of unequal length (and
@@ -65,39 +77,23 @@ int32_t StoreLine(UnpackState& state, const uint8_t* line, uint32_t length) {
   }
   length = std::min<uint32_t>(length, kLineSlotBytes);
   uint8_t* slot = store.lockedRows + static_cast<size_t>(store.lineCount) * kLineSlotBytes;
-  if (length > 0) std::memcpy(slot, line, length);
-  std::memcpy(slot + length, state.whiteLine, kLineSlotBytes - length);
+  FillSlot(slot, line, length, state.whiteLine);
   ++store.lineCount;
-  store.widestLine = std::max(store.widestLine, SignificantWidth(line, length, WhiteByte(state)));
+  store.widestLine = WidestWith(line, length, WhiteByte(state), store.widestLine);
   return 0;
 }
 
-// Moves the rows together to a whole number of 16-pixel words each and shrinks the block.
-int32_t CompactRows(UnpackState& state) {
-  LineStore& store = state.store;
-  uint32_t widest = store.widestLine;
-  uint32_t row_bytes = widest + (widest % 2);
-  for (uint32_t i = 0; i < store.lineCount; ++i) {
-    uint8_t* row = store.lockedRows + static_cast<size_t>(i) * row_bytes;
-    std::memmove(row, store.lockedRows + static_cast<size_t>(i) * kLineSlotBytes, widest);
-    if (row_bytes != widest) row[widest] = WhiteByte(state);
-  }
-  store.widestLine = row_bytes;
-  GlobalUnlock(store.memoryBlock);
-  if (!GlobalReAlloc(store.memoryBlock, static_cast<size_t>(row_bytes) * store.lineCount, GMEM_MOVEABLE)) {
-    FreeLineStore(state);
-    return ecOutOfMemory;
-  }
-  store.lockedRows = static_cast<uint8_t*>(GlobalLock(store.memoryBlock));
-  return 0;
-}
+// Rounds the row width up to a whole number of 16-pixel words. The rows stay in their slots:
+// the byte that rounds an odd width up lies in a slot's white rest.
+void RoundRowWidth(LineStore& store) { store.widestLine += store.widestLine % 2; }
 
-// Turns the compacted rows into the result bitmap and frees the block.
+// Turns the rows into the result bitmap and frees the block.
 int32_t MakeBitmap(UnpackState& state) {
   LineStore& store = state.store;
   state.resultWidth = static_cast<int32_t>(store.widestLine * 8);
   state.resultHeight = static_cast<int32_t>(store.lineCount);
-  state.resultBitmap = CreatePageBitmapFromRows(store.widestLine * 8, store.lineCount, store.lockedRows);
+  state.resultBitmap = CreatePageBitmapFromRows(store.widestLine * 8, store.lineCount, store.lockedRows,
+                                                static_cast<uint32_t>(store.slotSize));
   FreeLineStore(state);
   return state.resultBitmap ? 0 : ecCantMakeBitmap;
 }
@@ -126,7 +122,8 @@ int32_t BitmapToRows(UnpackState& state) {
   LineStore& store = state.store;
   PageBitmap& bitmap = *state.resultBitmap;
   store.widestLine = bitmap.rowBytes;
-  store.memoryBlock = GlobalAlloc(GHND, bitmap.bits.size());
+  store.slotSize = static_cast<int32_t>(bitmap.rowBytes);
+  store.memoryBlock = GlobalAlloc(GMEM_MOVEABLE, bitmap.bits.size());
   if (store.memoryBlock) {
     store.lockedRows = static_cast<uint8_t*>(GlobalLock(store.memoryBlock));
     std::memcpy(store.lockedRows, bitmap.bits.data(), bitmap.bits.size());
@@ -143,7 +140,7 @@ int32_t EndOfPage(UnpackState& state) {
     FreeLineStore(state);
     return 0;
   }
-  if (int32_t result = CompactRows(state); result < 0) return result;
+  RoundRowWidth(state.store);
   bool scaling = !FactorsOf(state).IsIdentity();
   if (state.memoryMode && !scaling) return 0;
   if (int32_t result = MakeBitmap(state); result < 0 || !scaling) return result;

@@ -29,9 +29,11 @@ PageBitmap* CreatePageBitmap(uint32_t width, uint32_t height) {
   }
 }
 
-PageBitmap* CreatePageBitmapFromRows(uint32_t width, uint32_t height, const uint8_t* rows) {
+PageBitmap* CreatePageBitmapFromRows(uint32_t width, uint32_t height, const uint8_t* rows, uint32_t stride) {
   PageBitmap* bitmap = CreatePageBitmap(width, height);
-  if (bitmap) std::memcpy(bitmap->bits.data(), rows, bitmap->bits.size());
+  if (!bitmap) return nullptr;
+  for (uint32_t y = 0; y < height; ++y)
+    std::memcpy(bitmap->Row(y), rows + size_t{y} * stride, bitmap->rowBytes);
   return bitmap;
 }
 
