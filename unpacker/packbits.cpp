@@ -39,6 +39,12 @@ uint32_t NextEqualPair(const uint8_t* row, uint32_t from, uint32_t length) {
   return length;
 }
 
+// Copies literal bytes; they come a byte or two at a time, too few for a call to memcpy.
+void CopyBytes(const uint8_t* from, uint32_t count, uint8_t* to) {
+  for (; count >= 8; count -= 8, from += 8, to += 8) std::memcpy(to, from, 8);
+  while (count-- > 0) *to++ = *from++;
+}
+
 }  // namespace
 
 uint32_t PackBitsRow(const uint8_t* row, uint32_t length, uint8_t* packed) {
@@ -62,7 +68,7 @@ uint32_t PackBitsRow(const uint8_t* row, uint32_t length, uint8_t* packed) {
       }
       uint32_t count = static_cast<uint8_t>(*literal + 1);  // bytes in the packet so far
       uint32_t take = std::min(end - i, kMaxPacketBytes - count);
-      std::memcpy(packed + out, row + i, take);
+      CopyBytes(row + i, take, packed + out);
       *literal = static_cast<uint8_t>(*literal + take);
       out += take;
       i += take;
