@@ -12,8 +12,8 @@ namespace {
 constexpr uint32_t kMaxPacketBytes = 128;
 constexpr uint32_t kWordBits = 64;
 constexpr uint32_t kMaxWords = kMaxPackBitsRowBytes / kWordBits;
-// Literals of up to this many bytes and repeats are written with one 8-byte move.
-constexpr uint32_t kShortLiteralBytes = 8;
+// Literals of up to this many bytes and repeats are written with one move of this many bytes.
+constexpr uint32_t kShortLiteralBytes = 16;
 
 // One bit more than the longest row: a packet starts at the row's end.
 using Mask = uint64_t[kMaxWords + 1];
@@ -122,13 +122,14 @@ uint32_t PackBitsRow(const uint8_t* row, uint32_t length, uint8_t* packed) {
       const uint32_t q = w * kWordBits + static_cast<uint32_t>(__builtin_ctzll(bits));
       const bool repeat = (equal[p / kWordBits] >> (p % kWordBits)) & 1;
       const uint32_t count = q - p;
-      if (!leftover && count <= (repeat ? kMaxPacketBytes : kShortLiteralBytes) && p + 8 <= length) {
+      if (!leftover && count <= (repeat ? kMaxPacketBytes : kShortLiteralBytes) &&
+          p + kShortLiteralBytes <= length) {
         // One move writes the repeated byte or all the literals; the packet's own length
         // decides how far the output goes on.
-        uint64_t bytes;
-        std::memcpy(&bytes, row + p, sizeof bytes);
+        uint8_t bytes[kShortLiteralBytes];
+        std::memcpy(bytes, row + p, sizeof bytes);
         *out = static_cast<uint8_t>(repeat ? 1 - count : count - 1);
-        std::memcpy(out + 1, &bytes, sizeof bytes);
+        std::memcpy(out + 1, bytes, sizeof bytes);
         out += repeat ? 2 : count + 1;
       } else {
         out = PutLongPacket(row, p, q, repeat, leftover, out);
