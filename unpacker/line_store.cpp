@@ -57,14 +57,12 @@ uint32_t WidestWith(const uint8_t* line, uint32_t length, uint8_t white, uint32_
   return std::max(length, widest);
 }
 
-// Copies the line into its slot and the white line's bytes into the slot's rest, a word at a
-// time: a copy of a length known only now is slow to start, and this runs for every line.
-void FillSlot(uint8_t* slot, const uint8_t* line, uint32_t length, const uint8_t* white) {
+// Copies up to a slot of bytes 16 at a time: a copy of a length known only now compiles to a
+// string move that is slow to start, and this runs twice for every line.
+void CopyIntoSlot(uint8_t* to, const uint8_t* from, uint32_t count) {
   uint32_t i = 0;
-  for (; i + 8 <= length; i += 8) std::memcpy(slot + i, line + i, 8);
-  for (; i < length; ++i) slot[i] = line[i];
-  for (; i % 8 != 0; ++i) slot[i] = white[i];
-  for (; i < kLineSlotBytes; i += 8) std::memcpy(slot + i, white + i, 8);
+  for (; i + 16 <= count; i += 16) std::memcpy(to + i, from + i, 16);
+  for (; i < count; ++i) to[i] = from[i];
 }
 
 // Stores a line in its slot; the slot's rest is white so that lines of unequal length (and
@@ -77,7 +75,8 @@ int32_t StoreLine(UnpackState& state, const uint8_t* line, uint32_t length) {
   }
   length = std::min<uint32_t>(length, kLineSlotBytes);
   uint8_t* slot = store.lockedRows + static_cast<size_t>(store.lineCount) * kLineSlotBytes;
-  FillSlot(slot, line, length, state.whiteLine);
+  CopyIntoSlot(slot, line, length);
+  CopyIntoSlot(slot + length, state.whiteLine, kLineSlotBytes - length);
   ++store.lineCount;
   store.widestLine = WidestWith(line, length, WhiteByte(state), store.widestLine);
   return 0;
