@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "pack/orv_error_codes.h"
 #include "platform/win/kernel/global_memory.h"
@@ -15,6 +16,10 @@ ScaleFactors FactorsOf(const UnpackState& state) {
   return {state.horizMult, state.horizDiv, state.vertMult, state.vertDiv};
 }
 
+// The block of the page before, kept for the next page: a document's pages are alike, so its
+// pages after the first neither allocate nor grow a block, each growth a copy of the rows so far.
+thread_local HGLOBAL spare_block = 0;
+
 // The block is not zero-filled: every line writes its whole slot.
 int32_t StartOfPage(UnpackState& state) {
   LineStore& store = state.store;
@@ -22,22 +27,26 @@ int32_t StartOfPage(UnpackState& state) {
   store.widestLine = 1;
   store.slotSize = kLineSlotBytes;
   std::memset(state.whiteLine, WhiteByte(state), kWhiteLineBytes);
-  store.memoryBlock = GlobalAlloc(GMEM_MOVEABLE, kBlockStepBytes);
+  store.memoryBlock = std::exchange(spare_block, 0);
+  if (!store.memoryBlock) store.memoryBlock = GlobalAlloc(GMEM_MOVEABLE, kBlockStepBytes);
   if (!store.memoryBlock) return ecOutOfMemory;
   store.lockedRows = static_cast<uint8_t*>(GlobalLock(store.memoryBlock));
   store.blockCount = 1;
   return 0;
 }
 
+// One more 256 KB unit of the block in use; the block grows when it has no room for it.
 int32_t GrowBlock(UnpackState& state) {
   LineStore& store = state.store;
-  GlobalUnlock(store.memoryBlock);
   size_t bytes = static_cast<size_t>(store.blockCount + 1) * kBlockStepBytes;
-  if (!GlobalReAlloc(store.memoryBlock, bytes, GMEM_MOVEABLE)) {
-    FreeLineStore(state);
-    return ecOutOfMemory;
+  if (GlobalSize(store.memoryBlock) < bytes) {
+    GlobalUnlock(store.memoryBlock);
+    if (!GlobalReAlloc(store.memoryBlock, bytes, GMEM_MOVEABLE)) {
+      FreeLineStore(state);
+      return ecOutOfMemory;
+    }
+    store.lockedRows = static_cast<uint8_t*>(GlobalLock(store.memoryBlock));
   }
-  store.lockedRows = static_cast<uint8_t*>(GlobalLock(store.memoryBlock));
   ++store.blockCount;
   return 0;
 }
@@ -159,7 +168,9 @@ void FreeLineStore(UnpackState& state) {
   LineStore& store = state.store;
   if (!store.memoryBlock) return;
   GlobalUnlock(store.memoryBlock);
-  GlobalFree(store.memoryBlock);
+  // The rows of a scaled page may lie in a block smaller than a page's first.
+  if (GlobalSize(store.memoryBlock) >= kBlockStepBytes) std::swap(spare_block, store.memoryBlock);
+  if (store.memoryBlock) GlobalFree(store.memoryBlock);
   store.memoryBlock = 0;
   store.lockedRows = nullptr;
   store.blockCount = 0;
