@@ -121,8 +121,8 @@ bool ReportStatus(UnpackState& state, const char* fileName) {
 int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName) {
   LineDecoder decoder;
   ResetLineDecoder(state, decoder);
-  PageInput input{ReadAheadFile(file), (state.pageHeader.flags & pfLineLengths) != 0,
-                  state.pageHeader.imageLength};
+  PageInput input{ReadAheadFile(file, state.pageHeader.imageLength),
+                  (state.pageHeader.flags & pfLineLengths) != 0, state.pageHeader.imageLength};
   int32_t result = 0;
   QueueLooks looks;
   bool handler_ran = false;

@@ -11,7 +11,9 @@ int32_t ReadAheadFile::Read(void* bytes, uint32_t n, uint32_t* got) {
   while (done < n) {
     if (next_ == end_) {
       next_ = end_ = 0;
-      if (int32_t result = -rtl::Read(file_, buffer_.get(), kBufferBytes, &end_); result < 0) return result;
+      const uint32_t wanted = std::clamp(expected_ - std::min(taken_, expected_), kLeastRead, kBufferBytes);
+      if (int32_t result = -rtl::Read(file_, buffer_.get(), wanted, &end_); result < 0) return result;
+      taken_ += end_;
       if (end_ == 0) break;
     }
     uint32_t take = std::min(n - done, end_ - next_);

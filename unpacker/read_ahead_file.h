@@ -9,8 +9,10 @@
 
 class ReadAheadFile {
  public:
-  // Reads from the file's current position on.
-  explicit ReadAheadFile(rtl::File& file) : file_(file), buffer_(new uint8_t[kBufferBytes]) {}
+  // Reads from the file's current position on, about `expected` bytes (what a page's header
+  // says its data takes): no further ahead than that while it lasts, 4 KB a read at least.
+  ReadAheadFile(rtl::File& file, uint32_t expected)
+      : file_(file), buffer_(new uint8_t[kBufferBytes]), expected_(expected) {}
 
   // Reads `n` bytes, all of them (-100 when the file ends first) or, with `got`, as many as
   // there are. 0 or the negated I/O error.
@@ -22,9 +24,12 @@ class ReadAheadFile {
 
  private:
   static constexpr uint32_t kBufferBytes = 64 * 1024;
+  static constexpr uint32_t kLeastRead = 4096;
 
   rtl::File& file_;
   std::unique_ptr<uint8_t[]> buffer_;
+  uint32_t expected_;
+  uint32_t taken_ = 0;  // bytes read from the file
   uint32_t next_ = 0;
   uint32_t end_ = 0;
 };
