@@ -168,7 +168,8 @@ void FreeLineStore(UnpackState& state) {
   LineStore& store = state.store;
   if (!store.memoryBlock) return;
   GlobalUnlock(store.memoryBlock);
-  // The rows of a scaled page may lie in a block smaller than a page's first.
+  // Kept in place of the one kept before, unless it is too small for a page's first lines (the
+  // rows of a scaled page).
   if (GlobalSize(store.memoryBlock) >= kBlockStepBytes) std::swap(spare_block, store.memoryBlock);
   if (store.memoryBlock) GlobalFree(store.memoryBlock);
   store.memoryBlock = 0;
