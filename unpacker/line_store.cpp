@@ -16,9 +16,20 @@ ScaleFactors FactorsOf(const UnpackState& state) {
   return {state.horizMult, state.horizDiv, state.vertMult, state.vertDiv};
 }
 
-// The block of the page before, kept for the next page: a document's pages are alike, so its
-// pages after the first neither allocate nor grow a block, each growth a copy of the rows so far.
-thread_local HGLOBAL spare_block = 0;
+// The block of the page before, kept for the thread's next page: a document's pages are alike,
+// so its pages after the first neither allocate nor grow a block, each growth a copy of the rows
+// so far. Freed when the thread ends.
+struct SpareBlock {
+  HGLOBAL block = 0;
+  SpareBlock() = default;
+  SpareBlock(const SpareBlock&) = delete;
+  SpareBlock& operator=(const SpareBlock&) = delete;
+  ~SpareBlock() {
+    if (block) GlobalFree(block);
+  }
+};
+
+thread_local SpareBlock spare;
 
 // The block is not zero-filled: every line writes its whole slot.
 int32_t StartOfPage(UnpackState& state) {
@@ -27,7 +38,7 @@ int32_t StartOfPage(UnpackState& state) {
   store.widestLine = 1;
   store.slotSize = kLineSlotBytes;
   std::memset(state.whiteLine, WhiteByte(state), kWhiteLineBytes);
-  store.memoryBlock = std::exchange(spare_block, 0);
+  store.memoryBlock = std::exchange(spare.block, 0);
   if (!store.memoryBlock) store.memoryBlock = GlobalAlloc(GMEM_MOVEABLE, kBlockStepBytes);
   if (!store.memoryBlock) return ecOutOfMemory;
   store.lockedRows = static_cast<uint8_t*>(GlobalLock(store.memoryBlock));
@@ -170,7 +181,7 @@ void FreeLineStore(UnpackState& state) {
   GlobalUnlock(store.memoryBlock);
   // Kept in place of the one kept before, unless it is too small for a page's first lines (the
   // rows of a scaled page).
-  if (GlobalSize(store.memoryBlock) >= kBlockStepBytes) std::swap(spare_block, store.memoryBlock);
+  if (GlobalSize(store.memoryBlock) >= kBlockStepBytes) std::swap(spare.block, store.memoryBlock);
   if (store.memoryBlock) GlobalFree(store.memoryBlock);
   store.memoryBlock = 0;
   store.lockedRows = nullptr;
