@@ -13,7 +13,7 @@ constexpr uint32_t kMaxPacketBytes = 128;
 constexpr uint32_t kWordBits = 64;
 constexpr uint32_t kMaxWords = kMaxPackBitsRowBytes / kWordBits;
 // Literals of up to this many bytes and repeats are written with one move of this many bytes.
-constexpr uint32_t kShortLiteralBytes = 16;
+constexpr uint32_t kShortLiteralBytes = kPackBitsSlack;
 
 // One bit more than the longest row: a packet starts at the row's end.
 using Mask = uint64_t[kMaxWords + 1];
@@ -82,9 +82,9 @@ uint8_t* PutLiterals(const uint8_t* bytes, uint32_t count, uint8_t* out) {
   return out;
 }
 
-// A packet of bytes p to q beyond what one move writes: long literals, repeats near the row's
-// end or beyond 128 bytes, and what a repeat of 128 n + 1 bytes leaves: its last byte, which
-// the literal packet after it takes.
+// A packet of bytes p to q beyond what one move writes: long literals, repeats beyond 128
+// bytes, and what a repeat of 128 n + 1 bytes leaves: its last byte, which the literal packet
+// after it takes.
 [[gnu::noinline]] uint8_t* PutLongPacket(const uint8_t* row, uint32_t p, uint32_t q, bool repeat,
                                          bool& leftover, uint8_t* out) {
   if (leftover) {
@@ -116,18 +116,22 @@ uint32_t PackBitsRow(const uint8_t* row, uint32_t length, uint8_t* packed) {
     return static_cast<uint32_t>(out - packed);
   }
   MakePacketStarts(equal, length, starts);
+  // The row's last bytes, with room to read a whole move's worth from any of them.
+  uint8_t tail[2 * kShortLiteralBytes] = {};
+  const uint32_t tail_start = length - std::min(length, kShortLiteralBytes);
+  std::memcpy(tail, row + tail_start, length - tail_start);
   uint32_t p = 0;  // where the packet in progress starts
   for (uint32_t w = 0; w <= length / kWordBits; ++w) {
     for (uint64_t bits = starts[w] & ~uint64_t{w == 0}; bits; bits &= bits - 1) {
       const uint32_t q = w * kWordBits + static_cast<uint32_t>(__builtin_ctzll(bits));
       const bool repeat = (equal[p / kWordBits] >> (p % kWordBits)) & 1;
       const uint32_t count = q - p;
-      if (!leftover && count <= (repeat ? kMaxPacketBytes : kShortLiteralBytes) &&
-          p + kShortLiteralBytes <= length) {
+      if (!leftover && count <= (repeat ? kMaxPacketBytes : kShortLiteralBytes)) {
         // One move writes the repeated byte or all the literals; the packet's own length
         // decides how far the output goes on.
         uint8_t bytes[kShortLiteralBytes];
-        std::memcpy(bytes, row + p, sizeof bytes);
+        std::memcpy(bytes, p + kShortLiteralBytes <= length ? row + p : tail + (p - tail_start),
+                    sizeof bytes);
         *out = static_cast<uint8_t>(repeat ? 1 - count : count - 1);
         std::memcpy(out + 1, bytes, sizeof bytes);
         out += repeat ? 2 : count + 1;

@@ -10,7 +10,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Pack(const Bytes& row) {
-  Bytes packed(2 * row.size());
+  Bytes packed(2 * row.size() + kPackBitsSlack);
   packed.resize(PackBitsRow(row.data(), static_cast<uint32_t>(row.size()), packed.data()));
   return packed;
 }

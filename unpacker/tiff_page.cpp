@@ -25,7 +25,7 @@ int32_t WriteRows(BufferedOutputFile& file, const LineStore& store, uint32_t* st
   *strip_bytes = 0;
   for (uint32_t r = 0; r < store.lineCount; ++r) {
     const uint8_t* row = store.lockedRows + r * stride;
-    int32_t result = file.WriteMade(2 * row_bytes, [&](uint8_t* packed) {
+    int32_t result = file.WriteMade(2 * row_bytes + kPackBitsSlack, [&](uint8_t* packed) {
       uint32_t length = PackBitsRow(row, row_bytes, packed);
       *strip_bytes += length;
       return length;
