@@ -10,12 +10,12 @@ int32_t BufferedOutputFile::Create(const std::string& name) {
 int32_t BufferedOutputFile::Write(const void* data, uint32_t n) {
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   if (count_ + n < kBufferBytes) {
-    std::memcpy(buffer_.data() + count_, bytes, n);
+    std::memcpy(buffer_.get() + count_, bytes, n);
     count_ += n;
     return 0;
   }
   uint32_t top_up = kBufferBytes - count_;
-  std::memcpy(buffer_.data() + count_, bytes, top_up);
+  std::memcpy(buffer_.get() + count_, bytes, top_up);
   count_ = kBufferBytes;
   if (int32_t result = WriteBuffer(); result < 0) return result;
   bytes += top_up;
@@ -24,7 +24,7 @@ int32_t BufferedOutputFile::Write(const void* data, uint32_t n) {
   if (direct > 0) {
     if (int32_t result = -rtl::Write(file_, bytes, direct); result < 0) return result;
   }
-  std::memcpy(buffer_.data(), bytes + direct, n - direct);
+  std::memcpy(buffer_.get(), bytes + direct, n - direct);
   count_ = n - direct;
   return 0;
 }
@@ -49,5 +49,5 @@ void BufferedOutputFile::Discard() {
 int32_t BufferedOutputFile::WriteBuffer() {
   uint32_t count = count_;
   count_ = 0;
-  return count > 0 ? -rtl::Write(file_, buffer_.data(), count) : 0;
+  return count > 0 ? -rtl::Write(file_, buffer_.get(), count) : 0;
 }

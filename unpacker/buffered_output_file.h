@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/win/files/rtl_file.h"
 
@@ -14,6 +14,16 @@ class BufferedOutputFile {
   // Creates the file for writing, replacing any file of that name.
   int32_t Create(const std::string& name);
   int32_t Write(const void* bytes, uint32_t n);
+  // Lets `fill` put at most `most` bytes (no more than the buffer holds) straight into the
+  // buffer and returns how many it put there: bytes made on the way out are not copied again.
+  template <typename Fill>
+  int32_t WriteMade(uint32_t most, Fill fill) {
+    if (count_ + most > kBufferBytes) {
+      if (int32_t result = WriteBuffer(); result < 0) return result;
+    }
+    count_ += fill(buffer_.get() + count_);
+    return 0;
+  }
   // Writes the buffer first.
   int32_t Seek(uint32_t offset);
   // Writes the buffer and closes the file.
@@ -28,5 +38,5 @@ class BufferedOutputFile {
 
   rtl::File file_;
   uint32_t count_ = 0;
-  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kBufferBytes);
+  std::unique_ptr<uint8_t[]> buffer_{new uint8_t[kBufferBytes]};
 };

@@ -2,6 +2,7 @@
 // records with their 2-byte length, or one continuous bit stream.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "pack/orv_error_codes.h"
 #include "unpacker/line_decoder.h"
@@ -22,9 +23,10 @@ struct PageInput {
   ReadAheadFile file;
   bool lineRecords;  // pfLineLengths: every record starts with its length
   uint32_t imageLength;
-  uint32_t consumed = 0;  // page bytes taken from the file
-  uint32_t count = 0;     // bytes in the input buffer
-  uint32_t next = 0;      // next of them to decode
+  uint32_t consumed = 0;           // page bytes taken from the file
+  const uint8_t* bytes = nullptr;  // the input: the input buffer, or the file's own buffer
+  uint32_t count = 0;              // bytes of input
+  uint32_t next = 0;               // next of them to decode
 };
 
 // Looks at the thread's message queue where the finished-line count is a multiple of 16. A look
@@ -65,13 +67,16 @@ class QueueLooks {
   bool asked_ = false;
 };
 
-// Reads the next line record with data into the input buffer.
+// Takes the next line record with data as the input.
 int32_t ReadLineRecord(UnpackState& state, PageInput& input) {
   uint16_t length = 0;
   do {
-    if (int32_t result = input.file.Read(&length, sizeof length); result < 0) return result;
+    const uint8_t* length_bytes = nullptr;
+    if (int32_t result = input.file.Next(sizeof length, &length_bytes, state.inputBuffer); result < 0)
+      return result;
+    std::memcpy(&length, length_bytes, sizeof length);
     length = std::min<uint16_t>(length, kInputBufferBytes);
-    if (int32_t result = input.file.Read(state.inputBuffer, length); result < 0) return result;
+    if (int32_t result = input.file.Next(length, &input.bytes, state.inputBuffer); result < 0) return result;
     input.consumed += length + 2u;
     state.bytesRead += length + 2;
   } while (length == 0);
@@ -88,6 +93,7 @@ int32_t ReadStreamBlock(UnpackState& state, PageInput& input) {
   uint32_t got = 0;
   if (int32_t result = input.file.Read(state.inputBuffer, wanted, &got); result < 0) return result;
   if (got == 0) return ecFaxBadFormat;
+  input.bytes = state.inputBuffer;
   input.consumed += got;
   state.bytesRead += static_cast<int32_t>(got);
   input.count = got;
@@ -115,8 +121,8 @@ bool ReportStatus(UnpackState& state, const char* fileName) {
 int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName) {
   LineDecoder decoder;
   ResetLineDecoder(state, decoder);
-  PageInput input{ReadAheadFile(file), (state.pageHeader.flags & pfLineLengths) != 0,
-                  state.pageHeader.imageLength};
+  PageInput input{ReadAheadFile(file, state.pageHeader.imageLength),
+                  (state.pageHeader.flags & pfLineLengths) != 0, state.pageHeader.imageLength};
   int32_t result = 0;
   QueueLooks looks;
   bool handler_ran = false;
@@ -130,7 +136,7 @@ int32_t DecodePageData(UnpackState& state, rtl::File& file, const char* fileName
       if (result < 0) break;
     }
     uint32_t limit = handler_ran || looks.Due(state) ? 1 : input.count - input.next;
-    int32_t decoded = DecodeBytes(state, decoder, state.inputBuffer + input.next, limit);
+    int32_t decoded = DecodeBytes(state, decoder, input.bytes + input.next, limit);
     if (decoded < 0) {
       result = decoded;
       break;
@@ -153,6 +159,15 @@ int32_t OpenConversionFile(UnpackState* state, rtl::File& file, const char* file
   return CheckSameFile(state->inFileMark, file, *header);
 }
 
+// Opens the file, checks it and the page number, and reads the page's header: the file is left
+// at the page's data.
+int32_t FindPage(UnpackState* state, rtl::File& file, const char* fileName, int32_t page,
+                 TOvxFileHeader* fileHeader, TOvxPageHeader* pageHeader) {
+  if (int32_t result = OpenConversionFile(state, file, fileName, fileHeader); result < 0) return result;
+  if (int32_t result = CheckPageNumber(*fileHeader, page); result < 0) return result;
+  return ReadPageHeader(file, *fileHeader, page, pageHeader);
+}
+
 }  // namespace
 
 int32_t ReadFileHeader(UnpackState* state, const char* fileName, TOvxFileHeader* header) {
@@ -163,9 +178,23 @@ int32_t ReadFileHeader(UnpackState* state, const char* fileName, TOvxFileHeader*
 int32_t FindPageHeader(UnpackState* state, const char* fileName, int32_t page, TOvxPageHeader* header) {
   rtl::File file;
   TOvxFileHeader file_header;
-  if (int32_t result = OpenConversionFile(state, file, fileName, &file_header); result < 0) return result;
-  if (int32_t result = CheckPageNumber(file_header, page); result < 0) return result;
-  return ReadPageHeader(file, file_header, page, header);
+  return FindPage(state, file, fileName, page, &file_header, header);
+}
+
+int32_t FindPageForDecoding(UnpackState* state, const char* fileName, int32_t page, TOvxPageHeader* header,
+                            rtl::File& file) {
+  return FindPage(state, file, fileName, page, &state->fileHeader, header);
+}
+
+int32_t DecodeFoundPage(UnpackState* state, rtl::File& file, const char* fileName,
+                        const TOvxPageHeader& header) {
+  state->pendingBlankLines = 0;
+  state->finishedLines = 0;
+  state->pageHeader = header;
+  int32_t result = DecodePageData(*state, file, fileName);
+  if (result == 0) result = FlushPendingBlankLines(*state);
+  ReportStatus(*state, fileName);
+  return result;
 }
 
 int32_t DecodePage(UnpackState* state, const char* fileName, int32_t page) {
@@ -175,9 +204,9 @@ int32_t DecodePage(UnpackState* state, const char* fileName, int32_t page) {
   if (int32_t result = OpenConversionFile(state, file, fileName, &state->fileHeader); result < 0)
     return result;
   if (int32_t result = CheckPageNumber(state->fileHeader, page); result < 0) return result;
-  int32_t result = ReadPageHeader(file, state->fileHeader, page, &state->pageHeader);
-  if (result == 0) result = DecodePageData(*state, file, fileName);
-  if (result == 0) result = FlushPendingBlankLines(*state);
-  ReportStatus(*state, fileName);
-  return result;
+  if (int32_t result = ReadPageHeader(file, state->fileHeader, page, &state->pageHeader); result < 0) {
+    ReportStatus(*state, fileName);
+    return result;
+  }
+  return DecodeFoundPage(state, file, fileName, state->pageHeader);
 }

@@ -116,10 +116,11 @@ std::unique_ptr<TBitmap> TOrvCustomFaxUnpacker::UnpackPageToBitmap(int Page) {
     RaiseForCode(this, ecCantMakeBitmap);
     return nullptr;
   }
+  // The picture is made at the nominal width at once rather than made and widened after.
+  const int nominal_width = FirstPageIsWide() ? kWidePageWidth : kNarrowPageWidth;
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->AssignMonochromeRows(width, height, page->bits.data(), static_cast<int>(page->rowBytes));
-  page.reset();
-  bitmap->SetWidth(FirstPageIsWide() ? kWidePageWidth : kNarrowPageWidth);
+  bitmap->AssignMonochromeRows(nominal_width, height, page->bits.data(), static_cast<int>(page->rowBytes),
+                               width);
   return bitmap;
 }
 

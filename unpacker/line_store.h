@@ -15,5 +15,6 @@ constexpr uint32_t kBlockStepBytes = kLinesPerBlockStep * kLineSlotBytes;  // 25
 int32_t LineStoreCallback(UnpackState* state, uint16_t lineFlags, uint8_t* line, int32_t pageNumber,
                           uint32_t length);
 
-// Frees the rows block if the store holds one.
+// Frees the rows block if the store holds one: it is kept for the thread's next page, in place
+// of the one kept before.
 void FreeLineStore(UnpackState& state);

@@ -43,7 +43,7 @@ class LineStoreTest : public ::testing::Test {
   Line Row(uint32_t y) const {
     const LineStore& store = state_->store;
     if (state_->memoryMode) {
-      const uint8_t* row = store.lockedRows + size_t{y} * store.widestLine;
+      const uint8_t* row = store.lockedRows + size_t{y} * static_cast<uint32_t>(store.slotSize);
       return Line(row, row + store.widestLine);
     }
     const PageBitmap* bitmap = state_->resultBitmap;
@@ -98,18 +98,26 @@ TEST_F(LineStoreTest, ShortLinesAreWhiteBeyondTheirEnd) {
   EXPECT_EQ(Row(2), LineWith(256, true));
 }
 
+// The block holds at least the units in use; a page after a page takes the block it left.
 TEST_F(LineStoreTest, GrowsTheBlockBy256KBeforeLine1025) {
   ASSERT_EQ(Call(lfStartOfPage), 0);
   for (int i = 0; i < 1024; ++i) ASSERT_EQ(Call(0, LineWith(216, false, i)), 0);
   EXPECT_EQ(state_->store.blockCount, 1);
-  EXPECT_EQ(GlobalSize(state_->store.memoryBlock), 262144u);
+  EXPECT_GE(GlobalSize(state_->store.memoryBlock), 262144u);
   ASSERT_EQ(Call(0, LineWith(216, false, 1024)), 0);
   EXPECT_EQ(state_->store.blockCount, 2);
-  EXPECT_EQ(GlobalSize(state_->store.memoryBlock), 524288u);
+  EXPECT_GE(GlobalSize(state_->store.memoryBlock), 524288u);
+  const HGLOBAL block = state_->store.memoryBlock;
   state_->memoryMode = TRUE;
   ASSERT_EQ(Call(lfEndOfPage), 0);
-  EXPECT_EQ(GlobalSize(state_->store.memoryBlock), 1025u * 130);
+  EXPECT_EQ(state_->store.widestLine, 130u);
   for (uint32_t y : {0u, 1023u, 1024u}) EXPECT_EQ(Row(y), LineWith(130, false, static_cast<int>(y))) << y;
+  FreeLineStore(*state_);
+  ASSERT_EQ(Call(lfStartOfPage), 0);
+  EXPECT_EQ(state_->store.memoryBlock, block);
+  for (int i = 0; i < 1025; ++i) ASSERT_EQ(Call(0, LineWith(216, false)), 0);
+  EXPECT_EQ(state_->store.blockCount, 2);
+  EXPECT_EQ(state_->store.memoryBlock, block);
 }
 
 TEST_F(LineStoreTest, APageWithoutLinesEndsWithoutBitmapOrRows) {

@@ -10,7 +10,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Pack(const Bytes& row) {
-  Bytes packed(2 * row.size());
+  Bytes packed(2 * row.size() + kPackBitsSlack);
   packed.resize(PackBitsRow(row.data(), static_cast<uint32_t>(row.size()), packed.data()));
   return packed;
 }
@@ -40,6 +40,12 @@ TEST(PackBits, PacksRowsPacketByPacket) {
        {0x01, 0x05, 0x05, 0x02},
        {0x00, 0x01, 0xFF, 0x05, 0x00, 0x02}},
       {"129 equal bytes leave one literal", Bytes(129, 0xFF), {0x81, 0xFF, 0x00, 0xFF}},
+      {"the byte a repeat leaves joins the literals after it",
+       Join({Bytes(129, 0), {1, 2}}),
+       {0x81, 0x00, 0x02, 0x00, 0x01, 0x02}},
+      {"the byte a repeat leaves before another repeat",
+       Join({Bytes(257, 5), {7, 7}}),
+       {0x81, 5, 0x81, 5, 0x00, 5, 0xFF, 7}},
       {"a row of one byte", {0x42}, {0x00, 0x42}},
       {"a word of white", {0x00, 0x00}, {0xFF, 0x00}},
       {"alternating pairs double in size", {1, 1, 2, 3, 3, 4}, {0xFF, 1, 0x00, 2, 0xFF, 3, 0x00, 4}},

@@ -29,7 +29,8 @@ struct PageBitmap {
 // A zero-filled bitmap, or nullptr when one of that size cannot be made (a zero or too large
 // size, or no memory).
 PageBitmap* CreatePageBitmap(uint32_t width, uint32_t height);
-// A bitmap holding `height` rows of `rowBytes` bytes each from `rows` (rowBytes even).
-PageBitmap* CreatePageBitmapFromRows(uint32_t width, uint32_t height, const uint8_t* rows);
+// A bitmap of the rows at `rows`, `stride` bytes from one to the next: the bitmap's row width
+// of each (`width` rounded up to 16 pixels).
+PageBitmap* CreatePageBitmapFromRows(uint32_t width, uint32_t height, const uint8_t* rows, uint32_t stride);
 // Frees the bitmap and empties the reference.
 void DeletePageBitmap(PageBitmap*& bitmap);

@@ -1,7 +1,6 @@
 #include "unpacker/tiff_page.h"
 
 #include <cstring>
-#include <vector>
 
 #include "pack/orv_error_codes.h"
 #include "unpacker/buffered_output_file.h"
@@ -19,14 +18,19 @@ constexpr uint16_t kPackBits = 32773;
 TTiffEntry Short(uint16_t tag, uint32_t value) { return {tag, kShort, 1, value}; }
 TTiffEntry Long(uint16_t tag, uint32_t value) { return {tag, kLong, 1, value}; }
 
+// Packs the rows straight into the file's buffer.
 int32_t WriteRows(BufferedOutputFile& file, const LineStore& store, uint32_t* strip_bytes) {
-  std::vector<uint8_t> packed(2 * size_t{store.widestLine});
+  const uint32_t row_bytes = store.widestLine;
+  const size_t stride = static_cast<uint32_t>(store.slotSize);
   *strip_bytes = 0;
   for (uint32_t r = 0; r < store.lineCount; ++r) {
-    const uint8_t* row = store.lockedRows + size_t{r} * store.widestLine;
-    uint32_t length = PackBitsRow(row, store.widestLine, packed.data());
-    *strip_bytes += length;
-    if (int32_t result = file.Write(packed.data(), length); result < 0) return result;
+    const uint8_t* row = store.lockedRows + r * stride;
+    int32_t result = file.WriteMade(2 * row_bytes + kPackBitsSlack, [&](uint8_t* packed) {
+      uint32_t length = PackBitsRow(row, row_bytes, packed);
+      *strip_bytes += length;
+      return length;
+    });
+    if (result < 0) return result;
   }
   return 0;
 }

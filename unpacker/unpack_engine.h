@@ -31,6 +31,14 @@ int32_t FindPageHeader(UnpackState* state, const char* fileName, int32_t page, T
 // lfStartOfPage call before and the lfEndOfPage call after.
 int32_t DecodePage(UnpackState* state, const char* fileName, int32_t page);
 
+// FindPageHeader for a page decoded right after: the file is left open at the page's data, so
+// that a page operation opens it and reads its headers once.
+int32_t FindPageForDecoding(UnpackState* state, const char* fileName, int32_t page, TOvxPageHeader* header,
+                            rtl::File& file);
+// DecodePage of the page FindPageForDecoding found.
+int32_t DecodeFoundPage(UnpackState* state, rtl::File& file, const char* fileName,
+                        const TOvxPageHeader& header);
+
 // Decodes a page into a bitmap (1 = white when `invert`), handed to the caller with its size.
 // A page without lines succeeds with no bitmap and size 0 x 0.
 int32_t UnpackPageToBitmapHandle(UnpackState* state, const char* fileName, int32_t page, bool invert,

@@ -68,8 +68,8 @@ class UnpackEngineTest : public ::testing::Test {
     int32_t result = UnpackPageToMemory(state_, name, page);
     const LineStore& store = state_->store;
     for (uint32_t y = 0; result == 0 && y < store.lineCount; ++y) {
-      rows->emplace_back(store.lockedRows + y * store.widestLine,
-                         store.lockedRows + (y + 1) * store.widestLine);
+      const uint8_t* row = store.lockedRows + y * static_cast<uint32_t>(store.slotSize);
+      rows->emplace_back(row, row + store.widestLine);
     }
     return result;
   }

@@ -18,12 +18,13 @@ int32_t UnpackPageToStore(UnpackState& state, const char* fileName, int32_t page
   state.bytesToUnpack = 0;
   state.bytesRead = 0;
   TOvxPageHeader header;
-  int32_t result = FindPageHeader(&state, fileName, page, &header);
+  rtl::File file;
+  int32_t result = FindPageForDecoding(&state, fileName, page, &header, file);
   if (result == 0) {
     state.bytesToUnpack = static_cast<int32_t>(header.imageLength);
     result = state.lineCallback(&state, lfStartOfPage, state.lineBuffer, page, state.lineBytePosition);
   }
-  if (result == 0) result = DecodePage(&state, fileName, page);
+  if (result == 0) result = DecodeFoundPage(&state, file, fileName, header);
   if (result < 0) {
     FreeLineStore(state);
     RestoreCaller(state);

@@ -38,10 +38,10 @@ constexpr uint32_t kInputBufferBytes = 4096;
 // The page line store's fields.
 struct LineStore {
   uint32_t lineCount;   // lines stored; after scaling the page height
-  uint32_t widestLine;  // bytes up to the rightmost non-white byte; after compaction the row width
+  uint32_t widestLine;  // bytes up to the rightmost non-white byte; at the page's end the row width
   HGLOBAL memoryBlock;  // movable, zero-filled rows
   int32_t blockCount;   // 256 KB units allocated
-  int32_t slotSize;     // bytes per line while collecting
+  int32_t slotSize;     // bytes from one row to the next
   uint8_t* lockedRows;  // the locked block
 };
 

@@ -27,9 +27,9 @@ PbmImage Picture(int width, int height, std::initializer_list<std::pair<int, int
   return picture;
 }
 
-// The picture as a monochrome device bitmap holds it: 1 = white, rows of whole 16-bit words,
-// the padding black so that a copy that takes it along shows.
-TBitmap BitmapOf(const PbmImage& picture) {
+// The picture as a monochrome device bitmap holds it (1 = white, rows of whole 16-bit words,
+// the padding black so that a copy that takes it along shows), taken at `width`.
+TBitmap BitmapAtWidth(const PbmImage& picture, int width) {
   int row_bytes = 2 * ((picture.width + 15) / 16);
   std::vector<uint8_t> rows(static_cast<size_t>(row_bytes) * picture.height, 0);
   for (int y = 0; y < picture.height; ++y) {
@@ -38,9 +38,11 @@ TBitmap BitmapOf(const PbmImage& picture) {
     }
   }
   TBitmap bitmap;
-  bitmap.AssignMonochromeRows(picture.width, picture.height, rows.data(), row_bytes);
+  bitmap.AssignMonochromeRows(width, picture.height, rows.data(), row_bytes, picture.width);
   return bitmap;
 }
+
+TBitmap BitmapOf(const PbmImage& picture) { return BitmapAtWidth(picture, picture.width); }
 
 class BitmapTest : public ::testing::Test {
  protected:
@@ -74,7 +76,7 @@ TEST_F(BitmapTest, SavesTheMonochromeFileRowsBottomUp) {
             std::string(reinterpret_cast<const char*>(expected), sizeof expected));
 }
 
-TEST_F(BitmapTest, ANewWidthKeepsThePictureTopLeftAndFillsTheRestWhite) {
+TEST_F(BitmapTest, RowsTakenAtAnotherWidthStayTopLeftWithTheRestWhite) {
   const PbmImage narrow = Picture(20, 3, {{0, 0}, {19, 0}, {7, 1}, {8, 2}});
   const PbmImage page = Picture(1504, 4, {{0, 0}, {1503, 3}});
   struct Case {
@@ -92,8 +94,7 @@ TEST_F(BitmapTest, ANewWidthKeepsThePictureTopLeftAndFillsTheRestWhite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TBitmap bitmap = BitmapOf(c.picture);
-    bitmap.SetWidth(c.width);
+    TBitmap bitmap = BitmapAtWidth(c.picture, c.width);
     EXPECT_EQ(bitmap.Width(), c.width);
     EXPECT_EQ(bitmap.Height(), c.picture.height);
     EXPECT_TRUE(bitmap.Monochrome());

@@ -74,24 +74,16 @@ class TBitmap {
 
   // True for a picture of one bit per pixel.
   bool Monochrome() const;
-  // Makes the picture one of this width and the same height: white, with the old picture in
-  // its top-left corner, cut off at the new width. The same width changes nothing.
-  void SetWidth(int Value);
-  // Takes the picture of a monochrome device bitmap: `Height` rows, top first, each `RowBytes`
-  // long, pixels most significant bit first, 1 = white.
-  void AssignMonochromeRows(int Width, int Height, const uint8_t* Rows, int RowBytes);
+  // Takes the picture of a monochrome device bitmap of `RowPixels` x `Height` pixels: rows top
+  // first, each `RowBytes` long, pixels most significant bit first, 1 = white. The picture is
+  // `Width` wide: the rows cut off there, or white beyond their end.
+  void AssignMonochromeRows(int Width, int Height, const uint8_t* Rows, int RowBytes, int RowPixels);
   // Writes the picture as a BMP file, replacing a file of that name: EFCreateError
   // "Cannot create file NAME" when it cannot be created, EWriteError "Stream write error" when
   // it cannot be written whole (what was written stays).
   void SaveToFile(const std::string& FileName) const;
 
  private:
-  // A white monochrome picture.
-  void MakeMonochrome(int width, int height);
-  // Row y counted from the top; BMP rows are stored bottom-up.
-  uint8_t* Row(int y);
-  const uint8_t* Row(int y) const;
-
   std::string bytes_;
   int width_ = 0;
   int height_ = 0;
