@@ -50,10 +50,11 @@ int32_t UnpackPageToRows(const char* fileName, int32_t page, PageRows* rows) {
   RowsState rows_state(rows);
   UnpackState* state = rows_state.state;
   TOvxPageHeader header{};
-  if (int32_t result = FindPageHeader(state, fileName, page, &header); result < 0) return result;
+  rtl::File file;
+  if (int32_t result = FindPageForDecoding(state, fileName, page, &header, file); result < 0) return result;
   rows->width = (header.flags & pfWide2048) ? kWideLineWidth : kFaxLineWidth;
   rows->fine = (header.flags & pfFine) != 0;
   state->pageNumber = page;
   state->bytesToUnpack = static_cast<int32_t>(header.imageLength);
-  return DecodePage(state, fileName, page);
+  return DecodeFoundPage(state, file, fileName, header);
 }

@@ -39,7 +39,7 @@ constexpr uint32_t kInputBufferBytes = 4096;
 struct LineStore {
   uint32_t lineCount;   // lines stored; after scaling the page height
   uint32_t widestLine;  // bytes up to the rightmost non-white byte; at the page's end the row width
-  HGLOBAL memoryBlock;  // movable, zero-filled rows
+  HGLOBAL memoryBlock;  // movable; its rows are written whole
   int32_t blockCount;   // 256 KB units allocated
   int32_t slotSize;     // bytes from one row to the next
   uint8_t* lockedRows;  // the locked block

@@ -6,6 +6,10 @@
 
 namespace win {
 
+// True when every byte is ASCII (below 0x80): text that reads the same in UTF-8 and in every
+// ANSI code page.
+bool IsAscii(const std::string& text);
+
 // Compares the letters a to z without regard to case; all other bytes exactly.
 bool EqualsNoCase(const std::string& a, const std::string& b);
 

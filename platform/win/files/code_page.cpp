@@ -2,9 +2,9 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 
+#include "platform/win/base/ascii.h"
 #include "platform/win/files/machine.h"
 
 namespace win {
@@ -16,14 +16,7 @@ std::string CodePageName() {
   return code_page == 1252 ? "CP1252" : "CP" + std::to_string(code_page);
 }
 
-bool IsAscii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::string Convert(const std::string& text, const std::string& from, const std::string& to) {
-  // ASCII reads the same in UTF-8 and in every ANSI code page: the converter, a module of the C
-  // library loaded at its first use, is spared the commands whose paths are plain ASCII.
-  if (IsAscii(text)) return text;
   iconv_t converter = iconv_open(to.c_str(), from.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1)) return text;
   std::string result;
@@ -47,8 +40,14 @@ std::string Convert(const std::string& text, const std::string& from, const std:
 
 }  // namespace
 
-std::string AnsiToUtf8(const std::string& ansi) { return Convert(ansi, CodePageName(), "UTF-8"); }
+// ASCII is not converted: the converter, a module of the C library loaded at its first use, is
+// spared the commands whose paths and texts are plain ASCII, and their lookups of the code page.
+std::string AnsiToUtf8(const std::string& ansi) {
+  return IsAscii(ansi) ? ansi : Convert(ansi, CodePageName(), "UTF-8");
+}
 
-std::string Utf8ToAnsi(const std::string& utf8) { return Convert(utf8, "UTF-8", CodePageName()); }
+std::string Utf8ToAnsi(const std::string& utf8) {
+  return IsAscii(utf8) ? utf8 : Convert(utf8, "UTF-8", CodePageName());
+}
 
 }  // namespace win

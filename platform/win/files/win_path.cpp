@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
@@ -132,21 +131,9 @@ ResolvedPath ResolveWinPath(const std::string& path) {
   return result;
 }
 
-namespace {
+std::string HostNameOf(const std::string& win_name) { return AnsiToUtf8(win_name); }
 
-bool Ascii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-}  // namespace
-
-std::string HostNameOf(const std::string& win_name) {
-  return Ascii(win_name) ? win_name : AnsiToUtf8(win_name);
-}
-
-std::string WinNameOf(const std::string& host_name) {
-  return Ascii(host_name) ? host_name : Utf8ToAnsi(host_name);
-}
+std::string WinNameOf(const std::string& host_name) { return Utf8ToAnsi(host_name); }
 
 std::string WinFolderOf(const std::string& path) {
   size_t cut = path.find_last_of("\\:/");
