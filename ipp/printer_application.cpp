@@ -8,7 +8,7 @@
 namespace {
 
 constexpr char kPrinterName[] = "Print to Fax";
-constexpr char kDeviceId[] = "MFG:Kelvofax;MDL:Print to Fax;CMD:PDF,PS,TEXT,PWGRaster,URF,JPEG,PNG;";
+constexpr char kDeviceId[] = "MFG:Kelvofax;MDL:Print to Fax;CMD:PDF,PS,TEXT,PBM,PWGRaster,URF,JPEG,PNG;";
 // Jobs go to the fax printer through GDI, never to a device of PAPPL's.
 constexpr char kDeviceUri[] = "file:///dev/null";
 

@@ -83,7 +83,7 @@ TEST_F(IppPrinterTest, ItOffersWhatTheFaxPrinterCan) {
       {"sides-supported", "one-sided"},
       {"document-format-supported",
        "application/octet-stream,image/pwg-raster,image/urf,application/pdf,"
-       "application/postscript,image/jpeg,image/png,text/plain"},
+       "application/postscript,image/jpeg,image/png,image/x-portable-bitmap,text/plain"},
   };
   for (const auto& [name, value] : expected) EXPECT_EQ(IpptoolValue(attributes, name), value) << name;
 }
