@@ -64,3 +64,4 @@ constexpr int32_t ecCannotAddPrinterDriver = -8092;
 // This program's own fax codes, beyond the pack's table: a conversion that cannot go on.
 constexpr int32_t ecFaxFileChanged = -8093;   // another file, size or header under the name
 constexpr int32_t ecFaxPageTooLarge = -8094;  // more rows or bytes than a page image may take
+constexpr int32_t ecFaxPageDamaged = -8095;   // a line record that runs past its page

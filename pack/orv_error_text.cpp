@@ -66,6 +66,7 @@ constexpr ErrorRow kErrorTable[] = {
     {ecCannotAddPrinterDriver, "AddPrinterDriver API failed"},
     {ecFaxFileChanged, "OVX file changed during the conversion"},
     {ecFaxPageTooLarge, "Fax page too large: more than 65535 lines or 16 MB"},
+    {ecFaxPageDamaged, "Fax page damaged: a line record runs past the end of the page"},
 };
 
 constexpr uint32_t AbsoluteValue(int32_t code) {

@@ -29,6 +29,7 @@ constexpr CodeClass kCodeClasses[] = {
     {ecConvertAbort, Raise<EConvertAbort>},     {ecUnpackAbort, Raise<EUnpackAbort>},
     {ecCantMakeBitmap, Raise<ECantMakeBitmap>}, {ecInvalidPageNumber, Raise<EInvalidPageNumber>},
     {ecFaxFileChanged, Raise<EFaxFileChanged>}, {ecFaxPageTooLarge, Raise<EFaxPageTooLarge>},
+    {ecFaxPageDamaged, Raise<EFaxPageDamaged>},
 };
 
 }  // namespace
