@@ -101,6 +101,18 @@ class EFaxPageTooLarge : public EFax {
  public:
   using EFax::EFax;
 };
+class EImageDamaged : public EFax {
+ public:
+  using EFax::EFax;
+};
+class EImageTooLarge : public EFax {
+ public:
+  using EFax::EFax;
+};
+class EFaxTooManyPages : public EFax {
+ public:
+  using EFax::EFax;
+};
 class EFaxPageDamaged : public EFax {
  public:
   using EFax::EFax;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/ovx_output.h"
+#include "ovx/writer/ovx_output.h"
 
 // A zeroed output record with its two 4096-byte buffers, line width 1728; nullptr without memory.
 TOvxOutput* NewOvxOutput();

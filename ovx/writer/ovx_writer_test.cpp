@@ -1,4 +1,4 @@
-#include "driver/ovx_writer.h"
+#include "ovx/writer/ovx_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,8 +10,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "driver/buffered_file.h"
 #include "ovx/ovx_format.h"
+#include "ovx/writer/buffered_file.h"
 #include "tests/support/platform/temp_machine.h"
 
 namespace {

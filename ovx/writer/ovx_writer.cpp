@@ -1,11 +1,11 @@
-#include "driver/ovx_writer.h"
+#include "ovx/writer/ovx_writer.h"
 
 #include <cstring>
 #include <new>
 
-#include "driver/buffered_file.h"
-#include "driver/t4_coder.h"
 #include "ovx/t4_codes.h"
+#include "ovx/writer/buffered_file.h"
+#include "ovx/writer/t4_coder.h"
 #include "platform/win/kernel/win_time.h"
 
 namespace {
