@@ -290,6 +290,23 @@ TEST_F(NoFaxPrinterTest, ThePrinterShowsAnErrorAndItsJobsWaitForTheFaxPrinter) {
   EXPECT_EQ(printer_.PrinterAttribute("printer-state-reasons"), "none");
 }
 
+// Port 0 is a port the kernel hands out (from its range of ephemeral ports), one for each printer
+// application started at the same time.
+TEST(KelvofaxPrinterCommandTest, PortZeroTakesAPortTheKernelSaysIsFree) {
+  int low = 0, high = 0;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
+  FaxMachine machine;
+  PrinterApplication first(machine.Dir());
+  PrinterApplication second(machine.Dir());
+  EXPECT_NE(first.Port(), second.Port());
+  for (const PrinterApplication* printer : {&first, &second}) {
+    const int port = std::stoi(printer->Port());
+    EXPECT_GE(port, low);
+    EXPECT_LE(port, high);
+    EXPECT_EQ(printer->PrinterAttribute("printer-uri-supported"), printer->Uri());
+  }
+}
+
 TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
   const ProgramResult no_machine =
       RunProgram({ProgramPath("kelvofax-printer"), "--machine", "/no/such/machine"});
