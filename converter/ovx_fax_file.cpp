@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ovx/ovx_format.h"
 #include "ovx/writer/ovx_writer.h"
 #include "ovx/writer/t4_coder.h"
 #include "pack/orv_error_codes.h"
@@ -13,8 +14,6 @@
 namespace converter {
 
 namespace {
-
-constexpr int kMaxPages = 65535;
 
 // The temporary name beside the file, as the run time names its temporary files.
 std::string TemporaryName(const std::string& target) { return target + ".$$$"; }
@@ -37,7 +36,7 @@ int32_t OvxFaxFile::Create(const std::string& fileName, Resolution resolution) {
 }
 
 int32_t OvxFaxFile::StartPage(int lineWidth) {
-  if (pages_ == kMaxPages) return ecFaxTooManyPages;
+  if (pages_ == kOvxPageLimit) return ecFaxTooManyPages;
   output_->lineWidth = static_cast<uint16_t>(lineWidth);
   return 0;
 }

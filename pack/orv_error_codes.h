@@ -68,3 +68,4 @@ constexpr int32_t ecFaxPageTooLarge = -8094;  // more rows or bytes than a page 
 constexpr int32_t ecImageDamaged = -8095;     // cut short, or its data does not decode
 constexpr int32_t ecImageTooLarge = -8096;    // more pixels than a page may be made of
 constexpr int32_t ecFaxTooManyPages = -8097;  // an OVX file holds at most 65535 pages
+constexpr int32_t ecFaxPageDamaged = -8098;   // a line record that runs past its page

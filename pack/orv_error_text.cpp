@@ -69,6 +69,7 @@ constexpr ErrorRow kErrorTable[] = {
     {ecImageDamaged, "Image file is damaged or cut short"},
     {ecImageTooLarge, "Image too large to convert"},
     {ecFaxTooManyPages, "Fax would have more than 65535 pages"},
+    {ecFaxPageDamaged, "Fax page damaged: a line record runs past the end of the page"},
 };
 
 constexpr uint32_t AbsoluteValue(int32_t code) {

@@ -30,7 +30,7 @@ constexpr CodeClass kCodeClasses[] = {
     {ecCantMakeBitmap, Raise<ECantMakeBitmap>},   {ecInvalidPageNumber, Raise<EInvalidPageNumber>},
     {ecFaxFileChanged, Raise<EFaxFileChanged>},   {ecFaxPageTooLarge, Raise<EFaxPageTooLarge>},
     {ecImageDamaged, Raise<EImageDamaged>},       {ecImageTooLarge, Raise<EImageTooLarge>},
-    {ecFaxTooManyPages, Raise<EFaxTooManyPages>},
+    {ecFaxTooManyPages, Raise<EFaxTooManyPages>}, {ecFaxPageDamaged, Raise<EFaxPageDamaged>},
 };
 
 }  // namespace

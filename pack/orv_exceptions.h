@@ -113,6 +113,10 @@ class EFaxTooManyPages : public EFax {
  public:
   using EFax::EFax;
 };
+class EFaxPageDamaged : public EFax {
+ public:
+  using EFax::EFax;
+};
 
 // Returns a code that is not negative, and any code while the component is being loaded from
 // its form description. Otherwise raises: the code's own class; for the run time's codes
