@@ -175,8 +175,8 @@ TEST_P(FaxFailureTest, AClientKilledWhileItCopiesTheFaxHasNotTakenIt) {
   EXPECT_FALSE(fs::exists(fax_folder / "Default.ovx"));
   ASSERT_EQ(UnfinishedCopies(fax_folder).size(), 1u);
 
-  auto next = StartClient();
-  EXPECT_TRUE(UnfinishedCopies(fax_folder).empty());
+  auto next = StartClient();  // it listens before it reads its settings
+  EXPECT_TRUE(WaitUntil([&] { return UnfinishedCopies(fax_folder).empty(); }, 10s));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, FaxFailureTest, ::testing::Values("98", "xp"));
