@@ -18,7 +18,7 @@ namespace {
 // What libtiff may take in one allocation: strips of grey or colour pages are decoded whole.
 constexpr tmsize_t kMaxTiffAllocation = 256 << 20;
 // The most rows of 4-byte pixels decoded at once from a page that is not bilevel.
-constexpr size_t kMaxBandBytes = 256u << 20;
+constexpr size_t kMaxBandBytes = 128u << 20;
 
 // TIFF data in memory for libtiff's client procedures.
 struct MemoryFile {
