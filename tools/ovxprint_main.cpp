@@ -128,7 +128,8 @@ const cli::ProgramHelp kHelp{
      {"--paper NAME",
       "the paper: Letter (the default), Letter Small, Ledger, Legal, Statement, A4 or A4 Small"},
      {"--title NAME", "the document's name for the spooler (else the first file's name)"},
-     {"--timeout SECONDS", "the longest Ghostscript may take over one file (180 unless given)"},
+     {"--timeout SECONDS",
+      "the longest the rendering of one file may take, its pages' printing included (180 unless given)"},
      {"-q, --quiet", "no progress line on the terminal"}},
 };
 
