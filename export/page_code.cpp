@@ -23,6 +23,13 @@ constexpr uint32_t kMostLineBytesPerPixel = 4;
 
 constexpr uint8_t Reversed(uint8_t byte) { return static_cast<uint8_t>(ReverseBits(byte, 8)); }
 
+void PutCode(CodeBits::Cursor& bits, RunCode code) { bits.Put(code.code, code.length); }
+
+void PutRun(CodeBits::Cursor& bits, uint32_t run, bool black) {
+  PutCode(bits, black ? BlackRunCode(run) : WhiteRunCode(run));
+}
+
+
 }  // namespace
 
 int32_t PageCode::StartPage(uint32_t width, bool fine) {
@@ -65,54 +72,55 @@ void PageCode::Finish() {
   for (size_t i = 0; i < bits_.Size(); ++i) bytes[i] = kReversed[bytes[i]];
 }
 
-void PageCode::PutRun(uint32_t run, bool black) {
-  const RunCode code = black ? BlackRunCode(run) : WhiteRunCode(run);
-  bits_.Put(code.code, code.length);
-}
-
-// The line against the one before it (T.6): a0 the pixel coded up to (-1 before the line), its
-// colour white while the index of a1, the next change of the line, is even. b1 is the first
-// change of the line before that lies right of a0 and turns to the colour opposite a0's, b2
-// the change after it.
+// The line against the one before it (T.6): a0 the pixel coded up to, its colour white while
+// the index of a1, the next change of the line, is even. b1 is the first change of the line
+// before that lies right of a0 and turns to the colour opposite a0's (so its index has the
+// parity of a1's), b2 the change after it. Each step starts the search for the next b1 where
+// no earlier change can be it.
 void PageCode::CodeGroup4Line() {
   const uint32_t* a = line_.data();
   const uint32_t* b = reference_.data();
-  const int64_t width = width_;
-  int64_t a0 = -1;
-  uint32_t i = 0;  // of a1 in a
-  uint32_t j = 0;  // of the first change of b right of a0
-  while (a0 < width) {
-    while (b[j] <= a0) ++j;
-    const uint32_t k = j + ((j ^ i) & 1);  // a change to black has an even index
+  const uint32_t width = width_;
+  uint32_t a0 = 0, i = 0, k = 0;  // i of a1 in a, k of b1 in b
+  CodeBits::Cursor bits = bits_.Take();
+  for (;;) {
     const uint32_t a1 = a[i], b1 = b[k], b2 = b[k + 1];
     if (b2 < a1) {
-      bits_.Put(kPass.code, kPass.length);
+      PutCode(bits, kPass);
       a0 = b2;
-    } else if (a1 + 3 >= b1 && b1 + 3 >= a1) {
-      const RunCode& vertical = kVertical[a1 + 3 - b1];
-      bits_.Put(vertical.code, vertical.length);
+      k += 2;
+      continue;
+    }
+    if (a1 + 3 >= b1 && b1 + 3 >= a1) {
+      PutCode(bits, kVertical[a1 + 3 - b1]);
       a0 = a1;
       i += 1;
+      k = k ? k - 1 : 1;
     } else {
       const uint32_t a2 = a[i + 1];
       const bool black = i & 1;
-      bits_.Put(kHorizontal.code, kHorizontal.length);
-      PutRun(a1 - static_cast<uint32_t>(std::max<int64_t>(a0, 0)), black);
-      PutRun(a2 - a1, !black);
+      PutCode(bits, kHorizontal);
+      PutRun(bits, a1 - a0, black);
+      PutRun(bits, a2 - a1, !black);
       a0 = a2;
       i += 2;
     }
+    if (a0 >= width) break;
+    while (b[k] <= a0) k += 2;
   }
+  bits_.Give(bits);
 }
 
 // An EOL ending on a byte, then the line's runs from white, the first one white even when empty.
 void PageCode::CodeClassFLine(uint32_t changes) {
-  bits_.Put(0, static_cast<uint32_t>((12 - bits_.BitCount() % 8) % 8));
-  bits_.Put(1, kEolBits);
+  CodeBits::Cursor bits = bits_.Take();
+  bits.Put(0, (12 - bits.count % 8) % 8);
+  bits.Put(1, kEolBits);
   uint32_t start = 0;
   for (uint32_t n = 0; n <= changes; ++n) {
     const uint32_t end = line_[n];
-    PutRun(end - start, n & 1);
+    PutRun(bits, end - start, n & 1);
     start = end;
   }
+  bits_.Give(bits);
 }

@@ -34,7 +34,6 @@ class PageCode : public PageLineSink {
  private:
   void CodeGroup4Line();
   void CodeClassFLine(uint32_t changes);
-  void PutRun(uint32_t run, bool black);
 
   FaxCoding coding_;
   uint32_t width_ = 0;
