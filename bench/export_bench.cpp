@@ -58,7 +58,8 @@ class Bench {
     for (int round = 0; round < rounds; ++round) {
       const fs::path out = faxes_.NewFolder();
       const double ours = Seconds(Export(kPages, (out / "fax").string() + extension));
-      const double theirs = Seconds({"tiffcp", "-c", "g4", faxes_.G3(kPages).string(), (out / "g4.tif").string()});
+      const double theirs =
+          Seconds({"tiffcp", "-c", "g4", faxes_.G3(kPages).string(), (out / "g4.tif").string()});
       ratios.push_back(ours / theirs);
     }
     return Median(ratios);

@@ -7,7 +7,7 @@
 
 #include "export/page_code.h"
 
-// Takes one page; empty to go on, else the reason to stop.
+// Takes one page; empty to go on, else the reason to stop, which is the export's error as it is.
 using FaxPageSink = std::function<std::string(const PageCode& code, uint32_t page, uint32_t pageCount)>;
 
 // Codes every page of `ovxFile` (a Windows path) into `code` and hands it to `sink`, one at a

@@ -15,7 +15,7 @@ namespace {
 constexpr RunCode kPass = {0b0001, 4};
 constexpr RunCode kHorizontal = {0b001, 3};
 // Vertical mode, a1 from 3 pixels left of b1 to 3 right of it.
-constexpr RunCode kVertical[7] = {{0b0000010, 7}, {0b000010, 6}, {0b010, 3}, {0b1, 1},
+constexpr RunCode kVertical[7] = {{0b0000010, 7}, {0b000010, 6}, {0b010, 3},    {0b1, 1},
                                   {0b011, 3},     {0b000011, 6}, {0b0000011, 7}};
 constexpr uint32_t kEolBits = 12;
 // Whatever a line's code is, it takes fewer bytes than this for each of its pixels.
@@ -28,7 +28,6 @@ void PutCode(CodeBits::Cursor& bits, RunCode code) { bits.Put(code.code, code.le
 void PutRun(CodeBits::Cursor& bits, uint32_t run, bool black) {
   PutCode(bits, black ? BlackRunCode(run) : WhiteRunCode(run));
 }
-
 
 }  // namespace
 
