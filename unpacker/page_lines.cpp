@@ -13,11 +13,12 @@ constexpr uint16_t kAllFlags = 0xFFFF;
 
 }  // namespace
 
-FaxPageLines::FaxPageLines(std::string fileName) : file_name_(std::move(fileName)) {
+FaxPageLines::FaxPageLines(std::string fileName, OvxFileMark* mark)
+    : file_name_(std::move(fileName)), mark_(mark ? mark : &own_mark_) {
   // No yielding, no doubling or halving, no scaling: the lines as the page holds them.
   InitUnpackState(state_, this, TakeLine);
   ClearUnpackFlags(state_, kAllFlags);
-  state_->inFileMark = &mark_;
+  state_->inFileMark = mark_;
 }
 
 FaxPageLines::~FaxPageLines() { DoneUnpackState(state_); }
@@ -45,7 +46,7 @@ int32_t FaxPageLines::Read(int32_t page, PageLineSink& sink) {
   state_->bytesRead = 0;
   if (int32_t result = DecodeFoundPage(state_, file, file_name_.c_str(), header); result < 0) return result;
   // Rewritten in place while the page was read: what was read may be of two faxes.
-  return CheckSameFile(&mark_, file, state_->fileHeader);
+  return CheckSameFile(mark_, file, state_->fileHeader);
 }
 
 // The decoder calls it for lines only; the start and end calls of the page operations are not

@@ -24,8 +24,9 @@ class PageLineSink {
 
 class FaxPageLines {
  public:
-  // `fileName` is a Windows path.
-  explicit FaxPageLines(std::string fileName);
+  // `fileName` is a Windows path; the file is checked against `mark` when given (an unknown one
+  // takes it), else against the first read of this object.
+  explicit FaxPageLines(std::string fileName, OvxFileMark* mark = nullptr);
   ~FaxPageLines();
   FaxPageLines(const FaxPageLines&) = delete;
   FaxPageLines& operator=(const FaxPageLines&) = delete;
@@ -42,7 +43,8 @@ class FaxPageLines {
 
   std::string file_name_;
   UnpackState* state_ = nullptr;
-  OvxFileMark mark_;
+  OvxFileMark own_mark_;
+  OvxFileMark* mark_;
   PageLineSink* sink_ = nullptr;
   uint32_t row_bytes_ = 0;
   uint32_t rows_ = 0;

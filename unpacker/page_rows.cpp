@@ -26,12 +26,12 @@ class RowsSink : public PageLineSink {
 
 }  // namespace
 
-int32_t ReadPageCount(const char* fileName, uint32_t* pageCount) {
-  return FaxPageLines(fileName ? fileName : "").PageCount(pageCount);
+int32_t ReadPageCount(const char* fileName, uint32_t* pageCount, OvxFileMark* mark) {
+  return FaxPageLines(fileName ? fileName : "", mark).PageCount(pageCount);
 }
 
-int32_t UnpackPageToRows(const char* fileName, int32_t page, PageRows* rows) {
+int32_t UnpackPageToRows(const char* fileName, int32_t page, PageRows* rows, OvxFileMark* mark) {
   *rows = PageRows{};
   RowsSink sink(rows);
-  return FaxPageLines(fileName ? fileName : "").Read(page, sink);
+  return FaxPageLines(fileName ? fileName : "", mark).Read(page, sink);
 }
