@@ -21,7 +21,12 @@ constexpr uint32_t kEolBits = 12;
 // Whatever a line's code is, it takes fewer bytes than this for each of its pixels.
 constexpr uint32_t kMostLineBytesPerPixel = 4;
 
-constexpr uint8_t Reversed(uint8_t byte) { return static_cast<uint8_t>(ReverseBits(byte, 8)); }
+// Every byte with its bits in the other order.
+constexpr std::array<uint8_t, 256> kReversedBytes = [] {
+  std::array<uint8_t, 256> table{};
+  for (uint16_t byte = 0; byte < 256; ++byte) table[byte] = static_cast<uint8_t>(ReverseBits(byte, 8));
+  return table;
+}();
 
 void PutCode(CodeBits::Cursor& bits, RunCode code) { bits.Put(code.code, code.length); }
 
@@ -62,13 +67,8 @@ void PageCode::Finish() {
     return;
   }
   bits_.PadToByte();
-  static constexpr auto kReversed = [] {
-    std::array<uint8_t, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) table[byte] = Reversed(static_cast<uint8_t>(byte));
-    return table;
-  }();
   uint8_t* bytes = bits_.Bytes();
-  for (size_t i = 0; i < bits_.Size(); ++i) bytes[i] = kReversed[bytes[i]];
+  for (size_t i = 0; i < bits_.Size(); ++i) bytes[i] = kReversedBytes[bytes[i]];
 }
 
 // The line against the one before it (T.6): a0 the pixel coded up to, its colour white while
