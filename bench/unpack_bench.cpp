@@ -2,18 +2,13 @@
 // `tiffcp -c packbits` of the same pages stored as G3 TIFF, run in turn. Each goal is printed
 // as the median of the pair ratios, ours over tiffcp's (below 1: faster than libtiff). Every run
 // writes into a folder of its own, as a first conversion does.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/whole_process.h"
 #include "printing/pbm_image.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
@@ -24,37 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the command to its end, its output thrown away; false when it fails.
-bool RunQuietly(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int status = 0;
-  const bool ran = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0 &&
-                   waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  return ran;
-}
-
-// The wall time of the command.
-double Seconds(const std::vector<std::string>& argv) {
-  const auto start = std::chrono::steady_clock::now();
-  if (!RunQuietly(argv)) {
-    std::fprintf(stderr, "unpack_bench: %s failed\n", argv[0].c_str());
-    std::exit(1);
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+constexpr char kBench[] = "unpack_bench";
 
 void Check(int status, const std::string& what) {
   if (status == 0) return;
@@ -96,9 +61,9 @@ class Bench {
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
       const fs::path out = NewFolder();
-      const double ours = Seconds(Convert(format, count, out));
+      const double ours = Seconds(Convert(format, count, out), kBench);
       const double theirs =
-          Seconds({"tiffcp", "-c", "packbits", G3(count).string(), (out / "all.tif").string()});
+          Seconds({"tiffcp", "-c", "packbits", G3(count).string(), (out / "all.tif").string()}, kBench);
       ratios.push_back(ours / theirs);
     }
     return Median(ratios);
@@ -108,18 +73,14 @@ class Bench {
   double ConversionSeconds(int count, int rounds) {
     std::vector<double> seconds;
     for (int round = 0; round < rounds; ++round)
-      seconds.push_back(Seconds(Convert("tif", count, NewFolder())));
+      seconds.push_back(Seconds(Convert("tif", count, NewFolder()), kBench));
     return Median(seconds);
   }
 
   // The peak memory of a conversion into TIFF in kilobytes, as /usr/bin/time sees it: a process
   // started from this one would carry this one's peak.
   double PeakKb(int count) {
-    const fs::path report = dir_ / "peak";
-    std::vector<std::string> argv{"/usr/bin/time", "-f", "%M", "-o", report.string()};
-    for (const std::string& arg : Convert("tif", count, NewFolder())) argv.push_back(arg);
-    Check(RunQuietly(argv) ? 0 : 1, "/usr/bin/time " + kelvofax_);
-    return std::stod(test_support::ReadFileBytes(report));
+    return ::PeakKb(Convert("tif", count, NewFolder()), (dir_ / "peak").string(), kBench);
   }
 
  private:
