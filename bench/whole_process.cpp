@@ -12,6 +12,8 @@
 
 #include "tests/support/platform/temp_machine.h"
 
+namespace bench {
+
 bool RunQuietly(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -28,22 +30,17 @@ bool RunQuietly(const std::vector<std::string>& argv) {
   return ran;
 }
 
-double Seconds(const std::vector<std::string>& argv, const char* bench) {
+double Seconds(const std::vector<std::string>& argv) {
   const auto start = std::chrono::steady_clock::now();
-  if (!RunQuietly(argv)) {
-    std::fprintf(stderr, "%s: %s failed\n", bench, argv[0].c_str());
-    std::exit(1);
-  }
+  Check(RunQuietly(argv) ? 0 : 1, argv[0]);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double PeakKb(const std::vector<std::string>& argv, const std::string& report, const char* bench) {
-  std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", report};
+double PeakKb(const std::vector<std::string>& argv, const std::filesystem::path& scratch) {
+  const std::filesystem::path report = scratch / "peak";
+  std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", report.string()};
   timed.insert(timed.end(), argv.begin(), argv.end());
-  if (!RunQuietly(timed)) {
-    std::fprintf(stderr, "%s: /usr/bin/time %s failed\n", bench, argv[0].c_str());
-    std::exit(1);
-  }
+  Check(RunQuietly(timed) ? 0 : 1, "/usr/bin/time " + argv[0]);
   return std::stod(test_support::ReadFileBytes(report));
 }
 
@@ -51,3 +48,15 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
+
+void Check(int status, const std::string& what) {
+  if (status == 0) return;
+  std::fprintf(stderr, "bench: %s failed\n", what.c_str());
+  std::exit(1);
+}
+
+void Goal(const char* what, double value, const char* unit, const char* goal) {
+  std::printf("%-44s %8.2f %-3s goal %s\n", what, value, unit, goal);
+}
+
+}  // namespace bench
