@@ -9,6 +9,7 @@
 
 #include "cli/program_help.h"
 #include "ipp/printer_application.h"
+#include "ipp/stop_signals.h"
 #include "platform/win/files/machine.h"
 
 namespace {
@@ -72,14 +73,17 @@ int main(int argc, char** argv) {
   if (std::optional<int> answered = cli::AnswerHelpOrVersion(argc, argv, kHelp)) return *answered;
   Options options;
   if (!ParseOptions(argc, argv, &options)) return cli::PrintUsage(kHelp);
-  // A client that hangs up must not end the printer application.
+  // A client that hangs up must not end the printer application, nor a file size limit: a file
+  // that cannot grow is a write error, as a full disk is.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string error;
   if (!win::OpenMachine(options.machine, &error)) return Fail(error);
   pappl_system_t* system = CreatePrinterApplication(options.address, &error);
   if (!system) return Fail(error);
   std::printf("kelvofax-printer: Print to Fax at %s\n", PrinterUri(system).c_str());
   std::fflush(stdout);
+  StopOnSignals(system);
   papplSystemRun(system);
   papplSystemDelete(system);
   return 0;
