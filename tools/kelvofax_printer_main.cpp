@@ -28,8 +28,8 @@ const cli::ProgramHelp kHelp{
     "as a document printed with ovxprint does. PDF, PostScript and plain text are rendered by "
     "Ghostscript; PWG raster, Apple raster, JPEG and PNG come as the printer application takes "
     "them. Its web pages, with the printer's state and jobs, are at http://localhost:8631/.\n\n"
-    "It runs until SIGINT or SIGTERM; it first prints the printer's address, and logs on standard "
-    "error. While the machine has no fax printer installed, the printer is offline and its jobs "
+    "It runs until SIGINT or SIGTERM, which cancel every job; it first prints the printer's "
+    "address, and logs on standard error. While the machine has no fax printer installed, the printer is offline and its jobs "
     "wait.",
     {},
     {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
