@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ipp/document_format.h"
 #include "ipp/fax_geometry.h"
 #include "ipp/fax_job.h"
 #include "ipp/job_lookahead.h"
@@ -15,17 +16,6 @@ namespace {
 
 // A raster destination: the filter prints through the driver's raster side, not to the device.
 constexpr char kRasterFormat[] = "image/pwg-raster";
-
-struct RenderedFormat {
-  const char* type;
-  InputKind kind;
-};
-// The formats of the filters, each rendered as its kind.
-constexpr RenderedFormat kRendered[] = {
-    {"application/pdf", InputKind::kPdf},
-    {"application/postscript", InputKind::kPostScript},
-    {"text/plain", InputKind::kText},
-};
 
 using PrintOptions = std::unique_ptr<pappl_pr_options_t, decltype(&papplJobDeletePrintOptions)>;
 
@@ -127,13 +117,13 @@ bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void*) {
 }  // namespace
 
 void AddDocumentFilters(pappl_system_t* system) {
-  for (const RenderedFormat& format : kRendered) {
+  for (const RenderedFormat& format : RenderedFormats()) {
     papplSystemAddMIMEFilter(system, format.type, kRasterFormat, PrintDocumentJob, nullptr);
   }
 }
 
 JobPrint DocumentPrintOf(const char* format) {
-  for (const RenderedFormat& rendered : kRendered) {
+  for (const RenderedFormat& rendered : RenderedFormats()) {
     const InputKind kind = rendered.kind;
     if (format && std::strcmp(format, rendered.type) == 0) {
       return [kind](pappl_job_t* job) { return PrintDocument(job, kind); };
