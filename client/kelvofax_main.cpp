@@ -24,6 +24,7 @@
 #include "client/convert_command.h"
 #include "client/fax_folder.h"
 #include "client/unit1.h"
+#include "converter/graphic/ovx_graphic.h"
 #include "installer/install_state.h"
 #include "pack/orv_error_codes.h"
 #include "pack/orv_error_text.h"
@@ -253,6 +254,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   RegisterForm1Classes();
+  RegisterOvxGraphic();
   if (options.action.empty()) return RunClient(options);
   if (options.action[0] == "export") return RunExport(options);
   if (options.action[0] == "convert") {

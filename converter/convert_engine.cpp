@@ -46,6 +46,7 @@ int32_t ConvertPages(PageSource& source, const std::string& input, const PageAre
       return code;
     }
     if (options.onPage) options.onPage(fax.Pages(), input);
+    if (options.aborted && options.aborted()) return ecConvertAbort;
   }
 }
 

@@ -32,6 +32,8 @@ struct ConvertOptions {
   Paper paper;
   // After each page written, its number in the fax (from 1) and the input it came from.
   std::function<void(int page, const std::string& input)> onPage;
+  // Asked after each page: true ends the conversion with ecConvertAbort.
+  std::function<bool()> aborted;
 };
 
 // An input that could not be converted, and why.

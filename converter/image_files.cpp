@@ -86,4 +86,6 @@ std::unique_ptr<PageSource> OpenImageFile(const std::string& fileName, int32_t* 
   }
 }
 
+bool IsImageStart(const std::string& start) { return KindOf(start) != ImageKind::kUnknown; }
+
 }  // namespace converter

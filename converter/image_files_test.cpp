@@ -272,6 +272,28 @@ TEST_F(ImageFilesTest, TextBecomesThePagesOvxprintPrints) {
   }
 }
 
+// ovxprint prints an image as the converter puts it on a page of the paper.
+TEST_F(ImageFilesTest, AnImagePrintedGivesThePagesItConvertsInto) {
+  Shell(std::string("printf '%s' '") + kSwatchProgram + "' > swatch.ps");
+  Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiff24nc -r300 -o swatch.tif swatch.ps");
+  WritePbmFile(Path("page.pbm"), TextLikeImage(1728, 400, 7));
+  Shell("pnmtotiff -g4 -xresolution=204 -yresolution=196 page.pbm > fax.tif && ppmtopcx page.pbm > page.pcx");
+  for (const char* file : {"swatch.tif", "fax.tif", "page.pcx"}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(
+        NoClientReceived(RunProgram({ProgramPath("ovxprint"), "--machine", machine_.Dir().string(), Path(file)})));
+    std::string printed = machine_.Host("C:\\DEFAULT.OVX").string();
+    converter::ConvertOptions options;
+    options.paper = {2159, 2794};
+    std::vector<PageRows> pages = Converted({Path(file)}, options);
+    ASSERT_EQ(pages.size(), 1u);
+    PageRows page;
+    ASSERT_EQ(UnpackPageToRows(printed.c_str(), 1, &page), 0);
+    std::string where;
+    EXPECT_TRUE(SamePixels(ImageOf(pages[0]), ImageOf(page), &where)) << where;
+  }
+}
+
 TEST_F(ImageFilesTest, ACutOrLyingPictureIsNamedAndLeavesNoFax) {
   WritePbmFile(Path("in.pbm"), TextLikeImage(1728, 300, 6));
   Shell("ppmtobmp in.pbm > in.bmp && ppmtopcx in.pbm > in.pcx");

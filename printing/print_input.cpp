@@ -133,7 +133,10 @@ bool RenderWithGhostscript(const std::string& path, InputKind kind, const PageGe
   std::string bad_page;
   while (gs->Output().Peek() >= 0) {
     if (!pages.Next(&current.image, &bad_page)) break;
+    const auto taking = std::chrono::steady_clock::now();
     if (!sink.Take(current, error)) return false;
+    // The document starts with its first page, and may wait for the fax printer then.
+    if (pages.Count() == 1) gs->LeaveOutOfTime(std::chrono::steady_clock::now() - taking);
   }
   const Ghostscript::End end = gs->Finish(&reason);
   const std::string next_page = std::to_string(pages.Count() + 1);

@@ -48,7 +48,8 @@ class PageSink {
 };
 
 struct RenderOptions {
-  // The longest Ghostscript may take over one file.
+  // The longest the rendering of one file through Ghostscript may take, all of it (the pages'
+  // printing meanwhile too) but a wait for the fax printer.
   std::chrono::milliseconds timeout = std::chrono::minutes(3);
 };
 

@@ -73,28 +73,28 @@ inline uint64_t LoadPixels(const uint8_t* bytes) {
   return __builtin_bswap64(word);
 }
 
-// The first pixel at or after `from` whose colour is not `black`, or `width` (a multiple of 64)
-// when there is none.
-inline int NextChange(const uint8_t* line, int width, int from, bool black) {
-  int word = from / 64;
-  uint64_t flip = black ? ~0ull : 0;
-  uint64_t pixels = (LoadPixels(line + word * 8) ^ flip) & (~0ull >> (from % 64));
-  while (pixels == 0) {
-    if (++word == width / 64) return width;
-    pixels = LoadPixels(line + word * 8) ^ flip;
-  }
-  return word * 64 + __builtin_clzll(pixels);
-}
-
 // Codes the runs of a line that is not blank, left to right, starting with white; a line whose
-// first pixel is black therefore starts with a white run of 0.
+// first pixel is black therefore starts with a white run of 0. The changes of colour in 64
+// pixels are found at once, each where a pixel differs from the one before it, so that a run
+// costs a count of leading zeros and no new look at the line.
 void CodeRuns(CodeBits& bits, const T4CodeTables& tables, const uint8_t* line, int width) {
-  bool black = false;
-  for (int position = 0; position < width; black = !black) {
-    int change = NextChange(line, width, position, black);
-    AppendRun(bits, tables, static_cast<uint16_t>(change - position), !black);
-    position = change;
+  bool white = true;  // the colour of the run that the next change ends
+  int start = 0;
+  uint64_t before = 0;  // the pixel before the word's first, in the least significant bit
+  for (int word = 0; word < width / 64; ++word) {
+    const uint64_t pixels = LoadPixels(line + word * 8);
+    uint64_t changes = pixels ^ (pixels >> 1 | before << 63);
+    before = pixels & 1;
+    while (changes != 0) {
+      const int skip = __builtin_clzll(changes);
+      const int change = word * 64 + skip;
+      AppendRun(bits, tables, static_cast<uint16_t>(change - start), white);
+      white = !white;
+      start = change;
+      changes ^= (uint64_t{1} << 63) >> skip;
+    }
   }
+  AppendRun(bits, tables, static_cast<uint16_t>(width - start), white);
 }
 
 }  // namespace

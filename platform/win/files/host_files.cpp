@@ -22,8 +22,9 @@ void LockRetrying(int fd, int operation) {
 
 }  // namespace
 
+// Written over from the start and then cut to its length: a file first cut to nothing makes
+// ext4 write it out to the disk when it is closed, as if it had been replaced.
 bool WriteWholeFile(int fd, const std::string& bytes) {
-  if (::ftruncate(fd, 0) != 0) return false;
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t written = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
@@ -31,7 +32,7 @@ bool WriteWholeFile(int fd, const std::string& bytes) {
     if (written <= 0) return false;
     done += static_cast<size_t>(written);
   }
-  return true;
+  return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
 }
 
 std::optional<std::string> ReadHostFile(const fs::path& host) {
