@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ipp/document_format.h"
+#include "ipp/fax_driver.h"
 #include "ipp/fax_geometry.h"
 #include "ipp/fax_job.h"
 #include "ipp/job_lookahead.h"
@@ -13,9 +14,6 @@
 #include "printing/print_input.h"
 
 namespace {
-
-// A raster destination: the filter prints through the driver's raster side, not to the device.
-constexpr char kRasterFormat[] = "image/pwg-raster";
 
 using PrintOptions = std::unique_ptr<pappl_pr_options_t, decltype(&papplJobDeletePrintOptions)>;
 
@@ -82,7 +80,7 @@ void RenderAndPrint(FaxJob* fax, pappl_job_t* job, InputKind kind, const pappl_p
   std::string error;
   for (int copy = 0; copy < options.copies; ++copy) {
     pages.StartCopy();
-    if (!RenderInput(file, kind, page, {}, pages, &error)) {
+    if (!RenderInput(file, kind, page, RenderOptionsOfJob(options, page), pages, &error)) {
       return fax->Fail(WithDocumentName(error, file, fax->Name()));
     }
     if (copy == 0) papplJobSetImpressions(job, pages.Printed() * options.copies);
@@ -118,7 +116,7 @@ bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void*) {
 
 void AddDocumentFilters(pappl_system_t* system) {
   for (const RenderedFormat& format : RenderedFormats()) {
-    papplSystemAddMIMEFilter(system, format.type, kRasterFormat, PrintDocumentJob, nullptr);
+    papplSystemAddMIMEFilter(system, format.type, kFaxDriverFormat, PrintDocumentJob, nullptr);
   }
 }
 
