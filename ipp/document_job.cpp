@@ -1,8 +1,11 @@
 #include "ipp/document_job.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "converter/print_images.h"
+#include "ipp/converted_images.h"
 #include "ipp/document_format.h"
 #include "ipp/fax_driver.h"
 #include "ipp/fax_job.h"
@@ -58,9 +61,15 @@ class JobPages : public PageSink {
   int printed_ = 0;
 };
 
+// Renders a document's pages into the sink: RenderInput for one kind of input, or the fax
+// converter's images.
+using RenderDocument = std::function<bool(const std::string& file, const PageGeometry& page,
+                                          const RenderOptions& options, PageSink& sink, std::string* error)>;
+
 // Renders the job's document and prints its pages on the opened fax document, each copy after
 // the other: a copy is rendered again, so that one page at a time is in memory.
-void RenderAndPrint(FaxJob* fax, pappl_job_t* job, InputKind kind, const pappl_pr_options_t& options) {
+void RenderAndPrint(FaxJob* fax, pappl_job_t* job, const RenderDocument& render,
+                    const pappl_pr_options_t& options) {
   // A job cancelled as it starts may have lost its document already.
   const char* file = papplJobGetFilename(job);
   if (!file) return fax->Fail("the job has no document");
@@ -68,16 +77,14 @@ void RenderAndPrint(FaxJob* fax, pappl_job_t* job, InputKind kind, const pappl_p
   std::string error;
   for (int copy = 0; copy < options.copies; ++copy) {
     pages.StartCopy();
-    if (!RenderInput(file, kind, fax->Geometry(), RenderOptionsOfJob(options, fax->Geometry()), pages,
-                     &error)) {
+    if (!render(file, fax->Geometry(), RenderOptionsOfJob(options, fax->Geometry()), pages, &error)) {
       return fax->Fail(WithDocumentName(error, file, fax->Name()));
     }
     if (copy == 0) papplJobSetImpressions(job, pages.Printed() * options.copies);
   }
 }
 
-bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void* data) {
-  const InputKind kind = static_cast<const RenderedFormat*>(data)->kind;
+bool PrintJob(pappl_job_t* job, const RenderDocument& render) {
   PrintOptions options(papplJobCreatePrintOptions(job, 0, false), papplJobDeletePrintOptions);
   FaxJob fax(job);
   DocumentSettings settings;
@@ -85,9 +92,23 @@ bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void* data) {
   if (!SettingsOfJob(*options, &settings, &error)) {
     fax.Fail(error);
   } else if (fax.Open(settings)) {
-    RenderAndPrint(&fax, job, kind, *options);
+    RenderAndPrint(&fax, job, render, *options);
   }
   return fax.Finish();
+}
+
+bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void* data) {
+  const InputKind kind = static_cast<const RenderedFormat*>(data)->kind;
+  return PrintJob(job, [kind](const std::string& file, const PageGeometry& page, const RenderOptions& options,
+                              PageSink& sink, std::string* error) {
+    return RenderInput(file, kind, page, options, sink, error);
+  });
+}
+
+bool PrintImageJob(pappl_job_t* job, pappl_device_t*, void*) {
+  return PrintJob(job,
+                  [](const std::string& file, const PageGeometry& page, const RenderOptions&, PageSink& sink,
+                     std::string* error) { return converter::RenderImageFile(file, page, sink, error); });
 }
 
 }  // namespace
@@ -97,5 +118,8 @@ void AddDocumentFilters(pappl_system_t* system) {
     // PAPPL keeps the data as it is given: the table lasts.
     papplSystemAddMIMEFilter(system, format.type, kFaxDriverFormat, PrintDocumentJob,
                              const_cast<RenderedFormat*>(&format));
+  }
+  for (const char* type : ConvertedImageFormats()) {
+    papplSystemAddMIMEFilter(system, type, kFaxDriverFormat, PrintImageJob, nullptr);
   }
 }
