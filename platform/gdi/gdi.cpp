@@ -170,11 +170,6 @@ int32_t DriverDeviceCapabilities(const char* driver, const char* device, const c
   return module->exports->DeviceCapabilities(device, port, index, output, &asked);
 }
 
-int32_t DeviceCapabilitiesA(const char* device, const char* port, WORD index, char* output,
-                            const DEVMODEA* mode) {
-  return DriverDeviceCapabilities(kSpoolerDriverName, device, port, index, output, mode);
-}
-
 BOOL DeleteDC(HDC hdc) {
   std::shared_ptr<DeviceContext> context;
   {
