@@ -1,9 +1,11 @@
 #include "ipp/printer_application.h"
 
+#include "ipp/admin_socket.h"
 #include "ipp/document_job.h"
 #include "ipp/fax_driver.h"
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_printer_turn.h"
+#include "ipp/printer_home_page.h"
 
 namespace {
 
@@ -36,7 +38,10 @@ pappl_printer_t* CreateFaxPrinter(pappl_system_t* system) {
 
 }  // namespace
 
-pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error) {
+pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Access& access,
+                                         std::string* error) {
+  if (!access.socket.empty() && !SocketFolderIsClosed(access.socket, access.rights.admin_group, error))
+    return nullptr;
   pappl_system_t* system =
       papplSystemCreate(static_cast<pappl_soptions_t>(PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_NO_TLS),
                         "Kelvofax", address.port, nullptr, nullptr, "-", PAPPL_LOGLEVEL_WARN, nullptr, false);
@@ -51,12 +56,19 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::stri
     papplSystemDelete(system);
     return nullptr;
   }
+  if (!access.socket.empty() && !papplSystemAddListeners(system, access.socket.c_str())) {
+    *error = "cannot listen on " + access.socket;
+    papplSystemDelete(system);
+    return nullptr;
+  }
+  GuardClients(system, access.rights);
   // The printer's URIs name the address it listens on, so that its clients can reach it.
   if (!every_address) papplSystemSetHostName(system, address.host.c_str());
   // PAPPL's web pages need a footer.
   papplSystemSetFooterHTML(system,
                            "Kelvofax: every document printed here becomes a fax in the client's fax folder.");
   AddDocumentFilters(system);
+  AddPrinterHomePage(system);
   if (!CreateFaxPrinter(system)) {
     *error = "cannot create the printer";
     papplSystemDelete(system);

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "ipp/client_rights.h"
+
 // Not CUPS' 631, so that both can run on one computer.
 inline constexpr int kDefaultPrinterPort = 8631;
 
@@ -18,8 +20,15 @@ struct ListenAddress {
   int port = kDefaultPrinterPort;  // 0: any free port
 };
 
-// The system with its printer, listening at the address; nullptr and a one-line reason when it
-// cannot listen there.
-pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error);
+// Who reaches the printer application and what each may do.
+struct Access {
+  ClientRights rights;
+  std::string socket;  // the administrators' domain socket; empty for none
+};
+
+// The system with its printer, listening at the address (and on the socket); nullptr and a
+// one-line reason when it cannot listen there.
+pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Access& access,
+                                         std::string* error);
 // Where clients print: ipp://HOST:PORT/ipp/print.
 std::string PrinterUri(pappl_system_t* system);

@@ -53,15 +53,19 @@ class IppPrinterTest : public ::testing::Test {
 
   FaxMachine machine_;
   PrintDocuments documents_{machine_.Dir()};
-  PrinterApplication printer_{machine_.Dir()};
+  AdminSocket socket_;
+  PrinterApplication printer_{machine_.Dir(), "", {"--socket", socket_.Path()}};
 };
 
+// Over the administrators' socket, where the printer application takes a request's user name
+// as it is: over TCP every client without credentials is the same "anonymous", who sees the
+// jobs of every other one (the tests want another user name to see none).
 TEST_F(IppPrinterTest, TheStandardIpptoolTestsPass) {
   const fs::path pdf = documents_.Pdf();
   // The tests want a printer that has been up for a second (printer-up-time > 0).
   std::this_thread::sleep_for(1100ms);
   for (const char* test : {"get-printer-attributes.test", "ipp-1.1.test", "ipp-2.0.test"}) {
-    const ProgramResult result = printer_.Ipptool({"-f", pdf.string()}, test);
+    const ProgramResult result = printer_.Ipptool({"-f", pdf.string()}, test, socket_.PrinterUri());
     EXPECT_EQ(result.status, 0) << test << "\n" << result.out << result.err;
   }
 }
