@@ -68,6 +68,17 @@ TEST_F(KelvofaxStartTest, AnExportLoadsQpdfAndLibtiffButNoToolkit) {
   EXPECT_EQ(CommandLibrariesLoaded(run), (std::vector<std::string>{"libqpdf", "libtiff"}));
 }
 
+TEST_F(KelvofaxStartTest, AConversionLoadsLibtiffAlone) {
+  ASSERT_EQ(RunProgram({ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "export", fax_,
+                        (dir_ / "fax.tif").string()})
+                .status,
+            0);
+  ProgramResult run =
+      Traced(ProgramPath("kelvofax"), {"convert", (dir_ / "fax.tif").string(), (dir_ / "back.ovx").string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(CommandLibrariesLoaded(run), (std::vector<std::string>{"libtiff"}));
+}
+
 // The program and its program folder's files without the modules beside them.
 TEST_F(KelvofaxStartTest, ACommandWhoseModuleIsMissingSaysSoInOneLine) {
   const fs::path copy = dir_ / "copy";

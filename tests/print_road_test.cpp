@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ovx/ovx_format.h"
 #include "platform/win/files/machine.h"
 #include "printing/pbm_image.h"
 #include "tests/support/platform/run_program.h"
@@ -252,6 +253,17 @@ TEST_F(PrintRoadTest, EveryBadInputIsOneLineNamingTheFileAndLeavesNothing) {
                 " install --source CABINET (the Windows setup cabinet it asks for)\n");
 }
 
+// The fax's page count is 16 bits: one page more would make a fax that says it holds none.
+TEST_F(PrintRoadTest, ADocumentPastThePageLimitIsRefusedAndLeavesNoFax) {
+  std::string tiny_pages;
+  for (int page = 0; page <= kOvxPageLimit; ++page) tiny_pages += std::string("P4\n1 1\n\0", 8);
+  const std::string many = File("many.pbm", tiny_pages);
+  ProgramResult result = RunProgram(Print({"--standard", "--paper", "Statement", many}));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "ovxprint: the document has more than 65535 pages, the most one fax holds\n");
+  EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX")));
+}
+
 TEST_F(PrintRoadTest, AFileWithoutAPageToPrintLeavesTheFaxBeforeItAlone) {
   ASSERT_TRUE(NoClientReceived(RunProgram(Print({Pbm("good.pbm", {TextLikeImage(1728, 300, 10)})}))));
   const std::string fax = ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"));
@@ -298,6 +310,30 @@ TEST_F(PrintRoadTest, GhostscriptNeitherOutlivesOvxprintNorLeavesFilesBehind) {
     EXPECT_TRUE(fs::is_empty(temporary)) << signal;
   }
   fs::remove_all(temporary);
+}
+
+// The time limit is that of the whole rendering, the printing of the pages it gave meanwhile
+// too; Ghostscript's memory is bounded.
+TEST_F(PrintRoadTest, TheTimeLimitBoundsAWholeFileAndGhostscriptsMemoryIsBounded) {
+  const std::string endless_pages = File("pages.ps", "%!PS\n{ 72 72 moveto (x) show showpage } loop\n");
+  const std::string text_line = File("line.txt", std::string(20 << 20, 'x') + "\n");
+  const std::string allocating =
+      File("alloc.ps", "%!PS\n/hold [ 0 1 767 { pop 1048576 string } for ] def\nshowpage\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--timeout", "2", endless_pages}, endless_pages + ": Ghostscript did not finish in 2 seconds"},
+      {{"--timeout", "2", text_line}, text_line + ": Ghostscript did not finish in 2 seconds"},
+      {{allocating}, allocating + ": Ghostscript could not render page 1: /VMerror in --string--"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = RunProgram(Print(c.args));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ovxprint: " + c.error + "\n");
+    EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX"))) << c.error;
+  }
 }
 
 TEST_F(PrintRoadTest, APrintKilledDuringItsDocumentHoldsUpNoPrintAfterIt) {

@@ -22,12 +22,14 @@ int32_t AppendRow(UnpackState* state, uint16_t, uint8_t* line, int32_t, uint32_t
   return 0;
 }
 
-// A state whose lines go to `rows` as the decoder makes them: no yielding, no scaling.
+// A state whose lines go to `rows` as the decoder makes them: no yielding, no scaling; the file
+// checked against `mark` when there is one.
 struct RowsState {
   UnpackState* state = nullptr;
-  explicit RowsState(PageRows* rows) {
+  RowsState(PageRows* rows, OvxFileMark* mark) {
     InitUnpackState(state, rows, AppendRow);
     ClearUnpackFlags(state, kAllFlags);
+    state->inFileMark = mark;
   }
   ~RowsState() { DoneUnpackState(state); }
   RowsState(const RowsState&) = delete;
@@ -36,18 +38,18 @@ struct RowsState {
 
 }  // namespace
 
-int32_t ReadPageCount(const char* fileName, uint32_t* pageCount) {
+int32_t ReadPageCount(const char* fileName, uint32_t* pageCount, OvxFileMark* mark) {
   *pageCount = 0;
   TOvxFileHeader header{};
-  RowsState rows_state(nullptr);
+  RowsState rows_state(nullptr, mark);
   if (int32_t result = ReadFileHeader(rows_state.state, fileName, &header); result < 0) return result;
   *pageCount = header.pageCount;
   return 0;
 }
 
-int32_t UnpackPageToRows(const char* fileName, int32_t page, PageRows* rows) {
+int32_t UnpackPageToRows(const char* fileName, int32_t page, PageRows* rows, OvxFileMark* mark) {
   *rows = PageRows{};
-  RowsState rows_state(rows);
+  RowsState rows_state(rows, mark);
   UnpackState* state = rows_state.state;
   TOvxPageHeader header{};
   rtl::File file;
