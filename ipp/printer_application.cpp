@@ -7,6 +7,7 @@
 #include "ipp/fax_printer_turn.h"
 #include "ipp/free_port.h"
 #include "ipp/printer_home_page.h"
+#include "ipp/reachable_host.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Acc
   GuardClients(system, access.rights);
   const bool every_address = address.host == kEveryAddress;
   // The printer's URIs name the address it listens on, so that its clients can reach it.
-  if (!every_address) papplSystemSetHostName(system, address.host.c_str());
+  papplSystemSetHostName(system, every_address ? ReachableHostName().c_str() : address.host.c_str());
   // PAPPL's web pages need a footer.
   papplSystemSetFooterHTML(system,
                            "Kelvofax: every document printed here becomes a fax in the client's fax folder.");

@@ -1,6 +1,7 @@
 // The fax printer as an IPP Everywhere printer: kelvofax-printer in a process of its own over a
 // fresh machine, ipptool (CUPS' IPP client) printing to it, the fax going to a client.
 #include <gtest/gtest.h>
+#include <netdb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,6 +69,20 @@ TEST_F(IppPrinterTest, TheStandardIpptoolTestsPass) {
     const ProgramResult result = printer_.Ipptool({"-f", pdf.string()}, test, socket_.PrinterUri());
     EXPECT_EQ(result.status, 0) << test << "\n" << result.out << result.err;
   }
+}
+
+// On every address its URI names a host that resolves, and the printer answers there.
+TEST(IppPrinterListenTest, OnEveryAddressItsUriNamesAHostThatResolves) {
+  FaxMachine machine;
+  PrinterApplication printer(machine.Dir(), "", {"--listen", "*"});
+  const std::string uri = printer.Uri();
+  ASSERT_EQ(uri.rfind("ipp://", 0), 0u) << uri;
+  const std::string host = uri.substr(6, uri.rfind(':') - 6);
+  addrinfo* found = nullptr;
+  ASSERT_EQ(getaddrinfo(host.c_str(), nullptr, nullptr, &found), 0) << host;
+  freeaddrinfo(found);
+  EXPECT_EQ(IpptoolValue(printer.Ipptool({}, "get-printer-attributes.test").out, "printer-name"),
+            "Print to Fax");
 }
 
 TEST_F(IppPrinterTest, ItOffersWhatTheFaxPrinterCan) {
@@ -195,6 +210,12 @@ TEST_F(IppPrinterTest, PageRangesAndCopiesChooseThePagesOfTheFax) {
     ASSERT_EQ(fax.pages.size(), count) << c.defines[0];
     for (size_t i = 0; i < count; ++i) EXPECT_EQ(fax.pages[i].records, whole.pages[c.pages[i]].records) << i;
   }
+  // Past the document's end: no page, no fax, and a job that says why.
+  fs::remove(FaxFile());
+  const JobState past = printer_.WaitForJob(printer_.Print(text, {"page-ranges=5-6"}));
+  EXPECT_EQ(past.state, "aborted");
+  EXPECT_EQ(past.message, "page-ranges 5-6 select no page: the document has 2 pages");
+  EXPECT_FALSE(fs::exists(FaxFile()));
 }
 
 TEST_F(IppPrinterTest, TenJobsSentAtOnceAllCompleteOneAfterTheOther) {
