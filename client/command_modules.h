@@ -1,5 +1,5 @@
 // The commands whose code is a program module, loaded only when one of them runs, so that the
-// window's commands and the conversions start without mapping the toolkit, qpdf and libtiff.
+// window's commands and the conversions start without mapping the toolkit and libtiff.
 #pragma once
 
 #include <filesystem>

@@ -55,7 +55,7 @@ class IppPrinterTest : public ::testing::Test {
   FaxMachine machine_;
   PrintDocuments documents_{machine_.Dir()};
   AdminSocket socket_;
-  PrinterApplication printer_{machine_.Dir(), "", {"--socket", socket_.Path()}};
+  PrinterApplication printer_{machine_.Dir(), "", {}, {"--socket", socket_.Path()}};
 };
 
 // Over the administrators' socket, where the printer application takes a request's user name
@@ -74,7 +74,7 @@ TEST_F(IppPrinterTest, TheStandardIpptoolTestsPass) {
 // On every address its URI names a host that resolves, and the printer answers there.
 TEST(IppPrinterListenTest, OnEveryAddressItsUriNamesAHostThatResolves) {
   FaxMachine machine;
-  PrinterApplication printer(machine.Dir(), "", {"--listen", "*"});
+  PrinterApplication printer(machine.Dir(), "", {}, {"--listen", "*"});
   const std::string uri = printer.Uri();
   ASSERT_EQ(uri.rfind("ipp://", 0), 0u) << uri;
   const std::string host = uri.substr(6, uri.rfind(':') - 6);
@@ -94,9 +94,12 @@ TEST_F(IppPrinterTest, ItOffersWhatTheFaxPrinterCan) {
       {"printer-resolution-supported", "204x98dpi,204x196dpi"},
       {"printer-resolution-default", "204x196dpi"},
       {"media-supported",
-       "na_letter_8.5x11in,oe_letter-small_8.5x11in,na_ledger_11x17in,na_legal_8.5x14in,"
-       "na_invoice_5.5x8.5in,iso_a4_210x297mm,om_a4-small_210x297mm"},
-      {"media-default", "na_letter_8.5x11in"},
+       "na_letter_8.5x11in,oe_letter-small_8.5x11in,na_legal_8.5x14in,na_invoice_5.5x8.5in,iso_a4_210x297mm,"
+       "om_a4-small_210x297mm"},
+      // Margins, so that clients fit documents inside them rather than fill borderless media.
+      {"media-left-margin-supported", "423"},
+      {"media-top-margin-supported", "423"},
+      {"print-scaling-default", "fit"},
       {"print-color-mode-supported", "monochrome"},
       {"orientation-requested-default", "portrait"},
       {"sides-supported", "one-sided"},
@@ -105,6 +108,16 @@ TEST_F(IppPrinterTest, ItOffersWhatTheFaxPrinterCan) {
        "application/postscript,image/jpeg,image/png,image/x-portable-bitmap,text/plain"},
   };
   for (const auto& [name, value] : expected) EXPECT_EQ(IpptoolValue(attributes, name), value) << name;
+}
+
+// The default medium is the one of the user's locale, as CUPS chooses it.
+TEST(IppPrinterMediaTest, TheDefaultMediumIsTheOneOfTheLocale) {
+  FaxMachine machine;
+  for (const auto& [locale, media] :
+       {std::pair{"en_US.UTF-8", "na_letter_8.5x11in"}, std::pair{"de_DE.UTF-8", "iso_a4_210x297mm"}}) {
+    PrinterApplication printer(machine.Dir(), "", {{"LC_ALL", locale}});
+    EXPECT_EQ(printer.PrinterAttribute("media-default"), media) << locale;
+  }
 }
 
 // On both families of Windows: the hand-over to the client through its window (9x) or pipe (NT).

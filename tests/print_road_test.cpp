@@ -214,7 +214,7 @@ TEST_F(PrintRoadTest, EveryBadInputIsOneLineNamingTheFileAndLeavesNothing) {
     bool whole = true;  // else the start of the line, which ends in Ghostscript's own words
   };
   const Case cases[] = {
-      {{good, binary}, binary + ": not a PDF, PostScript, PBM or text file"},
+      {{good, binary}, binary + ": not a PDF, PostScript, PBM, JPEG, PNG or text file"},
       {{good, "/no/such/file.pdf"}, "/no/such/file.pdf: no such file"},
       {{empty}, empty + ": the file is empty"},
       {{dir}, dir + ": a directory, not a file"},

@@ -42,7 +42,7 @@ class PrinterRightsTest : public ::testing::Test {
     other_ = users_.Add("other", kPassword);
     admin_ = users_.Add("admin", kPassword, true);
     printer_ = std::make_unique<PrinterApplication>(
-        machine_.Dir(), "",
+        machine_.Dir(), "", std::vector<std::pair<std::string, std::string>>{},
         std::vector<std::string>{"--admin-group", users_.Group(), "--socket", socket_.Path()});
   }
 

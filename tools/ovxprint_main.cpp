@@ -1,5 +1,5 @@
-// ovxprint: prints PBM, text, PDF, PostScript and image (TIFF, BMP, PCX, DCX) files as one
-// document on the fax printer.
+// ovxprint: prints PBM, text, PDF, PostScript, picture (JPEG, PNG) and image (TIFF, BMP, PCX, DCX)
+// files as one document on the fax printer.
 //   ovxprint [--machine DIR] [--landscape] [--standard] [--paper NAME] [--title NAME]
 //            [--timeout SECONDS] [--quiet] FILE...
 #include <csignal>
@@ -106,8 +106,10 @@ const cli::ProgramHelp kHelp{
     {"[--machine DIR] [--landscape] [--standard] [--paper NAME] [--title NAME] [--timeout SECONDS] [--quiet] "
      "FILE..."},
     "Prints PBM images (P1 or P4, each image a page), plain text (Courier 12 pt, 10 characters "
-    "an inch), PDF and PostScript files, and TIFF, BMP, PCX and DCX images (each page as "
-    "kelvofax convert --paper puts it on a fax page) as one document on the fax printer of a machine: its "
+    "an inch), PDF and PostScript files, JPEG and PNG pictures (each fitted onto a page, its "
+    "colours and greys made black and white by error diffusion), and TIFF, BMP, PCX and DCX images "
+    "(each page as kelvofax convert --paper puts it on a fax page) as one document on the fax "
+    "printer of a machine: its "
     "default printer when that is the fax printer, else the first fax printer it has. The fax "
     "goes to the client receiving on the machine (kelvofax), which keeps it in its fax folder; "
     "when no client takes it, it stays in C:\\DEFAULT.OVX and ovxprint ends with status 1, as it "

@@ -25,5 +25,6 @@ int32_t ReadPageCount(const char* fileName, uint32_t* pageCount, OvxFileMark* ma
 
 // Decodes page `page` (from 1) of an OVX file into `rows`, the file checked against `mark` as
 // above. A failure leaves the lines decoded before it in `rows` (and the page's width and
-// resolution, once its header was read) and returns the engine's negative code.
+// resolution, once its header was read) and returns the engine's negative code; a page of more
+// than kMaxPageRows lines is such a failure.
 int32_t UnpackPageToRows(const char* fileName, int32_t page, PageRows* rows, OvxFileMark* mark = nullptr);

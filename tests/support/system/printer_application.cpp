@@ -53,12 +53,13 @@ std::string AdminSocket::PrinterUri() const {
 }
 
 PrinterApplication::PrinterApplication(const std::filesystem::path& machine, const std::string& program,
+                                       const std::vector<std::pair<std::string, std::string>>& env,
                                        const std::vector<std::string>& options) {
   // Port 0: the printer application takes a free one and names it.
   std::vector<std::string> argv = {program.empty() ? ProgramPath("kelvofax-printer") : program, "--machine",
                                    machine.string(), "--port", "0"};
   argv.insert(argv.end(), options.begin(), options.end());
-  program_ = std::make_unique<BackgroundProgram>(argv);
+  program_ = std::make_unique<BackgroundProgram>(argv, env);
   const std::string line = program_->ReadLine();
   EXPECT_EQ(line.rfind(kUriPrefix, 0), 0u) << line;
   if (line.rfind(kUriPrefix, 0) != 0) return;

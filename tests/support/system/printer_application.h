@@ -36,8 +36,9 @@ class AdminSocket {
 class PrinterApplication {
  public:
   // Starts kelvofax-printer (the build's, unless another program is named) on the machine, with
-  // the options given, and waits until it listens.
+  // these variables added to its environment and the options given, and waits until it listens.
   explicit PrinterApplication(const std::filesystem::path& machine, const std::string& program = "",
+                              const std::vector<std::pair<std::string, std::string>>& env = {},
                               const std::vector<std::string>& options = {});
   // Stops it as a user does, with SIGTERM.
   ~PrinterApplication();
