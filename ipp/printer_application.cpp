@@ -1,5 +1,7 @@
 #include "ipp/printer_application.h"
 
+#include <grp.h>
+
 #include "ipp/admin_socket.h"
 #include "ipp/document_job.h"
 #include "ipp/fax_driver.h"
@@ -72,6 +74,10 @@ pappl_system_t* SystemAtFreePort(ListenAddress address, std::string* error) {
 
 pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Access& access,
                                          std::string* error) {
+  if (!access.rights.admin_group.empty() && !getgrnam(access.rights.admin_group.c_str())) {
+    *error = "there is no group " + access.rights.admin_group + " (--admin-group)";
+    return nullptr;
+  }
   if (!access.socket.empty() && !SocketFolderIsClosed(access.socket, access.rights.admin_group, error))
     return nullptr;
   pappl_system_t* system =

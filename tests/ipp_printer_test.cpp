@@ -353,7 +353,7 @@ TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
   for (const char* port : {"abc", "70000", "-1"}) {
     const ProgramResult bad = RunProgram({ProgramPath("kelvofax-printer"), "--port", port});
     EXPECT_EQ(bad.status, 2) << port;
-    EXPECT_EQ(bad.err.rfind("Usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS]\n", 0), 0u)
+    EXPECT_EQ(bad.err.rfind("Usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS] ", 0), 0u)
         << bad.err;
   }
   // A port another printer application holds.
@@ -366,6 +366,10 @@ TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
   EXPECT_NE(second.err.find("kelvofax-printer: cannot listen on localhost port " + port + "\n"),
             std::string::npos)
       << second.err;
+  const ProgramResult no_group = RunProgram({ProgramPath("kelvofax-printer"), "--machine",
+                                             machine.Dir().string(), "--admin-group", "kf-no-such-group"});
+  EXPECT_EQ(no_group.status, 1);
+  EXPECT_EQ(no_group.err, "kelvofax-printer: there is no group kf-no-such-group (--admin-group)\n");
 }
 
 }  // namespace
