@@ -264,6 +264,32 @@ TEST_F(IppPrinterTest, TenJobsSentAtOnceAllCompleteOneAfterTheOther) {
   EXPECT_EQ(documents, expected);
 }
 
+// Jobs that arrive while another prints wait in the queue and print oldest first.
+TEST_F(IppPrinterTest, QueuedJobsPrintOldestFirst) {
+  const fs::path report = machine_.Dir() / "report.txt";
+  BackgroundProgram receiver(
+      {ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "6"},
+      {{win::kMachineVariable, machine_.Dir().string()}});
+  ASSERT_NE(receiver.ReadLine(), "");
+  const fs::path slow = documents_.PostScript(
+      "slow.ps",
+      "%!PS\n1 1 3 { pop 0 1 100000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
+  std::vector<int> jobs = {printer_.Print(slow, {"job-name=slow"})};
+  ASSERT_TRUE(WaitUntil([&] { return printer_.Job(jobs[0]).state == "processing"; }, 10s));
+  const fs::path text = documents_.Text("One of five.\n");
+  for (int i = 1; i <= 5; ++i) jobs.push_back(printer_.Print(text, {"job-name=Fax " + std::to_string(i)}));
+  ExpectCompleted(jobs[0], "3 pages printed to the fax printer");
+  for (int i = 1; i <= 5; ++i) ExpectCompleted(jobs[i]);
+  EXPECT_EQ(receiver.Wait(30), 0);
+  std::istringstream seen(ReadFileBytes(report));
+  std::vector<std::string> starts;
+  for (std::string line; std::getline(seen, line);) {
+    if (line.rfind("start ", 0) == 0) starts.push_back(line);
+  }
+  EXPECT_EQ(starts, (std::vector<std::string>{"start slow", "start Fax 1", "start Fax 2", "start Fax 3",
+                                              "start Fax 4", "start Fax 5"}));
+}
+
 TEST_F(IppPrinterTest, ACancelledJobLeavesNoFaxAndTheNextOneIsPrinted) {
   auto client = StartHeadlessClient(machine_);
   const fs::path noise = documents_.PostScript(

@@ -69,8 +69,14 @@ PrinterApplication::PrinterApplication(const std::filesystem::path& machine, con
 }
 
 PrinterApplication::~PrinterApplication() {
-  program_->Signal(SIGTERM);
-  program_->Wait(10);
+  if (program_) Stop(SIGTERM, 10);
+}
+
+int PrinterApplication::Stop(int signal, double seconds) {
+  program_->Signal(signal);
+  const int status = program_->Wait(seconds);
+  program_.reset();
+  return status;
 }
 
 std::string PrinterApplication::WebUri() const { return "http://localhost:" + port_ + "/"; }

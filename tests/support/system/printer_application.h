@@ -42,6 +42,9 @@ class PrinterApplication {
                               const std::vector<std::string>& options = {});
   // Stops it as a user does, with SIGTERM.
   ~PrinterApplication();
+  // Sends it `signal` and waits for its end, at most `seconds`: its exit status, or -1 when it
+  // died of a signal or had to be killed.
+  int Stop(int signal, double seconds);
   PrinterApplication(const PrinterApplication&) = delete;
   PrinterApplication& operator=(const PrinterApplication&) = delete;
 
