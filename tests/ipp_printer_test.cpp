@@ -105,7 +105,8 @@ TEST_F(IppPrinterTest, ItOffersWhatTheFaxPrinterCan) {
       {"sides-supported", "one-sided"},
       {"document-format-supported",
        "application/octet-stream,image/pwg-raster,image/urf,application/pdf,"
-       "application/postscript,image/jpeg,image/png,image/x-portable-bitmap,text/plain"},
+       "application/postscript,image/bmp,image/jpeg,image/png,image/tiff,image/x-dcx,image/x-pcx,"
+       "image/x-portable-bitmap,text/plain"},
   };
   for (const auto& [name, value] : expected) EXPECT_EQ(IpptoolValue(attributes, name), value) << name;
 }
