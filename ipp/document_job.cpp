@@ -1,9 +1,12 @@
 #include "ipp/document_job.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "converter/print_images.h"
+#include "ipp/converted_images.h"
 #include "ipp/document_format.h"
 #include "ipp/fax_driver.h"
 #include "ipp/fax_geometry.h"
@@ -63,10 +66,15 @@ class JobPages : public PageSink {
   int printed_ = 0;
 };
 
+// Renders a document's pages into the sink: RenderInput for one kind of input, or the fax
+// converter's images.
+using RenderDocument = std::function<bool(const std::string& file, const PageGeometry& page,
+                                          const RenderOptions& options, PageSink& sink, std::string* error)>;
+
 // Renders the job's document and prints its pages on the fax document, each copy after the
 // other: a copy is rendered again, so that one page at a time is in memory.
-void RenderAndPrint(FaxJob* fax, pappl_job_t* job, InputKind kind, const pappl_pr_options_t& options,
-                    const DocumentSettings& settings) {
+void RenderAndPrint(FaxJob* fax, pappl_job_t* job, const RenderDocument& render,
+                    const pappl_pr_options_t& options, const DocumentSettings& settings) {
   // A job cancelled as it starts may have lost its document already.
   const char* file = papplJobGetFilename(job);
   if (!file) return fax->Fail("the job has no document");
@@ -80,20 +88,20 @@ void RenderAndPrint(FaxJob* fax, pappl_job_t* job, InputKind kind, const pappl_p
   std::string error;
   for (int copy = 0; copy < options.copies; ++copy) {
     pages.StartCopy();
-    if (!RenderInput(file, kind, page, RenderOptionsOfJob(options, page), pages, &error)) {
+    if (!render(file, page, RenderOptionsOfJob(options, page), pages, &error)) {
       return fax->Fail(WithDocumentName(error, file, fax->Name()));
     }
     if (copy == 0) papplJobSetImpressions(job, pages.Printed() * options.copies);
   }
 }
 
-bool PrintDocument(pappl_job_t* job, InputKind kind) {
+bool PrintDocument(pappl_job_t* job, const RenderDocument& render) {
   PrintOptions options(papplJobCreatePrintOptions(job, 0, false), papplJobDeletePrintOptions);
   FaxJob fax(job);
   DocumentSettings settings;
   std::string error;
   if (SettingsOfJob(*options, &settings, &error)) {
-    RenderAndPrint(&fax, job, kind, *options, settings);
+    RenderAndPrint(&fax, job, render, *options, settings);
   } else {
     fax.Fail(error);
   }
@@ -118,13 +126,31 @@ void AddDocumentFilters(pappl_system_t* system) {
   for (const RenderedFormat& format : RenderedFormats()) {
     papplSystemAddMIMEFilter(system, format.type, kFaxDriverFormat, PrintDocumentJob, nullptr);
   }
+  for (const char* type : ConvertedImageFormats()) {
+    papplSystemAddMIMEFilter(system, type, kFaxDriverFormat, PrintDocumentJob, nullptr);
+  }
 }
 
 JobPrint DocumentPrintOf(const char* format) {
+  if (!format) return {};
   for (const RenderedFormat& rendered : RenderedFormats()) {
     const InputKind kind = rendered.kind;
-    if (format && std::strcmp(format, rendered.type) == 0) {
-      return [kind](pappl_job_t* job) { return PrintDocument(job, kind); };
+    if (std::strcmp(format, rendered.type) == 0) {
+      return [kind](pappl_job_t* job) {
+        return PrintDocument(job, [kind](const std::string& file, const PageGeometry& page,
+                                         const RenderOptions& options, PageSink& sink, std::string* error) {
+          return RenderInput(file, kind, page, options, sink, error);
+        });
+      };
+    }
+  }
+  for (const char* type : ConvertedImageFormats()) {
+    if (std::strcmp(format, type) == 0) {
+      return [](pappl_job_t* job) {
+        return PrintDocument(
+            job, [](const std::string& file, const PageGeometry& page, const RenderOptions&, PageSink& sink,
+                    std::string* error) { return converter::RenderImageFile(file, page, sink, error); });
+      };
     }
   }
   return {};
