@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "ipp/converted_images.h"
 #include "platform/win/base/ascii.h"
 
 namespace {
@@ -60,6 +61,7 @@ DocumentFormat ParseDocumentFormat(const std::string& media_type) {
 }
 
 std::string FormatOfStart(const uint8_t* head, size_t size) {
+  if (std::string image = ConvertedImageFormatOfStart(head, size); !image.empty()) return image;
   for (const Signature& signature : kSignatures) {
     if (size >= signature.size && std::memcmp(head, signature.bytes, signature.size) == 0)
       return signature.type;
@@ -75,7 +77,9 @@ std::string FormatOfStart(const uint8_t* head, size_t size) {
 bool IsPrintedFormat(const std::string& type) {
   return std::any_of(std::begin(kRendered), std::end(kRendered),
                      [&](const RenderedFormat& format) { return type == format.type; }) ||
-         std::find(kRaster.begin(), kRaster.end(), type) != kRaster.end();
+         std::find(kRaster.begin(), kRaster.end(), type) != kRaster.end() ||
+         std::any_of(ConvertedImageFormats().begin(), ConvertedImageFormats().end(),
+                     [&](const char* image) { return type == image; });
 }
 
 std::span<const RenderedFormat> RenderedFormats() { return kRendered; }

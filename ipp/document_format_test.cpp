@@ -40,7 +40,10 @@ TEST(DocumentFormatTest, TheFirstBytesTellThePrintedFormats) {
       {"\x89PNG\r\n\x1A\n\0\0\0\rIHDR", "image/png"},
       {"GIF89a", ""},
       {std::string("text with a \0 in it", 19), ""},
-      {std::string("II*\0\x08\0\0\0", 8), ""},
+      {std::string("II*\0\x08\0\0\0", 8), "image/tiff"},
+      {std::string("MM\0*\0\0\0\x08", 8), "image/tiff"},
+      {"BM\x3E\0\0\0\0\0", "image/bmp"},
+      {std::string("\x0A\x05\x01\x01\0\0\0\0", 8), "image/x-pcx"},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -50,9 +53,9 @@ TEST(DocumentFormatTest, TheFirstBytesTellThePrintedFormats) {
 }
 
 TEST(DocumentFormatTest, ThePrinterPrintsItsFormatsOnly) {
-  for (const char* type :
-       {"application/pdf", "application/postscript", "text/plain", "image/x-portable-bitmap",
-        "image/pwg-raster", "image/urf", "image/jpeg", "image/png"}) {
+  for (const char* type : {"application/pdf", "application/postscript", "text/plain",
+                           "image/x-portable-bitmap", "image/pwg-raster", "image/urf", "image/jpeg",
+                           "image/png", "image/tiff", "image/bmp", "image/x-pcx", "image/x-dcx"}) {
     EXPECT_TRUE(IsPrintedFormat(type)) << type;
   }
   for (const char* type :

@@ -5,6 +5,7 @@
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_printer_turn.h"
 #include "ipp/free_port.h"
+#include "ipp/job_lookahead.h"
 
 namespace {
 
@@ -78,11 +79,13 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::stri
   papplSystemSetFooterHTML(system,
                            "Kelvofax: every document printed here becomes a fax in the client's fax folder.");
   AddDocumentFilters(system);
-  if (!CreateFaxPrinter(system)) {
+  pappl_printer_t* printer = CreateFaxPrinter(system);
+  if (!printer) {
     *error = "cannot create the printer";
     papplSystemDelete(system);
     return nullptr;
   }
+  StartLookahead(system, printer, DocumentPrintOf);
   return system;
 }
 
