@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ipp/fax_media.h"
+#include "ipp/fax_printer_attributes.h"
 #include "ipp/fax_printer_status.h"
 #include "ipp/raster_job.h"
 
@@ -63,14 +64,19 @@ bool RefuseRawJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
 
 }  // namespace
 
-bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_driver_data_t* data, ipp_t**,
-               void*) {
+bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_driver_data_t* data,
+               ipp_t** attributes, void*) {
+  *attributes = FaxPrinterAttributes();
   data->rstartjob_cb = StartRasterJob;
   data->rstartpage_cb = StartRasterPage;
   data->rwriteline_cb = WriteRasterLine;
   data->rendpage_cb = EndRasterPage;
   data->rendjob_cb = EndRasterJob;
   data->status_cb = FaxPrinterStatus;
+  data->identify_cb = IdentifyFaxPrinter;
+  data->identify_supported = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
+  data->identify_default = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
+  data->has_supplies = true;
   data->printfile_cb = RefuseRawJob;
   data->format = kFaxDriverFormat;
   CopyName(data->make_and_model, "Kelvofax Print to Fax");

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr char kPrinterName[] = "Print to Fax";
+// The most clients served at once; the others wait to be taken.
+constexpr int kMaxClients = 64;
 constexpr char kDeviceId[] = "MFG:Kelvofax;MDL:Print to Fax;CMD:PDF,PS,TEXT,PBM,PWGRaster,URF,JPEG,PNG;";
 // Jobs go to the fax printer through GDI, never to a device of PAPPL's.
 constexpr char kDeviceUri[] = "file:///dev/null";
@@ -93,6 +95,8 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Acc
   const bool every_address = address.host == kEveryAddress;
   // The printer's URIs name the address it listens on, so that its clients can reach it.
   papplSystemSetHostName(system, every_address ? ReachableHostName().c_str() : address.host.c_str());
+  // A thread serves each client: PAPPL's bound follows the memory and would let thousands in.
+  papplSystemSetMaxClients(system, kMaxClients);
   // PAPPL's web pages need a footer.
   papplSystemSetFooterHTML(system,
                            "Kelvofax: every document printed here becomes a fax in the client's fax folder.");

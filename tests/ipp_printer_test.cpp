@@ -58,16 +58,50 @@ class IppPrinterTest : public ::testing::Test {
   PrinterApplication printer_{machine_.Dir(), "", {}, {"--socket", socket_.Path()}};
 };
 
-// Over the administrators' socket, where the printer application takes a request's user name
-// as it is: over TCP every client without credentials is the same "anonymous", who sees the
-// jobs of every other one (the tests want another user name to see none).
-TEST_F(IppPrinterTest, TheStandardIpptoolTestsPass) {
-  const fs::path pdf = documents_.Pdf();
+// CUPS' conformance files, beside the sample documents they print (which the package leaves out):
+// every test of IPP/1.1, IPP/2.0 and IPP Everywhere passes or is skipped (IPP/2.1 and 2.2 do not
+// apply: the printer is an IPP/2.0 printer). Over the administrators' socket, where the printer
+// application takes a request's user name as it is: over TCP every client without credentials is
+// the same "anonymous", who sees the jobs of every other one (the tests want another user name to
+// see none).
+TEST_F(IppPrinterTest, TheConformanceFilesOfCupsPassWithNoFailure) {
+  const fs::path dir = machine_.Dir() / "conformance";
+  fs::create_directories(dir);
+  for (const char* test : {"ipp-1.1.test", "ipp-2.0.test", "ipp-everywhere.test"})
+    fs::copy_file(fs::path("/usr/share/cups/ipptool") / test, dir / test);
+  for (const auto& [name, size] :
+       {std::pair{"letter", "-sPAPERSIZE=letter"}, std::pair{"a4", "-sPAPERSIZE=a4"}}) {
+    const std::string page = dir / (std::string("document-") + name);
+    ASSERT_EQ(RunProgram({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", size, "-sDEVICE=pdfwrite",
+                          "-sOutputFile=" + page + ".pdf", KF_SOURCE_DIR "/samples/cover.ps"})
+                  .status,
+              0);
+    ASSERT_EQ(RunProgram({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", size, "-sDEVICE=ps2write",
+                          "-sOutputFile=" + page + ".ps", page + ".pdf"})
+                  .status,
+              0);
+  }
+  fs::copy_file(documents_.ColourChart("jpg"), dir / "color.jpg");
+  fs::copy_file(documents_.Jpeg(), dir / "gray.jpg");
+  // The PWG raster samples are sent only at resolutions the printer has none of: each file must
+  // be there all the same, for ipptool reads every test before it runs one.
+  std::istringstream everywhere(ReadFileBytes(dir / "ipp-everywhere.test"));
+  for (std::string line; std::getline(everywhere, line);) {
+    const size_t at = line.find("FILE pwg-raster-samples-");
+    if (at == std::string::npos) continue;
+    const fs::path sample = dir / line.substr(at + 5);
+    fs::create_directories(sample.parent_path());
+    std::ofstream(sample) << "";
+  }
   // The tests want a printer that has been up for a second (printer-up-time > 0).
   std::this_thread::sleep_for(1100ms);
-  for (const char* test : {"get-printer-attributes.test", "ipp-1.1.test", "ipp-2.0.test"}) {
-    const ProgramResult result = printer_.Ipptool({"-f", pdf.string()}, test, socket_.PrinterUri());
+  for (const char* test : {"ipp-1.1.test", "ipp-2.0.test", "ipp-everywhere.test"}) {
+    const ProgramResult result =
+        RunProgram({"/usr/bin/ipptool", "-t", "-T", "30", "-f", (dir / "document-letter.pdf").string(),
+                    socket_.PrinterUri(), (dir / test).string()});
     EXPECT_EQ(result.status, 0) << test << "\n" << result.out << result.err;
+    EXPECT_EQ(result.out.find("[FAIL]"), std::string::npos) << test << "\n" << result.out;
+    EXPECT_EQ(result.err, "") << test;
   }
 }
 
