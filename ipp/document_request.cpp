@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ipp/document_format.h"
+#include "ipp/raster_bounds.h"
 
 namespace {
 
@@ -31,6 +32,14 @@ std::string DetectedFormat(pappl_client_t* client) {
   return size > 0 ? FormatOfStart(head, static_cast<size_t>(size)) : "";
 }
 
+// Why the raster document that follows the request cannot be printed; empty when it can.
+std::string RasterFault(pappl_client_t* client, const std::string& type) {
+  if (type != "image/pwg-raster" && type != "image/urf") return "";
+  uint8_t head[kHeadBytes];
+  const ssize_t size = httpPeek(papplClientGetHTTP(client), reinterpret_cast<char*>(head), sizeof head);
+  return size > 0 ? RasterFirstPageFault(head, static_cast<size_t>(size)) : "";
+}
+
 }  // namespace
 
 bool MakeDocumentFormatPrintable(pappl_client_t* client) {
@@ -50,6 +59,12 @@ bool MakeDocumentFormatPrintable(pappl_client_t* client) {
     if (format.type.empty()) return Refuse(client, given, "the document is of no format the printer prints");
   } else if (!IsPrintedFormat(format.type)) {
     return Refuse(client, given, "the printer does not print documents of the format " + format.type);
+  }
+  if (CarriesDocument(operation)) {
+    if (const std::string fault = RasterFault(client, format.type); !fault.empty()) {
+      papplClientRespondIPP(client, IPP_STATUS_ERROR_DOCUMENT_UNPRINTABLE, "%s", fault.c_str());
+      return false;
+    }
   }
   if (attribute) {
     ippSetString(request, &attribute, 0, format.type.c_str());
