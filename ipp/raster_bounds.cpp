@@ -37,10 +37,7 @@ std::string RasterFirstPageFault(const uint8_t* start, size_t size) {
   cups_page_header2_t header;
   if (!raster || !cupsRasterReadHeader2(raster.get(), &header)) return "";
   const unsigned x_dpi = header.HWResolution[0], y_dpi = header.HWResolution[1];
-  if (x_dpi == 0 || y_dpi == 0 || x_dpi > kMaxRasterDpi || y_dpi > kMaxRasterDpi) {
-    return "the raster page has a resolution of " + std::to_string(x_dpi) + "x" + std::to_string(y_dpi) +
-           " dpi";
-  }
+  if (x_dpi == 0 || y_dpi == 0) return "the raster page has no resolution";
   if (header.cupsWidth > kMaxRasterInches * x_dpi) return Inches("wide", header.cupsWidth, x_dpi);
   if (header.cupsHeight > kMaxRasterInches * y_dpi) return Inches("long", header.cupsHeight, y_dpi);
   const unsigned pages = header.cupsInteger[CUPS_RASTER_PWG_TotalPageCount];

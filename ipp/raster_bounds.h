@@ -8,11 +8,10 @@
 #include <string>
 
 // The longest side a raster page may have, in inches at its own resolution (the fax printer's
-// longest paper is 17 in), and the finest resolution.
+// longest paper is 17 in).
 inline constexpr unsigned kMaxRasterInches = 17;
-inline constexpr unsigned kMaxRasterDpi = 1200;
 
 // Why a raster document that starts with these bytes cannot be printed (a page beyond the
-// bounds, no resolution, more pages than a fax holds); empty when it can, or when the start is
-// too short to hold a whole header.
+// bounds or of no resolution, more pages than a fax holds); empty when it can, or when the start
+// is too short to hold a whole header.
 std::string RasterFirstPageFault(const uint8_t* start, size_t size);
