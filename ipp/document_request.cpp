@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ipp/document_format.h"
+#include "ipp/raster_bounds.h"
 
 namespace {
 
@@ -46,6 +47,16 @@ bool RasterResolutionPrinted(pappl_client_t* client, const std::string& type) {
   return false;
 }
 
+// A raster whose first page is beyond the bounds is refused; false when it is.
+bool RasterWithinBounds(pappl_client_t* client, const std::string& type) {
+  if (type != "image/pwg-raster" && type != "image/urf") return true;
+  const std::vector<uint8_t> head = DocumentStart(client);
+  const std::string fault = RasterFirstPageFault(head.data(), head.size());
+  if (fault.empty()) return true;
+  papplClientRespondIPP(client, IPP_STATUS_ERROR_DOCUMENT_UNPRINTABLE, "%s", fault.c_str());
+  return false;
+}
+
 }  // namespace
 
 bool MakeDocumentFormatPrintable(pappl_client_t* client) {
@@ -67,7 +78,10 @@ bool MakeDocumentFormatPrintable(pappl_client_t* client) {
   } else if (!IsPrintedFormat(format.type)) {
     return Refuse(client, given, "the printer does not print documents of the format " + format.type);
   }
-  if (CarriesDocument(operation) && !RasterResolutionPrinted(client, format.type)) return false;
+  if (CarriesDocument(operation) &&
+      (!RasterResolutionPrinted(client, format.type) || !RasterWithinBounds(client, format.type))) {
+    return false;
+  }
   if (attribute) {
     ippSetString(request, &attribute, 0, format.type.c_str());
   } else {
