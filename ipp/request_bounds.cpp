@@ -1,11 +1,13 @@
 #include "ipp/request_bounds.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <pappl/pappl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -75,6 +77,23 @@ bool ReadBoundedRequest(const ReadExactly& read, std::string* request, std::stri
 
 namespace {
 
+// The document of the request this thread serves, as it is read.
+struct Document {
+  long long bytes = 0;
+  bool cut = false;
+};
+thread_local Document document;
+
+// CUPS' own reader, which this program's httpRead2 takes the place of.
+ssize_t CupsHttpRead2(http_t* http, char* buffer, size_t length) {
+  using Read = ssize_t (*)(http_t*, char*, size_t);
+  static const Read cups = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "httpRead2"));
+  return cups(http, buffer, length);
+}
+
+// Gives up a client that has sent nothing for kStallSeconds.
+int KeepWaiting(http_t*, void*) { return 0; }
+
 struct Parsed {
   const std::string& bytes;
   size_t at = 0;
@@ -93,10 +112,12 @@ ssize_t ReadParsed(void* context, ipp_uchar_t* buffer, size_t size) {
 // The printer application's requests come through here in place of CUPS' own reader: PAPPL calls
 // ippRead for every request it serves, and this program's definition is the one it binds to.
 extern "C" ipp_state_t ippRead(http_t* http, ipp_t* ipp) {
+  httpSetTimeout(http, kStallSeconds, KeepWaiting, nullptr);
+  document = {};
   std::string request, error;
   const ReadExactly read = [http](uint8_t* buffer, size_t size) {
     while (size > 0) {
-      const ssize_t got = httpRead2(http, reinterpret_cast<char*>(buffer), size);
+      const ssize_t got = CupsHttpRead2(http, reinterpret_cast<char*>(buffer), size);
       if (got <= 0) return false;
       buffer += got;
       size -= static_cast<size_t>(got);
@@ -109,4 +130,37 @@ extern "C" ipp_state_t ippRead(http_t* http, ipp_t* ipp) {
   }
   Parsed parsed{request};
   return ippReadIO(&parsed, ReadParsed, 1, nullptr, ipp);
+}
+
+// PAPPL reads documents with httpRead2: CUPS' own ends a document early without a word when its
+// connection drops.
+extern "C" ssize_t httpRead2(http_t* http, char* buffer, size_t length) {
+  if (document.cut) return -1;
+  const ssize_t got = CupsHttpRead2(http, buffer, length);
+  if (got > 0) document.bytes += got;
+  const bool dropped = got == 0 && (httpError(http) != 0 || httpGetRemaining(http) > 0);
+  if (got < 0 || dropped || document.bytes > kMaxDocumentBytes) {
+    document.cut = true;
+    return -1;
+  }
+  return got;
+}
+
+bool DocumentCutShort() { return document.cut; }
+
+// PAPPL answers with its spool folder's free space as the bound of a document (job-k-octets-
+// supported, and the formats' own after it); the printer's answers say kMaxDocumentBytes.
+extern "C" ipp_state_t ippWrite(http_t* http, ipp_t* ipp) {
+  constexpr int kMaxKOctets = static_cast<int>(kMaxDocumentBytes / 1024);
+  constexpr std::string_view kBound = "-k-octets-supported";
+  for (ipp_attribute_t* attribute = ippFirstAttribute(ipp); attribute; attribute = ippNextAttribute(ipp)) {
+    const std::string_view name = ippGetName(attribute) ? ippGetName(attribute) : "";
+    if (ippGetValueTag(attribute) != IPP_TAG_RANGE || !name.ends_with(kBound)) continue;
+    int upper = 0;
+    const int lower = ippGetRange(attribute, 0, &upper);
+    ippSetRange(ipp, &attribute, 0, lower, std::min(upper, kMaxKOctets));
+  }
+  using Write = ipp_state_t (*)(http_t*, ipp_t*);
+  static const Write cups = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "ippWrite"));
+  return cups(http, ipp);
 }

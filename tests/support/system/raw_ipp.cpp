@@ -47,7 +47,8 @@ std::string IppRequest(int operation, const std::string& uri, const std::string&
          extra + '\x03';
 }
 
-std::string PostIpp(const std::string& port, const std::string& body, int timeout_ms) {
+std::string PostIpp(const std::string& port, const std::string& body, int timeout_ms, PostEnd end,
+                    size_t sent) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address = {};
   address.sin_family = AF_INET;
@@ -58,7 +59,11 @@ std::string PostIpp(const std::string& port, const std::string& body, int timeou
     const std::string head =
         "POST /ipp/print HTTP/1.1\r\nHost: localhost:" + port +
         "\r\nContent-Type: application/ipp\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-    if (SendAll(fd, head + body)) status = StatusLine(fd, timeout_ms);
+    const std::string part = end == PostEnd::kWhole ? body : body.substr(0, sent);
+    if (SendAll(fd, head + part)) {
+      if (end == PostEnd::kDropped) shutdown(fd, SHUT_WR);
+      status = StatusLine(fd, timeout_ms);
+    }
   }
   close(fd);
   return status;

@@ -12,9 +12,15 @@ std::string IppRequest(int operation, const std::string& uri, const std::string&
 // One attribute in IPP's encoding.
 std::string IppAttribute(int tag, const std::string& name, const std::string& value);
 
-// Posts `body` to http://127.0.0.1:PORT/ipp/print and returns the response's status line
-// ("HTTP/1.1 200 OK"), or empty when the connection closed without one or none came within
-// `timeout_ms`.
-std::string PostIpp(const std::string& port, const std::string& body, int timeout_ms = 10000);
+// How a post ends: whole, or after part of its body with the connection dropped (its sending side
+// shut) or stalled (left open, silent).
+enum class PostEnd { kWhole, kDropped, kStalled };
+
+// Posts `body` (the request, and the document after it) to http://127.0.0.1:PORT/ipp/print, its
+// whole length announced, and returns the response's status line ("HTTP/1.1 200 OK"), or empty
+// when the connection closed without one or none came within `timeout_ms`. Unless `end` is
+// kWhole, only the first `sent` bytes of the body go.
+std::string PostIpp(const std::string& port, const std::string& body, int timeout_ms = 10000,
+                    PostEnd end = PostEnd::kWhole, size_t sent = 0);
 
 }  // namespace test_support
