@@ -42,10 +42,12 @@ std::string IpptoolValue(const std::string& output, const std::string& name) {
 PrinterApplication::PrinterApplication(const std::filesystem::path& machine, const std::string& program,
                                        const std::vector<std::pair<std::string, std::string>>& env) {
   // Port 0: the printer application takes a free one and names it.
+  std::vector<std::pair<std::string, std::string>> environment = env;
+  environment.emplace_back("LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/ipp/pappl_leaks.supp");
   program_ = std::make_unique<BackgroundProgram>(
       std::vector<std::string>{program.empty() ? ProgramPath("kelvofax-printer") : program, "--machine",
                                machine.string(), "--port", "0"},
-      env);
+      environment);
   const std::string line = program_->ReadLine();
   EXPECT_EQ(line.rfind(kUriPrefix, 0), 0u) << line;
   if (line.rfind(kUriPrefix, 0) != 0) return;
