@@ -40,10 +40,11 @@ pappl_printer_t* CreateFaxPrinter(pappl_system_t* system) {
 }
 
 // The system listening at the address; nullptr and a one-line reason when it cannot listen there.
-pappl_system_t* ListeningSystem(const ListenAddress& address, std::string* error) {
-  pappl_system_t* system =
-      papplSystemCreate(static_cast<pappl_soptions_t>(PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_NO_TLS),
-                        "Kelvofax", address.port, nullptr, nullptr, "-", PAPPL_LOGLEVEL_WARN, nullptr, false);
+pappl_system_t* ListeningSystem(const ListenAddress& address, const std::string& spool_folder,
+                                std::string* error) {
+  pappl_system_t* system = papplSystemCreate(
+      static_cast<pappl_soptions_t>(PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_NO_TLS), "Kelvofax",
+      address.port, nullptr, spool_folder.c_str(), "-", PAPPL_LOGLEVEL_WARN, nullptr, false);
   if (!system) {
     *error = "cannot create the printer application";
     return nullptr;
@@ -59,10 +60,10 @@ pappl_system_t* ListeningSystem(const ListenAddress& address, std::string* error
 
 // Port 0 is a port the kernel says is free (PAPPL would take 8000 when it can, another printer
 // application's too), and another one when a program takes it first.
-pappl_system_t* SystemAtFreePort(ListenAddress address, std::string* error) {
+pappl_system_t* SystemAtFreePort(ListenAddress address, const std::string& spool_folder, std::string* error) {
   for (int attempt = 0; attempt < kFreePortAttempts; ++attempt) {
     if ((address.port = FreePort()) == 0) break;
-    if (pappl_system_t* system = ListeningSystem(address, error)) return system;
+    if (pappl_system_t* system = ListeningSystem(address, spool_folder, error)) return system;
   }
   *error = "cannot listen on " + address.host + ": no free port";
   return nullptr;
@@ -70,9 +71,10 @@ pappl_system_t* SystemAtFreePort(ListenAddress address, std::string* error) {
 
 }  // namespace
 
-pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error) {
-  pappl_system_t* system =
-      address.port == 0 ? SystemAtFreePort(address, error) : ListeningSystem(address, error);
+pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const std::string& spool_folder,
+                                         std::string* error) {
+  pappl_system_t* system = address.port == 0 ? SystemAtFreePort(address, spool_folder, error)
+                                             : ListeningSystem(address, spool_folder, error);
   if (!system) return nullptr;
   const bool every_address = address.host == kEveryAddress;
   // The printer's URIs name the address it listens on, so that its clients can reach it.

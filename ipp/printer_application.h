@@ -18,8 +18,9 @@ struct ListenAddress {
   int port = kDefaultPrinterPort;  // 0: any free port
 };
 
-// The system with its printer, listening at the address; nullptr and a one-line reason when it
-// cannot listen there.
-pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error);
+// The system with its printer, listening at the address, the jobs' documents kept in the spool
+// folder (ipp/spool_folder.h); nullptr and a one-line reason when it cannot listen there.
+pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const std::string& spool_folder,
+                                         std::string* error);
 // Where clients print: ipp://HOST:PORT/ipp/print.
 std::string PrinterUri(pappl_system_t* system);

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "cli/program_help.h"
+#include "ipp/job_lookahead.h"
 #include "ipp/printer_application.h"
+#include "ipp/spool_folder.h"
 #include "ipp/stop_signals.h"
 #include "platform/win/files/machine.h"
 
@@ -81,12 +83,19 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::string error;
   if (!win::OpenMachine(options.machine, &error)) return Fail(error);
-  pappl_system_t* system = CreatePrinterApplication(options.address, &error);
-  if (!system) return Fail(error);
+  const std::string spool_folder = MakeSpoolFolder();
+  if (spool_folder.empty()) return Fail("cannot make a spool folder in the temporary folder");
+  pappl_system_t* system = CreatePrinterApplication(options.address, spool_folder, &error);
+  if (!system) {
+    RemoveSpoolFolder(spool_folder);
+    return Fail(error);
+  }
+  StopOnSignals(system);
   std::printf("kelvofax-printer: Print to Fax at %s\n", PrinterUri(system).c_str());
   std::fflush(stdout);
-  StopOnSignals(system);
   papplSystemRun(system);
+  StopLookahead();
   papplSystemDelete(system);
+  RemoveSpoolFolder(spool_folder);
   return 0;
 }
