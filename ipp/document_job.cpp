@@ -88,7 +88,8 @@ void RenderAndPrint(FaxJob* fax, pappl_job_t* job, const RenderDocument& render,
   std::string error;
   for (int copy = 0; copy < options.copies; ++copy) {
     pages.StartCopy();
-    if (!render(file, page, RenderOptionsOfJob(options, papplJobGetFormat(job), page), pages, &error)) {
+    if (!render(file, page, RenderOptionsOfJob(options, papplJobGetFormat(job), CharsetOfJob(job), page),
+                pages, &error)) {
       return fax->Fail(WithDocumentName(error, file, fax->Name()));
     }
     if (copy == 0) papplJobSetImpressions(job, pages.Printed() * options.copies);
