@@ -4,6 +4,7 @@
 
 #include "client/fax_folder.h"
 #include "client/unit1_form.h"
+#include "installer/install_rules.h"
 #include "installer/unit_install_driver.h"
 #include "pack/orv_exceptions.h"
 #include "platform/vcl/dialogs.h"
@@ -47,6 +48,13 @@ std::string ProgramFile() {
 }
 
 bool Listed(const char* printer) { return Printer()->Printers->IndexOf(printer) >= 0; }
+
+// The fax printer is installed when it is listed and its driver's file is in place: a printer
+// whose driver file was removed does not print, and the button installs it again.
+bool FaxPrinterInstalled() {
+  if (IsWindowsNT()) return Listed(kNtPrinter) && rtl::Exists(PrinterDriverFolder() + "OVXPDENT.DLL");
+  return Listed(k9xPrinter) && rtl::Exists(AddTrailingBackslash(SystemFolder()) + "OVXGEN.DRV");
+}
 
 // Moves the received fax to the first free "UnsavedN.ovx" beside it; where it is now.
 std::string KeepUnsavedFax() {
@@ -140,7 +148,7 @@ void TForm1::OrvFaxDriverInterface1DocEnd(TObject*) {
 }
 
 void TForm1::SpeedButton1Click(TObject*) {
-  if (Listed(kNtPrinter) || Listed(k9xPrinter)) {
+  if (FaxPrinterInstalled()) {
     MakeFaxPrinterDefault();
     ShowMessage(kAlreadyInstalled);
     return;

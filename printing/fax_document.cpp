@@ -52,7 +52,7 @@ std::unique_ptr<FaxDocument> FaxDocument::Open(const DocumentSettings& settings,
   const FaxPrinter printer = FindFaxPrinter();
   const std::vector<FaxPaper> papers = PapersOf(printer);
   if (papers.empty()) {
-    *error = NotInstalledReason(printer);
+    *error = NotInstalledReason();
     return nullptr;
   }
   std::optional<FaxPaper> paper = FindPaper(papers, settings.paper);
@@ -67,7 +67,7 @@ std::unique_ptr<FaxDocument> FaxDocument::Open(const DocumentSettings& settings,
   mode.dmYResolution = settings.standard ? 98 : 196;
   HDC hdc = CreateDCA(printer.driver.c_str(), printer.name.c_str(), printer.port.c_str(), &mode);
   if (!hdc) {
-    *error = NotInstalledReason(printer);
+    *error = NotInstalledReason();
     return nullptr;
   }
   return std::unique_ptr<FaxDocument>(new FaxDocument(hdc));
