@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "ipp/client_rights.h"
 #include "platform/win/files/machine.h"
 
 // Not CUPS' 631, so that both can run on one computer.
@@ -25,8 +26,15 @@ struct ListenAddress {
 inline constexpr char kStateFileName[] = "kelvofax-printer.state";
 std::string StateFileOf(const win::Machine& machine);
 
+// Who reaches the printer application and what each may do.
+struct Access {
+  ClientRights rights;
+  std::string socket;  // the administrators' domain socket; empty for none
+};
+
 // The system with its printer (as the current machine's state file left it), listening at the
-// address; nullptr and a one-line reason when it cannot listen there.
-pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error);
+// address (and on the socket); nullptr and a one-line reason when it cannot listen there.
+pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Access& access,
+                                         std::string* error);
 // Where clients print: ipp://HOST:PORT/ipp/print.
 std::string PrinterUri(pappl_system_t* system);
