@@ -1,7 +1,7 @@
 // kelvofax-printer: the machine's fax printer as an IPP Everywhere printer, so that any
 // application prints to it through CUPS or IPP; runs until SIGTERM or SIGINT.
-//   kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS] [--socket PATH] [--admin-group GROUP]
-//                    [--certificate FILE --key FILE]
+//   kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS [--certificate FILE --key FILE]]
+//                    [--socket PATH] [--admin-group GROUP]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +26,8 @@ struct Options {
 
 const cli::ProgramHelp kHelp{
     "kelvofax-printer",
-    {"[--machine DIR] [--port N] [--listen ADDRESS] [--socket PATH] [--admin-group GROUP]",
-     "[--listen ADDRESS --certificate FILE --key FILE] ..."},
+    {"[--machine DIR] [--port N] [--listen ADDRESS [--certificate FILE --key FILE]] [--socket PATH] "
+     "[--admin-group GROUP]"},
     "Serves the fax printer of a machine as an IPP Everywhere printer, \"Print to Fax\" at "
     "ipp://localhost:8631/ipp/print, so that any program prints to it through CUPS, a print dialog "
     "or IPP: each job becomes a fax that goes to the client receiving on the machine (kelvofax), "
