@@ -56,17 +56,16 @@ bool FaxPrinterInstalled() {
   return Listed(k9xPrinter) && rtl::Exists(AddTrailingBackslash(SystemFolder()) + "OVXGEN.DRV");
 }
 
-// Moves the received fax to the first free "UnsavedN.ovx" beside it; the sentence that says
-// where it is.
+// Moves the received fax to the first free "UnsavedN.ovx" beside it; where it is now.
 std::string KeepUnsavedFax() {
   const std::string folder = win::WinFolderOf(kReceivedFax);
   for (int n = 1; n < 10000; ++n) {
     const std::string kept = folder + "Unsaved" + std::to_string(n) + ".ovx";
     if (rtl::Exists(kept)) continue;
-    if (rtl::Rename(kReceivedFax, kept) == 0) return " It is kept in " + kept + ".";
+    if (rtl::Rename(kReceivedFax, kept) == 0) return kept;
     break;
   }
-  return std::string(" It is still in ") + kReceivedFax + ".";
+  return kReceivedFax;
 }
 
 }  // namespace
@@ -138,9 +137,12 @@ void TForm1::OrvFaxDriverInterface1DocEnd(TObject*) {
     return;
   }
   const DWORD error = GetLastError();
+  const std::string kept = KeepUnsavedFax();
   OrvFaxDriverInterface1->FaxError = error;
+  OrvFaxDriverInterface1->FaxKeptIn = kept;
   std::string report = "Fax \"" + OrvFaxDriverInterface1->DocumentName() + "\" not saved in " +
-                       Edit1->Text.Get() + ": " + win::SystemErrorText(error) + KeepUnsavedFax();
+                       Edit1->Text.Get() + ": " + win::SystemErrorText(error) +
+                       (kept == kReceivedFax ? " It is still in " : " It is kept in ") + kept + ".";
   StatusBar1->Panels->Items[0]->Text = report;
   std::fprintf(stderr, "kelvofax: %s\n", win::AnsiToUtf8(report).c_str());
 }

@@ -95,7 +95,8 @@ void RenderAndPrint(FaxJob* fax, pappl_job_t* job, const RenderDocument& render,
   std::string error;
   for (int copy = 0; copy < options.copies; ++copy) {
     pages.StartCopy();
-    if (!render(file, page, RenderOptionsOfJob(options, papplJobGetFormat(job), page), pages, &error)) {
+    if (!render(file, page, RenderOptionsOfJob(options, papplJobGetFormat(job), CharsetOfJob(job), page),
+                pages, &error)) {
       return fax->Fail(WithDocumentName(error, file, fax->Name()));
     }
     // Page ranges past the document's end select nothing: a fax of no page is no fax.

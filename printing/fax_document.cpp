@@ -123,8 +123,10 @@ bool FaxDocument::End(std::string* error) {
   if (reason == kNoClientError) {
     *error = std::string("no client is receiving; the fax is in ") + kDriverOutputFile;
   } else if (reason & kFaxNotSavedBit) {
+    char kept_in[256] = {};
+    Escape(hdc_, kEscapeKeptFax, 0, nullptr, kept_in);
     *error = "the fax did not reach the fax folder: " + win::SystemErrorText(reason & ~kFaxNotSavedBit) +
-             " The client keeps it under a name of its own and says where.";
+             " The client keeps it in " + (kept_in[0] ? kept_in : "a file of its own") + ".";
   } else {
     *error = "the fax printer could not write the fax: " + win::SystemErrorText(reason);
   }
