@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "unpacker/bit_reader.h"
 #include "unpacker/code_table.h"
 #include "unpacker/line_output.h"
 
@@ -72,129 +73,158 @@ void ResetLineDecoder(UnpackState& state, LineDecoder& decoder) {
   decoder = LineDecoder{0, 0, false, false, 0, true};
 }
 
-int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* bytes, uint32_t count) {
-  const uint8_t* next = bytes;
-  const uint8_t* const end = bytes + count;
-  uint64_t bits = decoder.bits;
-  uint32_t have = decoder.bitCount;  // bits in `bits`
-  // Bits decoded so far, counted from the first bit of `bytes` (negative: held from before).
-  auto decoded = [&] { return (next - bytes) * 8 - int64_t{have}; };
-  int64_t stop = int64_t{count} * 8;  // the end of the bits that may be decoded
-  bool stopping = false;              // an EOL has set `stop` to the end of its byte
-  uint8_t* const line = state.lineBuffer;
-  uint32_t pixel = state.lineBytePosition * 8 + state.lineBitPosition;
-  bool black = decoder.black;
-  bool skip_mode = decoder.skipMode;
-  uint32_t eols = decoder.consecutiveEols;
-  bool no_eol_yet = decoder.noEolSeenYet;
-  // Tops `bits` up to at least 56 bits while the bytes last: eight at a time where eight remain.
-  auto refill = [&] {
-    if (end - next >= 8) {
-      uint64_t word;
-      std::memcpy(&word, next, sizeof word);
-      bits |= word << have;
-      next += (63 - have) / 8;
-      have |= 56;
-      return;
-    }
-    while (have <= 56 && next < end) {
-      bits |= uint64_t{*next++} << have;
-      have += 8;
-    }
-  };
-  // Puts a run into the line unless it is not taken (before the page's first EOL, or past the
-  // line buffer, which leaves the colour as it was).
-  auto put_run = [&](CodeEntry entry) {
-    const uint32_t run = entry.Meaning();
-    eols = 0;
-    if (no_eol_yet || pixel / 8 + run / 8 >= kLinePixelBytes) return;
-    if (black && run > 0) FillBlack(line, pixel, run);
-    pixel += run;
-    black = entry.BlackAfter();
-  };
-  // The runs of a line, several codes a lookup, four lookups of at most kRunLookupBits bits to a
-  // refill of at least 56 up to the last bytes. Only runs that the line has room for, after the page's
-  // first EOL, and only bits taken from the input.
-  auto next_runs = [&](const RunEntry*& runs, uint8_t& held) {
-    const RunEntry entry = runs[bits & (RunTables::kEntries - 1)];
-    if (entry.Bits() > have || pixel + entry.Pixels() >= kLinePixelBytes * 8) return false;
-    bits >>= entry.Shift();
-    have -= entry.Bits();
-    held = PutRuns(line, pixel, held, entry);
-    pixel += entry.Pixels();
-    runs = kRunTables.After(entry);
-    eols = 0;
-    return true;
-  };
-  for (;;) {
-    if (!stopping && !skip_mode && !no_eol_yet) {
-      const RunEntry* runs = kRunTables.Of(black);
-      uint8_t held = line[pixel / 8];
-      do {
-        refill();
-      } while (next_runs(runs, held) && next_runs(runs, held) && next_runs(runs, held) &&
-               next_runs(runs, held));
-      black = runs != kRunTables.Of(false);
-    }
-    if (have < 56) refill();
-    uint32_t usable = static_cast<uint32_t>(std::min<int64_t>(have, stop - decoded()));
-    if (skip_mode) {
-      const uint32_t ones = ~bits ? static_cast<uint32_t>(__builtin_ctzll(~bits)) : 64;
-      if (ones >= usable) {
-        bits >>= usable;
-        have -= usable;
-        if (decoded() == stop) break;
+namespace {
+
+// One call's decoding: the bits of its bytes, the line being built and the decoder's modes,
+// held in locals until Finish puts them back.
+class PageDecode {
+ public:
+  PageDecode(UnpackState& state, LineDecoder& decoder, const uint8_t* bytes, uint32_t count)
+      : state_(state),
+        decoder_(decoder),
+        reader_(bytes, count, decoder.bits, decoder.bitCount),
+        stop_(int64_t{count} * 8),
+        line_(state.lineBuffer),
+        pixel_(state.lineBytePosition * 8 + state.lineBitPosition),
+        black_(decoder.black),
+        skip_mode_(decoder.skipMode),
+        eols_(decoder.consecutiveEols),
+        no_eol_yet_(decoder.noEolSeenYet) {}
+
+  // Decodes up to the stop; 0, or the line callback's negative result.
+  int32_t Run() {
+    for (;;) {
+      if (!stopping_ && !skip_mode_ && !no_eol_yet_) DecodeRuns();
+      if (reader_.Have() < 56) reader_.Refill();
+      const uint32_t usable =
+          static_cast<uint32_t>(std::min<int64_t>(reader_.Have(), stop_ - reader_.Taken()));
+      if (skip_mode_) {
+        if (!SkipOnes(usable)) return 0;
         continue;
       }
-      bits >>= ones;
-      have -= ones;
-      skip_mode = false;
-      // What is left may be too short for the next code: the bits are topped up first.
-      continue;
+      int32_t result = 0;
+      if (!DecodeCode(usable, result)) return result;
     }
-    const CodeEntry entry = kCodeTables.Lookup(CodeTables::FirstOf(black), bits);
+  }
+
+  // Puts the state back into the decoder and the line positions; the number of bytes decoded.
+  int32_t Finish() {
+    // What is held is the start of a code that ends beyond the bytes decoded.
+    decoder_.bitCount = static_cast<uint32_t>(stop_ - reader_.Taken());
+    decoder_.bits = reader_.Bits() & LowBits(decoder_.bitCount);
+    decoder_.black = black_;
+    decoder_.skipMode = skip_mode_;
+    decoder_.consecutiveEols = eols_;
+    decoder_.noEolSeenYet = no_eol_yet_;
+    state_.lineBytePosition = pixel_ / 8;
+    state_.lineBitPosition = pixel_ % 8;
+    return static_cast<int32_t>(stop_ / 8);
+  }
+
+ private:
+  // The runs of a line, several codes a lookup, four lookups of at most kRunLookupBits bits to a
+  // refill of at least 56 up to the last bytes.
+  void DecodeRuns() {
+    const RunEntry* runs = kRunTables.Of(black_);
+    uint8_t held = line_[pixel_ / 8];
+    do {
+      reader_.Refill();
+    } while (NextRuns(runs, held) && NextRuns(runs, held) && NextRuns(runs, held) && NextRuns(runs, held));
+    black_ = runs != kRunTables.Of(false);
+  }
+
+  // The runs of one lookup, when the line has room for them and their codes are input bits.
+  bool NextRuns(const RunEntry*& runs, uint8_t& held) {
+    const RunEntry entry = runs[reader_.Bits() & (RunTables::kEntries - 1)];
+    if (entry.Bits() > reader_.Have() || pixel_ + entry.Pixels() >= kLinePixelBytes * 8) return false;
+    reader_.Skip(entry.Shift(), entry.Bits());
+    held = PutRuns(line_, pixel_, held, entry);
+    pixel_ += entry.Pixels();
+    runs = kRunTables.After(entry);
+    eols_ = 0;
+    return true;
+  }
+
+  // After an invalid code, passes over 1 bits up to the next 0; false when the bits that may be
+  // decoded end first.
+  bool SkipOnes(uint32_t usable) {
+    const uint64_t bits = reader_.Bits();
+    const uint32_t ones = ~bits ? static_cast<uint32_t>(__builtin_ctzll(~bits)) : 64;
+    if (ones >= usable) {
+      reader_.Skip(usable);
+      return reader_.Taken() != stop_;
+    }
+    reader_.Skip(ones);
+    skip_mode_ = false;
+    return true;  // what is left may be too short for the next code: the bits are topped up first
+  }
+
+  // Decodes one code (a run, a fill with its EOL, an invalid code) from the code table; false
+  // when decoding ends here: the code ends beyond what may be decoded now, a fill reaches that
+  // end, or the line callback gave `result` < 0.
+  bool DecodeCode(uint32_t usable, int32_t& result) {
+    const CodeEntry entry = kCodeTables.Lookup(CodeTables::FirstOf(black_), reader_.Bits());
     uint32_t length = entry.Bits();
     uint32_t meaning = entry.Meaning();
-    if (length > usable) break;  // the code ends beyond what may be decoded now
+    if (length > usable) return false;
     if (meaning == kFillMeaning) {
-      if ((bits & LowBits(usable)) == 0) {
-        bits >>= usable - kEolFillKept;
-        have -= usable - kEolFillKept;
-        if (decoded() + kEolFillKept == stop) break;
-        continue;
+      if ((reader_.Bits() & LowBits(usable)) == 0) {
+        reader_.Skip(usable - kEolFillKept);
+        return reader_.Taken() + kEolFillKept != stop_;
       }
       // The fill's 0 bits go first: the EOL's 1 may be the 64th bit held, and no 64-bit value
       // may be shifted by 64.
-      const uint32_t fill = static_cast<uint32_t>(__builtin_ctzll(bits));
-      bits >>= fill;
-      have -= fill;
+      reader_.Skip(static_cast<uint32_t>(__builtin_ctzll(reader_.Bits())));
       length = 1;
       meaning = kEolMeaning;
     }
-    bits >>= length;
-    have -= length;
+    reader_.Skip(length);
     if (meaning <= kLongestRun) {
-      put_run(entry);
+      PutRun(entry);
     } else if (meaning == kEolMeaning) {
-      if (int32_t result = EndLine(state, pixel); result < 0) return result;
-      pixel = 0;
-      black = false;
-      ++eols;
-      no_eol_yet = false;
-      stop = std::min(stop, (decoded() + 7) / 8 * 8);
-      stopping = true;
+      result = EndLine(state_, pixel_);
+      if (result < 0) return false;
+      pixel_ = 0;
+      black_ = false;
+      ++eols_;
+      no_eol_yet_ = false;
+      // Only the byte in which an EOL ends is decoded further.
+      stop_ = std::min(stop_, (reader_.Taken() + 7) / 8 * 8);
+      stopping_ = true;
     } else {
-      skip_mode = true;  // an invalid code: its line keeps what it has, the colour stays
+      skip_mode_ = true;  // an invalid code: its line keeps what it has, the colour stays
     }
+    return true;
   }
-  // What is held is the start of a code that ends beyond the bytes decoded.
-  decoder.bitCount = static_cast<uint32_t>(stop - decoded());
-  decoder.bits = bits & LowBits(decoder.bitCount);
-  decoder.black = black;
-  decoder.skipMode = skip_mode;
-  decoder.consecutiveEols = eols;
-  decoder.noEolSeenYet = no_eol_yet;
-  state.lineBytePosition = pixel / 8;
-  state.lineBitPosition = pixel % 8;
-  return static_cast<int32_t>(stop / 8);
+
+  // Puts a run into the line unless it is not taken (before the page's first EOL, or past the
+  // line buffer, which leaves the colour as it was).
+  void PutRun(CodeEntry entry) {
+    const uint32_t run = entry.Meaning();
+    eols_ = 0;
+    if (no_eol_yet_ || pixel_ / 8 + run / 8 >= kLinePixelBytes) return;
+    if (black_ && run > 0) FillBlack(line_, pixel_, run);
+    pixel_ += run;
+    black_ = entry.BlackAfter();
+  }
+
+  UnpackState& state_;
+  LineDecoder& decoder_;
+  BitReader reader_;
+  int64_t stop_;           // the end of the bits that may be decoded, counted as reader_.Taken()
+  bool stopping_ = false;  // an EOL has set `stop_` to the end of its byte
+  uint8_t* const line_;
+  uint32_t pixel_;
+  bool black_;
+  bool skip_mode_;
+  uint32_t eols_;
+  bool no_eol_yet_;
+};
+
+}  // namespace
+
+int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* bytes, uint32_t count) {
+  PageDecode decode(state, decoder, bytes, count);
+  if (int32_t result = decode.Run(); result < 0) return result;
+  return decode.Finish();
 }
