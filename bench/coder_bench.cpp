@@ -10,6 +10,7 @@
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/page_coder.h"
+#include "tests/support/system/pbm_files.h"
 #include "tests/support/system/text_pages.h"
 
 namespace {
@@ -20,10 +21,10 @@ constexpr int kPages = 10;
 constexpr int kPageLines = 2156;
 
 // Ten pages of text stacked into one image (pbmtog3 codes the first image of a file only).
-PbmImage TextPages(const fs::path& dir) {
-  PbmImage image;
+printing::PbmImage TextPages(const fs::path& dir) {
+  printing::PbmImage image;
   image.width = 1728;
-  for (const PbmImage& page : test_support::CourierTextPages(dir, kPages)) {
+  for (const printing::PbmImage& page : test_support::CourierTextPages(dir, kPages)) {
     image.height += page.height;
     image.bits.insert(image.bits.end(), page.bits.begin(), page.bits.end());
   }
@@ -31,9 +32,9 @@ PbmImage TextPages(const fs::path& dir) {
 }
 
 // Seconds that pbmtog3 takes for the image, the best of a few runs.
-double Pbmtog3Seconds(const PbmImage& image, const fs::path& dir) {
+double Pbmtog3Seconds(const printing::PbmImage& image, const fs::path& dir) {
   fs::path pbm = dir / "page.pbm";
-  WritePbmFile(pbm.string(), image);
+  test_support::WritePbmFile(pbm.string(), image);
   std::string command = "pbmtog3 " + pbm.string() + " > /dev/null 2>&1";
   double best = 1e9;
   for (int run = 0; run < 5; ++run) {
@@ -44,7 +45,8 @@ double Pbmtog3Seconds(const PbmImage& image, const fs::path& dir) {
   return best;
 }
 
-void CodePages(benchmark::State& state, const PbmImage& image, const test_support::TempMachine& machine) {
+void CodePages(benchmark::State& state, const printing::PbmImage& image,
+               const test_support::TempMachine& machine) {
   if (image.height == 0) {
     state.SkipWithError("no page to code (is Ghostscript installed?)");
     return;

@@ -20,10 +20,11 @@ constexpr int kPageLines = 2156;
 int32_t KeepNothing(UnpackState*, uint16_t, uint8_t*, int32_t, uint32_t) { return 0; }
 
 // The pages as the driver codes them.
-test_support::OvxFile FaxOf(const test_support::TempMachine& machine, const std::vector<PbmImage>& pages) {
+test_support::OvxFile FaxOf(const test_support::TempMachine& machine,
+                            const std::vector<printing::PbmImage>& pages) {
   PageCoder coder(Resolution::kFine, Orientation::kPortrait);
   coder.Start("C:\\BENCH.OVX");
-  for (const PbmImage& page : pages) coder.Page(MonoPageOf(page));
+  for (const printing::PbmImage& page : pages) coder.Page(MonoPageOf(page));
   coder.Finish();
   return test_support::ParseOvx(test_support::ReadFileBytes(machine.Host("C:\\BENCH.OVX")));
 }
@@ -64,7 +65,8 @@ void BM_DecodeTextPages(benchmark::State& state) {
 // Blank lines: what a line costs beside its runs.
 void BM_DecodeBlankPages(benchmark::State& state) {
   test_support::TempMachine machine;
-  DecodeFax(state, FaxOf(machine, std::vector<PbmImage>(kPages, test_support::BlankImage(1728, kPageLines))));
+  DecodeFax(state, FaxOf(machine, std::vector<printing::PbmImage>(
+                                      kPages, test_support::BlankImage(1728, kPageLines))));
 }
 
 BENCHMARK(BM_DecodeTextPages)->Unit(benchmark::kMillisecond)->MinTime(1.0);

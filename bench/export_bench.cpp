@@ -11,6 +11,7 @@
 #include "bench/whole_process.h"
 #include "printing/pbm_image.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/pbm_files.h"
 
 namespace {
 
@@ -37,13 +38,13 @@ class Bench {
     Check(test_support::RunCommand("tifftopnm " + g4 + " > " + g4 + ".pbm 2>/dev/null"), "tifftopnm");
     Check(test_support::RunCommand("tifftopnm " + g3 + " > " + g3 + ".pbm 2>/dev/null"), "tifftopnm");
     Check(test_support::RunCommand("pdftoppm -mono -rx 204 -ry 196 " + pdf + " " + pdf_pages), "pdftoppm");
-    const std::vector<PbmImage> g4_pages = Images(g4 + ".pbm"), g3_pages = Images(g3 + ".pbm");
+    const std::vector<printing::PbmImage> g4_pages = Images(g4 + ".pbm"), g3_pages = Images(g3 + ".pbm");
     Check(g4_pages.size() == kPages && g3_pages.size() == kPages ? 0 : 1, "reading the TIFF's pages");
     for (int page = 0; page < kPages; ++page) {
-      const std::vector<PbmImage> made_of = Images(faxes_.Pbm(page));
+      const std::vector<printing::PbmImage> made_of = Images(faxes_.Pbm(page));
       char poppler_name[32];
       std::snprintf(poppler_name, sizeof poppler_name, "-%03d.pbm", page + 1);
-      const std::vector<PbmImage> poppler = Images(pdf_pages + poppler_name);
+      const std::vector<printing::PbmImage> poppler = Images(pdf_pages + poppler_name);
       const std::string which = "page " + std::to_string(page + 1) + " read back";
       Check(Same(g4_pages[page], made_of[0]) ? 0 : 1, which + " by libtiff from the Group 4 TIFF");
       Check(Same(g3_pages[page], made_of[0]) ? 0 : 1, which + " by libtiff from the Class F TIFF");
@@ -76,14 +77,15 @@ class Bench {
     return faxes_.Kelvofax(args);
   }
 
-  static std::vector<PbmImage> Images(const fs::path& pbm) {
-    std::vector<PbmImage> images;
+  static std::vector<printing::PbmImage> Images(const fs::path& pbm) {
+    std::vector<printing::PbmImage> images;
     std::string error;
-    Check(ReadPbmFile(pbm.string(), &images, &error) ? 0 : 1, "reading " + pbm.string() + ": " + error);
+    Check(test_support::ReadPbmFile(pbm.string(), &images, &error) ? 0 : 1,
+          "reading " + pbm.string() + ": " + error);
     return images;
   }
 
-  static bool Same(const PbmImage& a, const PbmImage& b) {
+  static bool Same(const printing::PbmImage& a, const printing::PbmImage& b) {
     return a.width == b.width && a.height == b.height && a.bits == b.bits;
   }
 

@@ -22,6 +22,7 @@
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/client_listens.h"
+#include "tests/support/system/pbm_files.h"
 #include "tests/support/system/place_fax_driver.h"
 #include "tests/support/system/text_pages.h"
 
@@ -116,16 +117,16 @@ class PrintBench {
 
   // `count` dense text pages in one PBM file, and each page in a file of its own.
   std::string TextPbm(int count, std::vector<std::string>* page_files = nullptr) const {
-    const std::vector<PbmImage> pages = test_support::CourierTextPages(Dir(), std::min(count, 100));
-    std::vector<PbmImage> all;
+    const std::vector<printing::PbmImage> pages = test_support::CourierTextPages(Dir(), std::min(count, 100));
+    std::vector<printing::PbmImage> all;
     for (int i = 0; i < count; ++i) {
       all.push_back(pages[i % pages.size()]);
       if (!page_files) continue;
       page_files->push_back((Dir() / ("page" + std::to_string(i) + ".pbm")).string());
-      WritePbmFile(page_files->back(), all.back());
+      test_support::WritePbmFile(page_files->back(), all.back());
     }
     const std::string file = (Dir() / ("text" + std::to_string(count) + ".pbm")).string();
-    WritePbmFile(file, all);
+    test_support::WritePbmFile(file, all);
     return file;
   }
 

@@ -5,6 +5,7 @@
 #include "bench/whole_process.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/system/page_coder.h"
+#include "tests/support/system/pbm_files.h"
 #include "tests/support/system/text_pages.h"
 
 namespace bench {
@@ -26,7 +27,7 @@ void TextFaxes::Make(int count) {
   for (int i = 0; i < std::min(count, kTextPages); ++i) {
     const std::string pbm = Pbm(i).string();
     if (!std::filesystem::exists(pbm + ".tif")) {
-      WritePbmFile(pbm, pages_[i]);
+      test_support::WritePbmFile(pbm, pages_[i]);
       Check(test_support::RunCommand("pamtotiff -g3 " + pbm + " > " + pbm + ".tif"), "pamtotiff");
     }
     page_tiffs += " " + pbm + ".tif";

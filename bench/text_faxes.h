@@ -31,7 +31,7 @@ class TextFaxes {
  private:
   test_support::TempMachine machine_;
   std::filesystem::path dir_ = machine_.Dir();
-  std::vector<PbmImage> pages_;
+  std::vector<printing::PbmImage> pages_;
   int runs_ = 0;
 };
 

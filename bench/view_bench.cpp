@@ -29,7 +29,7 @@ struct Faxes {
   test_support::TempMachine machine;
   std::string error;
   Faxes() {
-    std::vector<PbmImage> text = test_support::CourierTextPages(machine.Dir(), 1);
+    std::vector<printing::PbmImage> text = test_support::CourierTextPages(machine.Dir(), 1);
     if (text.empty()) {
       error = "no page to show (is Ghostscript installed?)";
       return;

@@ -35,7 +35,7 @@ class RowFunctionSource : public PageSource {
 
 }  // namespace
 
-std::unique_ptr<PageSource> PbmPageSource(const PbmImage& image, double xDpi, double yDpi,
+std::unique_ptr<PageSource> PbmPageSource(const printing::PbmImage& image, double xDpi, double yDpi,
                                           uint32_t maxWidth) {
   PageInfo page{std::min(static_cast<uint32_t>(image.width), maxWidth), static_cast<uint32_t>(image.height),
                 xDpi, yDpi, PixelKind::kBilevel};

@@ -54,7 +54,7 @@ namespace {
 
 // Text pages as ovxprint prints them, rendered by Ghostscript on the paper at the fax's
 // resolution, each written into the fax as soon as it is rendered.
-class TextPages : public PageSink {
+class TextPages : public printing::PageSink {
  public:
   TextPages(const std::string& input, OvxFaxFile& fax, const ConvertOptions& options)
       : input_(input),
@@ -62,11 +62,11 @@ class TextPages : public PageSink {
         options_(options),
         area_(AreaOf(options.paper.width > 0 ? options.paper : kLetterPaper, options.resolution)) {}
 
-  PageGeometry Geometry() const {
+  printing::PageGeometry Geometry() const {
     return {static_cast<int>(area_.width), static_cast<int>(area_.lines), kFaxXDpi,
             LineDpi(options_.resolution)};
   }
-  bool Take(const PrintPage& page, std::string* error) override {
+  bool Take(const printing::PrintPage& page, std::string* error) override {
     // Rendered for the paper, which may be a little wider than the fax line.
     std::unique_ptr<PageSource> source =
         PbmPageSource(page.image, kFaxXDpi, LineDpi(options_.resolution), kFaxLineWidth);
@@ -87,15 +87,15 @@ class TextPages : public PageSink {
 int32_t ConvertText(const std::string& input, const std::string& host, OvxFaxFile& fax,
                     const ConvertOptions& options, std::string* details) {
   TextPages pages(input, fax, options);
-  if (RenderInput(host, InputKind::kText, pages.Geometry(), {}, pages, details)) return 0;
+  if (printing::RenderInput(host, printing::InputKind::kText, pages.Geometry(), {}, pages, details)) return 0;
   return pages.Code() != 0 ? pages.Code() : ecBadGraphicsFormat;
 }
 
 // Text is what is neither an image nor any other kind of document.
 bool IsText(const std::string& host) {
-  InputKind kind;
+  printing::InputKind kind;
   std::string error;
-  return DetectInput(host, &kind, &error) && kind == InputKind::kText;
+  return printing::DetectInput(host, &kind, &error) && kind == printing::InputKind::kText;
 }
 
 int32_t ConvertInput(const std::string& input, OvxFaxFile& fax, const ConvertOptions& options,

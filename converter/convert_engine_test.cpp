@@ -15,6 +15,7 @@
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
 #include "tests/support/system/page_coder.h"
+#include "tests/support/system/pbm_files.h"
 #include "unpacker/page_rows.h"
 
 namespace {

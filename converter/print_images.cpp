@@ -19,15 +19,15 @@ namespace {
 // Lines of a page collected on the device's page.
 class DevicePage : public LineSink {
  public:
-  DevicePage(const PageGeometry& device, int line_width) : page_(device), line_width_(line_width) {}
+  DevicePage(const printing::PageGeometry& device, int line_width) : page_(device), line_width_(line_width) {}
   int32_t PutLine(const uint8_t* bits) override {
     page_.PutLine(y_++, bits, static_cast<unsigned>(line_width_));
     return 0;
   }
-  PrintPage Take() { return page_.Take(); }
+  printing::PrintPage Take() { return page_.Take(); }
 
  private:
-  RasterPage page_;
+  printing::RasterPage page_;
   int line_width_;
   unsigned y_ = 0;
 };
@@ -44,7 +44,8 @@ bool IsImageFile(const std::string& path) {
   return !ImageMediaType(start).empty();
 }
 
-bool RenderImageFile(const std::string& path, const PageGeometry& page, PageSink& sink, std::string* error) {
+bool RenderImageFile(const std::string& path, const printing::PageGeometry& page, printing::PageSink& sink,
+                     std::string* error) {
   std::error_code ec;
   const std::string absolute = std::filesystem::absolute(path, ec).string();
   int32_t code = 0;

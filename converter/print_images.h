@@ -15,6 +15,7 @@ bool IsImageFile(const std::string& path);
 
 // Hands every page of the image file (a host path) to `sink`, made for the device's page; false
 // with a one-line reason naming the file on failure (the sink's own reason as it gave it).
-bool RenderImageFile(const std::string& path, const PageGeometry& page, PageSink& sink, std::string* error);
+bool RenderImageFile(const std::string& path, const printing::PageGeometry& page, printing::PageSink& sink,
+                     std::string* error);
 
 }  // namespace converter

@@ -10,9 +10,12 @@
 namespace {
 
 constexpr RenderedFormat kRendered[] = {
-    {"application/pdf", InputKind::kPdf}, {"application/postscript", InputKind::kPostScript},
-    {"text/plain", InputKind::kText},     {"image/x-portable-bitmap", InputKind::kPbm},
-    {"image/jpeg", InputKind::kJpeg},     {"image/png", InputKind::kPng},
+    {"application/pdf", printing::InputKind::kPdf},
+    {"application/postscript", printing::InputKind::kPostScript},
+    {"text/plain", printing::InputKind::kText},
+    {"image/x-portable-bitmap", printing::InputKind::kPbm},
+    {"image/jpeg", printing::InputKind::kJpeg},
+    {"image/png", printing::InputKind::kPng},
 };
 
 // What PAPPL reads itself and hands over as raster lines.
@@ -66,7 +69,7 @@ std::string FormatOfStart(const uint8_t* head, size_t size) {
     if (size >= signature.size && std::memcmp(head, signature.bytes, signature.size) == 0)
       return signature.type;
   }
-  const std::optional<InputKind> kind = KindOfStart(head, size);
+  const std::optional<printing::InputKind> kind = printing::KindOfStart(head, size);
   if (!kind) return "";
   for (const RenderedFormat& format : kRendered) {
     if (format.kind == *kind) return format.type;

@@ -31,7 +31,7 @@ bool IsPrintedFormat(const std::string& type);
 // The formats the printing road renders (the printer's own filters), with the input each is.
 struct RenderedFormat {
   const char* type;
-  InputKind kind;
+  printing::InputKind kind;
 };
 std::span<const RenderedFormat> RenderedFormats();
 

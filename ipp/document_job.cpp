@@ -37,9 +37,10 @@ std::string NoPageInRanges(const pappl_pr_options_t& options, unsigned pages) {
 }
 
 // The pages of the job's page ranges printed on the fax document as they are rendered.
-class JobPages : public PageSink {
+class JobPages : public printing::PageSink {
  public:
-  JobPages(FaxJob* fax, pappl_job_t* job, const pappl_pr_options_t& options, const DocumentSettings& settings)
+  JobPages(FaxJob* fax, pappl_job_t* job, const pappl_pr_options_t& options,
+           const printing::DocumentSettings& settings)
       : fax_(fax), job_(job), options_(options), settings_(settings) {}
 
   // The document begins again, for the next copy.
@@ -50,7 +51,7 @@ class JobPages : public PageSink {
 
   // The job's turn and its document start with its first page, so that a document that cannot
   // be rendered leaves the fax before it alone and holds up no other.
-  bool Take(const PrintPage& page, std::string* error) override {
+  bool Take(const printing::PrintPage& page, std::string* error) override {
     if (!InRange(++page_number_, options_)) return true;
     if ((!started_ && !(started_ = fax_->Open(settings_) && fax_->Start())) || !fax_->Print(page)) {
       *error = "the page could not be printed";  // the job keeps the reason it failed for
@@ -67,7 +68,7 @@ class JobPages : public PageSink {
   FaxJob* fax_;
   pappl_job_t* job_;
   const pappl_pr_options_t& options_;
-  const DocumentSettings& settings_;
+  const printing::DocumentSettings& settings_;
   bool started_ = false;
   unsigned page_number_ = 0;
   int printed_ = 0;
@@ -75,18 +76,19 @@ class JobPages : public PageSink {
 
 // Renders a document's pages into the sink: RenderInput for one kind of input, or the fax
 // converter's images.
-using RenderDocument = std::function<bool(const std::string& file, const PageGeometry& page,
-                                          const RenderOptions& options, PageSink& sink, std::string* error)>;
+using RenderDocument =
+    std::function<bool(const std::string& file, const printing::PageGeometry& page,
+                       const printing::RenderOptions& options, printing::PageSink& sink, std::string* error)>;
 
 // Renders the job's document and prints its pages on the fax document, each copy after the
 // other: a copy is rendered again, so that one page at a time is in memory.
 void RenderAndPrint(FaxJob* fax, pappl_job_t* job, const RenderDocument& render,
-                    const pappl_pr_options_t& options, const DocumentSettings& settings) {
+                    const pappl_pr_options_t& options, const printing::DocumentSettings& settings) {
   // A job cancelled as it starts may have lost its document already.
   const char* file = papplJobGetFilename(job);
   if (!file) return fax->Fail("the job has no document");
   // Rendered before the job's turn when the page is known; else the turn tells it.
-  PageGeometry page;
+  printing::PageGeometry page;
   if (!GeometryBeforeTurn(settings, &page)) {
     if (!fax->Open(settings)) return;
     page = fax->Geometry();
@@ -108,7 +110,7 @@ void RenderAndPrint(FaxJob* fax, pappl_job_t* job, const RenderDocument& render,
 bool PrintDocument(pappl_job_t* job, const RenderDocument& render) {
   PrintOptions options(papplJobCreatePrintOptions(job, 0, false), papplJobDeletePrintOptions);
   FaxJob fax(job);
-  DocumentSettings settings;
+  printing::DocumentSettings settings;
   std::string error;
   if (SettingsOfJob(*options, papplJobGetFormat(job), &settings, &error)) {
     RenderAndPrint(&fax, job, render, *options, settings);
@@ -144,12 +146,13 @@ void AddDocumentFilters(pappl_system_t* system) {
 JobPrint DocumentPrintOf(const char* format) {
   if (!format) return {};
   for (const RenderedFormat& rendered : RenderedFormats()) {
-    const InputKind kind = rendered.kind;
+    const printing::InputKind kind = rendered.kind;
     if (std::strcmp(format, rendered.type) == 0) {
       return [kind](pappl_job_t* job) {
-        return PrintDocument(job, [kind](const std::string& file, const PageGeometry& page,
-                                         const RenderOptions& options, PageSink& sink, std::string* error) {
-          return RenderInput(file, kind, page, options, sink, error);
+        return PrintDocument(job, [kind](const std::string& file, const printing::PageGeometry& page,
+                                         const printing::RenderOptions& options, printing::PageSink& sink,
+                                         std::string* error) {
+          return printing::RenderInput(file, kind, page, options, sink, error);
         });
       };
     }
@@ -158,7 +161,8 @@ JobPrint DocumentPrintOf(const char* format) {
     if (std::strcmp(format, type) == 0) {
       return [](pappl_job_t* job) {
         return PrintDocument(
-            job, [](const std::string& file, const PageGeometry& page, const RenderOptions&, PageSink& sink,
+            job, [](const std::string& file, const printing::PageGeometry& page,
+                    const printing::RenderOptions&, printing::PageSink& sink,
                     std::string* error) { return converter::RenderImageFile(file, page, sink, error); });
       };
     }

@@ -6,10 +6,10 @@
 
 #include "ipp/fax_printer_turn.h"
 
-bool GeometryBeforeTurn(const DocumentSettings& settings, PageGeometry* geometry) {
+bool GeometryBeforeTurn(const printing::DocumentSettings& settings, printing::PageGeometry* geometry) {
   using Key = std::tuple<std::string, bool, bool>;
   static std::mutex mutex;
-  static std::map<Key, PageGeometry> known;
+  static std::map<Key, printing::PageGeometry> known;
   const Key key{settings.paper, settings.landscape, settings.standard};
   {
     std::lock_guard<std::mutex> lock(mutex);
@@ -21,7 +21,7 @@ bool GeometryBeforeTurn(const DocumentSettings& settings, PageGeometry* geometry
   {
     std::lock_guard<std::mutex> turn(FaxPrinterTurn());  // the driver serves one thread at a time
     std::string error;
-    const std::unique_ptr<FaxDocument> document = FaxDocument::Open(settings, &error);
+    const std::unique_ptr<printing::FaxDocument> document = printing::FaxDocument::Open(settings, &error);
     if (!document) return false;
     *geometry = document->Geometry();
   }

@@ -39,12 +39,12 @@ bool FaxJob::WaitForFaxPrinter() {
   return true;
 }
 
-bool FaxJob::Open(const DocumentSettings& settings) {
+bool FaxJob::Open(const printing::DocumentSettings& settings) {
   if (document_ || !failure_.empty()) return document_ != nullptr;
   if (!place_.Take([this] { return papplJobIsCanceled(job_); }) || !WaitForFaxPrinter()) return false;
   printing_job = job_;
   std::string error;
-  document_ = FaxDocument::Open(settings, &error);
+  document_ = printing::FaxDocument::Open(settings, &error);
   if (!document_) Fail(error);
   return document_ != nullptr;
 }
@@ -56,7 +56,7 @@ bool FaxJob::Start() {
   return failure_.empty();
 }
 
-bool FaxJob::Print(const PrintPage& page) {
+bool FaxJob::Print(const printing::PrintPage& page) {
   if (!failure_.empty() || !document_ || papplJobIsCanceled(job_)) return false;
   std::string error;
   if (!document_->Print(page, &error)) {

@@ -22,15 +22,15 @@ class FaxJob {
   // Waits for the job's turn and while the machine has no fax printer (the printer shows it
   // meanwhile), takes the fax printer and opens the document for the settings (once: again, it
   // only tells). False when the job fails or is cancelled.
-  bool Open(const DocumentSettings& settings);
+  bool Open(const printing::DocumentSettings& settings);
   // The job's name, as its document is called.
   std::string Name() const;
   // The page as the device prints it (after Open).
-  PageGeometry Geometry() const { return document_->Geometry(); }
+  printing::PageGeometry Geometry() const { return document_->Geometry(); }
   // Starts the document under the job's name.
   bool Start();
   // Prints one page; false once the job failed or was cancelled.
-  bool Print(const PrintPage& page);
+  bool Print(const printing::PrintPage& page);
   // The job fails for a reason of its own (its document cannot be rendered, ...); a cancelled
   // job ends cancelled all the same.
   void Fail(const std::string& reason);
@@ -44,7 +44,7 @@ class FaxJob {
 
   pappl_job_t* job_;
   FaxPrinterPlace place_;
-  std::unique_ptr<FaxDocument> document_;
+  std::unique_ptr<printing::FaxDocument> document_;
   std::string failure_;
   int pages_ = 0;
 };

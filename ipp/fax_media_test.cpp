@@ -16,8 +16,8 @@ namespace {
 TEST(FaxMediaTest, AreThePapersOfTheDriverThatAFaxLineCarries) {
   test_support::TempMachine machine("98");
   test_support::PlaceFaxDriver(machine);
-  std::vector<FaxPaper> papers = PapersOf(FindFaxPrinter());
-  std::erase_if(papers, [](const FaxPaper& paper) { return paper.name == "Ledger"; });
+  std::vector<printing::FaxPaper> papers = printing::PapersOf(printing::FindFaxPrinter());
+  std::erase_if(papers, [](const printing::FaxPaper& paper) { return paper.name == "Ledger"; });
   const std::vector<FaxMedia>& media = FaxPrinterMedia();
   ASSERT_EQ(media.size(), papers.size());
   for (size_t i = 0; i < media.size(); ++i) {

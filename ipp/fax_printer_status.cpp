@@ -5,7 +5,7 @@
 #include "printing/fax_printer.h"
 
 bool UpdateFaxPrinterState(pappl_printer_t* printer, std::string* reason) {
-  const bool installed = FaxPrinterInstalled(reason);
+  const bool installed = printing::FaxPrinterInstalled(reason);
   UpdateFaxRoom(printer);
   if (installed) {
     papplPrinterSetReasons(printer, PAPPL_PREASON_NONE, PAPPL_PREASON_OFFLINE);

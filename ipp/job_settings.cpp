@@ -14,8 +14,8 @@ bool HasOwnOrientation(const char* format) {
 
 }  // namespace
 
-bool SettingsOfJob(const pappl_pr_options_t& options, const char* format, DocumentSettings* settings,
-                   std::string* error) {
+bool SettingsOfJob(const pappl_pr_options_t& options, const char* format,
+                   printing::DocumentSettings* settings, std::string* error) {
   settings->paper = PaperOfMedia(options.media.size_name);
   if (settings->paper.empty()) {
     *error = std::string("the fax printer has no paper of the size ") + options.media.size_name;
@@ -31,16 +31,16 @@ bool SettingsOfJob(const pappl_pr_options_t& options, const char* format, Docume
 
 namespace {
 
-ImageScaling ScalingOf(pappl_scaling_t scaling) {
+printing::ImageScaling ScalingOf(pappl_scaling_t scaling) {
   switch (scaling) {
     case PAPPL_SCALING_FILL:
-      return ImageScaling::kFill;
+      return printing::ImageScaling::kFill;
     case PAPPL_SCALING_NONE:
-      return ImageScaling::kNone;
+      return printing::ImageScaling::kNone;
     case PAPPL_SCALING_AUTO_FIT:
-      return ImageScaling::kAutoFit;
+      return printing::ImageScaling::kAutoFit;
     default:  // 'auto' fits on a printer without borderless media
-      return ImageScaling::kFit;
+      return printing::ImageScaling::kFit;
   }
 }
 
@@ -53,9 +53,9 @@ int Dots(int hundredths, int dpi) { return static_cast<int>(static_cast<int64_t>
 
 }  // namespace
 
-RenderOptions RenderOptionsOfJob(const pappl_pr_options_t& options, const char* format,
-                                 const std::string& charset, const PageGeometry& page) {
-  RenderOptions render;
+printing::RenderOptions RenderOptionsOfJob(const pappl_pr_options_t& options, const char* format,
+                                           const std::string& charset, const printing::PageGeometry& page) {
+  printing::RenderOptions render;
   render.charset = charset;
   const bool reversed = !HasOwnOrientation(format) && Reversed(options.orientation_requested);
   render.image.scaling = ScalingOf(options.print_scaling);

@@ -18,7 +18,7 @@ pappl_pr_options_t Options(const char* media, int y_resolution, ipp_orient_t ori
 TEST(JobSettingsTest, AJobsOptionsBecomeTheDocumentsSettings) {
   struct Case {
     pappl_pr_options_t options;
-    DocumentSettings settings;
+    printing::DocumentSettings settings;
   };
   const Case cases[] = {
       {Options("na_letter_8.5x11in", 196, IPP_ORIENT_PORTRAIT), {"Letter", false, false}},
@@ -30,7 +30,7 @@ TEST(JobSettingsTest, AJobsOptionsBecomeTheDocumentsSettings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.media.size_name);
-    DocumentSettings settings;
+    printing::DocumentSettings settings;
     std::string error;
     ASSERT_TRUE(SettingsOfJob(c.options, "text/plain", &settings, &error)) << error;
     EXPECT_EQ(settings.paper, c.settings.paper);
@@ -40,7 +40,7 @@ TEST(JobSettingsTest, AJobsOptionsBecomeTheDocumentsSettings) {
 }
 
 TEST(JobSettingsTest, MediaTheFaxPrinterLacksIsRefused) {
-  DocumentSettings settings;
+  printing::DocumentSettings settings;
   std::string error;
   EXPECT_FALSE(SettingsOfJob(Options("na_executive_7.25x10.5in", 196, IPP_ORIENT_PORTRAIT), "text/plain",
                              &settings, &error));
@@ -69,11 +69,11 @@ TEST(JobSettingsTest, OrientationTurnsDocumentsWithoutOneOfTheirOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.orientation));
     const pappl_pr_options_t options = Options("na_letter_8.5x11in", 196, c.orientation);
-    DocumentSettings settings;
+    printing::DocumentSettings settings;
     std::string error;
     ASSERT_TRUE(SettingsOfJob(options, c.format, &settings, &error));
     EXPECT_EQ(settings.landscape, c.landscape);
-    const RenderOptions render = RenderOptionsOfJob(options, c.format, "", {1728, 2156, 204, 196});
+    const printing::RenderOptions render = RenderOptionsOfJob(options, c.format, "", {1728, 2156, 204, 196});
     EXPECT_EQ(render.turnHalfway, c.upside_down);
     EXPECT_EQ(render.image.quarterTurns, c.upside_down ? 2 : 0);
   }

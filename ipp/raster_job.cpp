@@ -14,7 +14,7 @@ namespace {
 struct RasterJob {
   explicit RasterJob(pappl_job_t* job) : fax(job) {}
   FaxJob fax;
-  std::optional<RasterPage> page;
+  std::optional<printing::RasterPage> page;
 };
 
 RasterJob* RasterJobOf(pappl_job_t* job) { return static_cast<RasterJob*>(papplJobGetData(job)); }
@@ -23,7 +23,7 @@ RasterJob* RasterJobOf(pappl_job_t* job) { return static_cast<RasterJob*>(papplJ
 
 bool StartRasterJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*) {
   auto raster = std::make_unique<RasterJob>(job);
-  DocumentSettings settings;
+  printing::DocumentSettings settings;
   std::string error;
   bool started = false;
   if (!SettingsOfJob(*options, papplJobGetFormat(job), &settings, &error)) {

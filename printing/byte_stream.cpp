@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace printing {
+
 ByteStream::ByteStream(std::string_view data)
     : at_(reinterpret_cast<const uint8_t*>(data.data())), end_(at_ + data.size()), ended_(true) {}
 
@@ -48,3 +50,5 @@ std::ptrdiff_t ByteStream::Ask(uint8_t* buffer, size_t size) {
   }
   return got;
 }
+
+}  // namespace printing

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace printing {
+
 class ByteStream {
  public:
   // Reads up to `size` bytes into `buffer`: how many, 0 at the end, -1 when reading failed.
@@ -40,3 +42,5 @@ class ByteStream {
   bool ended_ = false;
   bool failed_ = false;
 };
+
+}  // namespace printing

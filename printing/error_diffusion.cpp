@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace printing {
+
 ErrorDiffusion::ErrorDiffusion(int width) : width_(width), this_row_(width + 2), next_row_(width + 2) {}
 
 void ErrorDiffusion::Row(const uint8_t* grey, uint8_t* bits) {
@@ -24,3 +26,5 @@ void ErrorDiffusion::Row(const uint8_t* grey, uint8_t* bits) {
   std::swap(this_row_, next_row_);
   right_to_left_ = !right_to_left_;
 }
+
+}  // namespace printing

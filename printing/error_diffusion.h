@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace printing {
+
 class ErrorDiffusion {
  public:
   explicit ErrorDiffusion(int width);
@@ -21,3 +23,5 @@ class ErrorDiffusion {
   std::vector<int> this_row_;
   std::vector<int> next_row_;
 };
+
+}  // namespace printing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace printing {
+
 namespace {
 
 int BlackIn(const std::vector<uint8_t>& bits, int width) {
@@ -35,3 +37,5 @@ TEST(ErrorDiffusionTest, EachShadeKeepsItsShareOfBlack) {
 }
 
 }  // namespace
+
+}  // namespace printing

@@ -8,6 +8,8 @@
 #include "platform/win/base/last_error.h"
 #include "platform/win/kernel/format_message.h"
 
+namespace printing {
+
 namespace {
 
 std::string PaperList(const std::vector<FaxPaper>& papers) {
@@ -137,3 +139,5 @@ void FaxDocument::Abort() {
   if (started_) AbortDoc(hdc_);
   started_ = false;
 }
+
+}  // namespace printing

@@ -10,6 +10,8 @@
 #include "printing/fax_printer.h"
 #include "printing/print_input.h"
 
+namespace printing {
+
 struct DocumentSettings {
   std::string paper = "Letter";
   bool landscape = false;
@@ -46,3 +48,5 @@ class FaxDocument {
   bool started_ = false;
   int pages_ = 0;  // printed in the document
 };
+
+}  // namespace printing

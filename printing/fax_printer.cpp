@@ -11,6 +11,8 @@
 #include "platform/win/files/profile.h"
 #include "platform/win/spooler/winspool.h"
 
+namespace printing {
+
 namespace {
 
 constexpr char kSpoolerDriver[] = "WINSPOOL";
@@ -112,3 +114,5 @@ std::optional<FaxPaper> FindPaper(const std::vector<FaxPaper>& papers, const std
   }
   return std::nullopt;
 }
+
+}  // namespace printing

@@ -8,6 +8,8 @@
 
 #include "platform/gdi/gdi_types.h"
 
+namespace printing {
+
 struct FaxPrinter {
   std::string driver;  // what CreateDCA takes: "WINSPOOL", or the driver's base name
   std::string name;    // "Print to Fax" (9x) or "OVX Fax Printer" (NT)
@@ -36,3 +38,5 @@ bool FaxPrinterInstalled(std::string* reason);
 std::vector<FaxPaper> PapersOf(const FaxPrinter& printer);
 // The paper of a name, without regard to case.
 std::optional<FaxPaper> FindPaper(const std::vector<FaxPaper>& papers, const std::string& name);
+
+}  // namespace printing

@@ -6,6 +6,8 @@
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/place_fax_driver.h"
 
+namespace printing {
+
 namespace {
 
 using test_support::TempMachine;
@@ -51,3 +53,5 @@ TEST(FaxDocument, OpensOnlyForAPaperOfThePrinterOnAMachineThatHasIt) {
 }
 
 }  // namespace
+
+}  // namespace printing

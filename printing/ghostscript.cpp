@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 
+namespace printing {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -194,3 +196,5 @@ std::string Ghostscript::Complaint() const {
   }
   return "";
 }
+
+}  // namespace printing

@@ -13,6 +13,8 @@
 
 #include "printing/byte_stream.h"
 
+namespace printing {
+
 class Ghostscript {
  public:
   struct Job {
@@ -64,3 +66,5 @@ class Ghostscript {
   bool reaped_ = false;
   ByteStream output_;
 };
+
+}  // namespace printing

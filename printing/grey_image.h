@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace printing {
+
 struct GreyImage {
   int width = 0;
   int height = 0;
@@ -15,3 +17,5 @@ struct GreyImage {
 
   uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
+
+}  // namespace printing

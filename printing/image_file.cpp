@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace printing {
+
 namespace {
 
 std::string TooLarge(int64_t width, int64_t height) {
@@ -117,3 +119,5 @@ bool ReadPngFile(const std::string& path, GreyImage* image, std::string* error) 
   }
   return true;
 }
+
+}  // namespace printing

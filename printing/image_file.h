@@ -7,6 +7,8 @@
 
 #include "printing/grey_image.h"
 
+namespace printing {
+
 // The most pixels a picture may have: far more than a fax page holds (1728 x 2200).
 inline constexpr int64_t kMaxImagePixels = 40'000'000;
 
@@ -15,3 +17,5 @@ inline constexpr int64_t kMaxImagePixels = 40'000'000;
 bool ReadJpegFile(const std::string& path, GreyImage* image, std::string* error);
 // Reads a PNG file (any colour type and depth, interlaced or not), as ReadJpegFile.
 bool ReadPngFile(const std::string& path, GreyImage* image, std::string* error);
+
+}  // namespace printing

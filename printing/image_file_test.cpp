@@ -9,6 +9,8 @@
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/print_documents.h"
 
+namespace printing {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -98,3 +100,5 @@ TEST_F(ImageFileTest, APictureLargerThanTheBoundIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace printing

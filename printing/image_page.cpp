@@ -5,6 +5,8 @@
 
 #include "printing/error_diffusion.h"
 
+namespace printing {
+
 namespace {
 
 // The picture turned counter-clockwise by quarter turns.
@@ -112,3 +114,5 @@ PbmImage ImageOnPage(const GreyImage& original, const PageGeometry& page, const 
   }
   return out;
 }
+
+}  // namespace printing

@@ -6,6 +6,8 @@
 #include "printing/page_geometry.h"
 #include "printing/pbm_image.h"
 
+namespace printing {
+
 // How a picture is sized on the page, as IPP's print-scaling says.
 enum class ImageScaling {
   kFit,      // as large as fits inside the margins, all of it shown
@@ -27,3 +29,5 @@ struct ImagePlacement {
 
 // The page: white where the picture is not.
 PbmImage ImageOnPage(const GreyImage& image, const PageGeometry& page, const ImagePlacement& placement);
+
+}  // namespace printing

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace printing {
+
 namespace {
 
 constexpr PageGeometry kLetterFine{1728, 2156, 204, 196};
@@ -105,3 +107,5 @@ TEST(ImagePageTest, TurnsAreCounterClockwise) {
 }
 
 }  // namespace
+
+}  // namespace printing

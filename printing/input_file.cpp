@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace printing {
+
 namespace {
 
 std::string OpenFailure(int error) {
@@ -65,3 +67,5 @@ std::ptrdiff_t InputFile::ReadSome(uint8_t* buffer, size_t size) {
   if (got > 0) left_ -= got;
   return got;
 }
+
+}  // namespace printing

@@ -8,6 +8,8 @@
 
 #include "printing/byte_stream.h"
 
+namespace printing {
+
 class InputFile {
  public:
   // The file at `path`; nullptr and the reason ("no such file", "not a regular file" ...) when it
@@ -29,3 +31,5 @@ class InputFile {
   long long size_;
   ByteStream bytes_;
 };
+
+}  // namespace printing

@@ -1,6 +1,8 @@
 // The page of a device as inputs are rendered for it.
 #pragma once
 
+namespace printing {
+
 // The page of the device: its pixels and its resolution along each axis.
 struct PageGeometry {
   int width;
@@ -8,3 +10,5 @@ struct PageGeometry {
   int xDpi;
   int yDpi;
 };
+
+}  // namespace printing

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
-#include "printing/input_file.h"
+namespace printing {
 
 namespace {
 
@@ -20,14 +19,6 @@ void ClearPadding(PbmImage* image) {
   const uint8_t keep = static_cast<uint8_t>(0xFF << (8 - image->width % 8));
   for (int y = 0; y < image->height; ++y)
     image->bits[static_cast<size_t>(y + 1) * image->RowBytes() - 1] &= keep;
-}
-
-bool ReadAllImages(ByteStream& in, std::vector<PbmImage>* images, std::string* error) {
-  images->clear();
-  PbmReader reader(in);
-  PbmImage image;
-  while (reader.Next(&image, error)) images->push_back(std::move(image));
-  return error->empty();
 }
 
 }  // namespace
@@ -155,30 +146,4 @@ void PbmReader::SkipSpaceAndComments() {
   }
 }
 
-bool ReadPbmFile(const std::string& path, std::vector<PbmImage>* images, std::string* error) {
-  std::string reason;
-  std::unique_ptr<InputFile> file = InputFile::Open(path, &reason);
-  if (!file || !ReadAllImages(file->Bytes(), images, &reason)) {
-    *error = path + ": " + reason;
-    return false;
-  }
-  return true;
-}
-
-bool ParsePbm(const std::string& data, std::vector<PbmImage>* images, std::string* error) {
-  ByteStream in(data);
-  return ReadAllImages(in, images, error);
-}
-
-bool WritePbmFile(const std::string& path, const std::vector<PbmImage>& images) {
-  std::ofstream out(path, std::ios::binary);
-  for (const PbmImage& image : images) {
-    out << "P4\n" << image.width << " " << image.height << "\n";
-    out.write(reinterpret_cast<const char*>(image.bits.data()), static_cast<long>(image.bits.size()));
-  }
-  return static_cast<bool>(out);
-}
-
-bool WritePbmFile(const std::string& path, const PbmImage& image) {
-  return WritePbmFile(path, std::vector<PbmImage>{image});
-}
+}  // namespace printing

@@ -8,6 +8,8 @@
 
 #include "printing/byte_stream.h"
 
+namespace printing {
+
 struct PbmImage {
   int width = 0;
   int height = 0;
@@ -56,10 +58,4 @@ class PbmReader {
   int count_ = 0;
 };
 
-// Reads every image of a PBM file; false with a one-line reason when it is not a readable PBM.
-bool ReadPbmFile(const std::string& path, std::vector<PbmImage>* images, std::string* error);
-// Parses PBM data, as ReadPbmFile.
-bool ParsePbm(const std::string& data, std::vector<PbmImage>* images, std::string* error);
-// Writes the images, one after the other, as raw PBM (P4).
-bool WritePbmFile(const std::string& path, const std::vector<PbmImage>& images);
-bool WritePbmFile(const std::string& path, const PbmImage& image);
+}  // namespace printing

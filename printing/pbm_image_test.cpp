@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/pbm_files.h"
+
+namespace printing {
 
 namespace {
 
@@ -49,7 +52,7 @@ TEST(PbmReaderTest, ReadsRawAndPlainImagesOneAfterTheOther) {
   const std::string data = RawPbm({first}) + PlainPbm(second) + RawPbm({first}) + "\n# end\n";
   std::vector<PbmImage> images;
   std::string error;
-  ASSERT_TRUE(ParsePbm(data, &images, &error)) << error;
+  ASSERT_TRUE(test_support::ParsePbm(data, &images, &error)) << error;
   ASSERT_EQ(images.size(), 3u);
   ExpectSame(images[0], Corner(first, 13, 5));
   ExpectSame(images[1], second);
@@ -76,7 +79,7 @@ TEST(PbmReaderTest, BadDataGivesItsReason) {
   for (const auto& c : cases) {
     std::vector<PbmImage> images;
     std::string error;
-    EXPECT_FALSE(ParsePbm(c.data, &images, &error)) << c.data;
+    EXPECT_FALSE(test_support::ParsePbm(c.data, &images, &error)) << c.data;
     EXPECT_EQ(error, c.error) << c.data;
   }
 }
@@ -141,3 +144,5 @@ TEST(PbmReaderTest, AFailingStreamEndsInCutShortData) {
 }
 
 }  // namespace
+
+}  // namespace printing

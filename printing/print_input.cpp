@@ -16,6 +16,8 @@
 #include "printing/input_file.h"
 #include "printing/text_postscript.h"
 
+namespace printing {
+
 namespace {
 
 // Enough of a file to tell its kind.
@@ -274,3 +276,5 @@ bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& pa
       return RenderWithGhostscript(path, kind, page, options, sink, error);
   }
 }
+
+}  // namespace printing

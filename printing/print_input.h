@@ -11,6 +11,8 @@
 #include "printing/page_geometry.h"
 #include "printing/pbm_image.h"
 
+namespace printing {
+
 enum class InputKind { kPbm, kText, kPdf, kPostScript, kJpeg, kPng };
 
 // What a file is, from its first bytes; false with a one-line reason naming the file when it is
@@ -59,3 +61,5 @@ struct RenderOptions {
 // reason on failure (the sink's own reason as it gave it).
 bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page,
                  const RenderOptions& options, PageSink& sink, std::string* error);
+
+}  // namespace printing

@@ -8,6 +8,8 @@
 
 #include "tests/support/platform/temp_machine.h"
 
+namespace printing {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -160,3 +162,5 @@ TEST_F(PrintInputTest, PbmImagesAreCutToWhatAStandardPageShows) {
 }
 
 }  // namespace
+
+}  // namespace printing

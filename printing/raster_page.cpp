@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace printing {
+
 RasterPage::RasterPage(const PageGeometry& device) {
   image_.width = device.width;
   image_.height = device.height;
@@ -19,3 +21,5 @@ void RasterPage::PutLine(unsigned y, const uint8_t* bits, unsigned width) {
 }
 
 PrintPage RasterPage::Take() { return {std::move(image_), true}; }
+
+}  // namespace printing

@@ -6,6 +6,8 @@
 
 #include "printing/print_input.h"
 
+namespace printing {
+
 class RasterPage {
  public:
   // A white page of the device's size.
@@ -21,3 +23,5 @@ class RasterPage {
  private:
   PbmImage image_;
 };
+
+}  // namespace printing

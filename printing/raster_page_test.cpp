@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace printing {
+
 namespace {
 
 std::vector<uint8_t> BlackLine(unsigned width) { return std::vector<uint8_t>((width + 7) / 8, 0xFF); }
@@ -39,3 +41,5 @@ TEST(RasterPageTest, LinesLandAtTheLeftEdgeCutOrPaddedToThePage) {
 }
 
 }  // namespace
+
+}  // namespace printing

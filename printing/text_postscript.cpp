@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+namespace printing {
+
 namespace {
 
 constexpr double kMarginPoints = 36;
@@ -196,3 +198,5 @@ bool WriteTextAsPostScript(ByteStream& text, double width_points, double height_
   pages.Finish();
   return std::fflush(out) == 0 && !std::ferror(out) && !text.Failed();
 }
+
+}  // namespace printing

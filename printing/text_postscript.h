@@ -7,7 +7,11 @@
 
 #include "printing/byte_stream.h"
 
+namespace printing {
+
 // Writes the program that prints `text` on pages of the given size in points, half an inch of
 // margin all round; long lines wrap, tabs stop every eight columns, form feeds start a page.
 // False when writing failed.
 bool WriteTextAsPostScript(ByteStream& text, double width_points, double height_points, std::FILE* out);
+
+}  // namespace printing

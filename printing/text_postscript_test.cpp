@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace printing {
+
 namespace {
 
 constexpr char kProlog[] =
@@ -47,3 +49,5 @@ TEST(TextPostScriptTest, Utf8TextIsPrintedWithAFontThatHasItsCharacters) {
 }
 
 }  // namespace
+
+}  // namespace printing

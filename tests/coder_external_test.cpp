@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 using namespace test_support;
 
 // All-black, alternating single pixels, alternating pairs, and white lines in turn.
-PbmImage StripesImage() {
-  PbmImage image = BlankImage(1728, 64);
+printing::PbmImage StripesImage() {
+  printing::PbmImage image = BlankImage(1728, 64);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       switch (y % 4) {
@@ -44,16 +44,16 @@ PbmImage StripesImage() {
 class CoderExternalTest : public ::testing::Test {
  protected:
   // Codes the images as one document and returns each page decoded by g3topbm.
-  std::vector<PbmImage> CodeAndDecode(const std::vector<PbmImage>& images, Orientation orientation,
-                                      int band_lines = kBandLines) {
+  std::vector<printing::PbmImage> CodeAndDecode(const std::vector<printing::PbmImage>& images,
+                                                Orientation orientation, int band_lines = kBandLines) {
     PageCoder coder(Resolution::kFine, orientation);
     EXPECT_EQ(coder.Start("C:\\TEST.OVX"), 0);
-    for (const PbmImage& image : images) coder.Page(MonoPageOf(image), band_lines);
+    for (const printing::PbmImage& image : images) coder.Page(MonoPageOf(image), band_lines);
     EXPECT_EQ(coder.Job().status, 0);
     EXPECT_EQ(coder.Finish(), 0);
     OvxFile file = ParseOvx(ReadFileBytes(machine_.Host("C:\\TEST.OVX")));
     EXPECT_TRUE(file.valid);
-    std::vector<PbmImage> pages;
+    std::vector<printing::PbmImage> pages;
     for (const OvxPage& page : file.pages) pages.push_back(DecodeWithG3topbm(page, machine_.Dir()));
     return pages;
   }
@@ -61,7 +61,8 @@ class CoderExternalTest : public ::testing::Test {
   TempMachine machine_;
 };
 
-void ExpectSamePixels(const PbmImage& decoded, const PbmImage& expected, const std::string& what) {
+void ExpectSamePixels(const printing::PbmImage& decoded, const printing::PbmImage& expected,
+                      const std::string& what) {
   std::string where;
   EXPECT_TRUE(SamePixels(decoded, expected, &where)) << what << ": " << where;
 }
@@ -69,7 +70,7 @@ void ExpectSamePixels(const PbmImage& decoded, const PbmImage& expected, const s
 TEST_F(CoderExternalTest, PortraitPagesDecodeToThePixelsPrinted) {
   struct Case {
     std::string what;
-    PbmImage image;
+    printing::PbmImage image;
     int band_lines;
   };
   const Case cases[] = {
@@ -82,16 +83,16 @@ TEST_F(CoderExternalTest, PortraitPagesDecodeToThePixelsPrinted) {
       {"band over several segments", TextLikeImage(1728, 1100, 6), 1000},
   };
   for (const Case& c : cases) {
-    std::vector<PbmImage> pages = CodeAndDecode({c.image}, Orientation::kPortrait, c.band_lines);
+    std::vector<printing::PbmImage> pages = CodeAndDecode({c.image}, Orientation::kPortrait, c.band_lines);
     ASSERT_EQ(pages.size(), 1u) << c.what;
     ExpectSamePixels(pages[0], AsFaxPage(c.image), c.what);
   }
 }
 
 TEST_F(CoderExternalTest, EveryPageOfADocumentDecodesOnItsOwn) {
-  std::vector<PbmImage> images = {TextLikeImage(1728, 300, 7), BlankImage(1728, 100),
-                                  RandomImage(1728, 80, 8)};
-  std::vector<PbmImage> pages = CodeAndDecode(images, Orientation::kPortrait);
+  std::vector<printing::PbmImage> images = {TextLikeImage(1728, 300, 7), BlankImage(1728, 100),
+                                            RandomImage(1728, 80, 8)};
+  std::vector<printing::PbmImage> pages = CodeAndDecode(images, Orientation::kPortrait);
   ASSERT_EQ(pages.size(), 3u);
   for (size_t i = 0; i < images.size(); ++i)
     ExpectSamePixels(pages[i], images[i], "page " + std::to_string(i + 1));
@@ -99,12 +100,12 @@ TEST_F(CoderExternalTest, EveryPageOfADocumentDecodesOnItsOwn) {
 
 TEST_F(CoderExternalTest, LandscapePagesAreTurnedCounterClockwise) {
   // An F near the landscape page's top-left corner: its turned image must not be mirrored.
-  PbmImage glyph = BlankImage(2156, 1728);
+  printing::PbmImage glyph = BlankImage(2156, 1728);
   for (int y = 20; y < 120; ++y) glyph.SetBlack(10, y, true);
   for (int x = 10; x < 70; ++x) glyph.SetBlack(x, 20, true);
   for (int x = 10; x < 50; ++x) glyph.SetBlack(x, 70, true);
 
-  std::vector<PbmImage> pages = CodeAndDecode({glyph}, Orientation::kLandscape);
+  std::vector<printing::PbmImage> pages = CodeAndDecode({glyph}, Orientation::kLandscape);
   ASSERT_EQ(pages.size(), 1u);
   ASSERT_EQ(pages[0].height, 2160);  // 270 byte columns of 8 lines
   // The F's stem runs along the bottom of the fax page, its bars point up.
@@ -117,9 +118,10 @@ TEST_F(CoderExternalTest, LandscapePagesAreTurnedCounterClockwise) {
 }
 
 TEST_F(CoderExternalTest, LandscapeLinesBeyondTheFaxWidthAreDroppedAndMissingOnesWhite) {
-  const PbmImage short_page = TextLikeImage(2156, 1000, 9);
-  const PbmImage long_page = RandomImage(1734, 1800, 10);
-  std::vector<PbmImage> pages = CodeAndDecode({short_page, long_page}, Orientation::kLandscape, 100);
+  const printing::PbmImage short_page = TextLikeImage(2156, 1000, 9);
+  const printing::PbmImage long_page = RandomImage(1734, 1800, 10);
+  std::vector<printing::PbmImage> pages =
+      CodeAndDecode({short_page, long_page}, Orientation::kLandscape, 100);
   ASSERT_EQ(pages.size(), 2u);
   ExpectSamePixels(pages[0], TurnedCounterClockwise(short_page), "1000 stored lines");
   ExpectSamePixels(pages[1], TurnedCounterClockwise(long_page), "1800 stored lines");

@@ -23,6 +23,7 @@
 #include "tests/support/system/client_listens.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
+#include "tests/support/system/pbm_files.h"
 #include "tests/support/system/place_fax_driver.h"
 #include "unpacker/fax_unpacker.h"
 

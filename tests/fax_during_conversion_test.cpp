@@ -15,6 +15,7 @@
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
+#include "tests/support/system/pbm_files.h"
 #include "tests/support/system/place_fax_driver.h"
 
 namespace {

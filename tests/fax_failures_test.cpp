@@ -19,6 +19,7 @@
 #include "tests/support/platform/wait_until.h"
 #include "tests/support/system/client_listens.h"
 #include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/pbm_files.h"
 #include "tests/support/system/place_fax_driver.h"
 
 namespace {

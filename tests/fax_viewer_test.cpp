@@ -19,6 +19,7 @@
 #include "tests/support/system/desktop_fixture.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
+#include "tests/support/system/pbm_files.h"
 #include "viewer/page_view.h"
 #include "viewer/viewer_window.h"
 #include "viewer/zoom.h"

@@ -12,6 +12,7 @@
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/client_listens.h"
 #include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/pbm_files.h"
 #include "tests/support/system/place_fax_driver.h"
 #include "tests/support/system/printer_application.h"
 #include "unpacker/page_rows.h"

@@ -16,6 +16,7 @@
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
+#include "tests/support/system/pbm_files.h"
 
 namespace {
 

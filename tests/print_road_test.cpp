@@ -17,6 +17,7 @@
 #include "tests/support/platform/wait_until.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
+#include "tests/support/system/pbm_files.h"
 #include "tests/support/system/place_fax_driver.h"
 
 namespace {

@@ -47,9 +47,9 @@ BOOL AbortProc(HDC, int) {
 // Each page printed as soon as it is rendered, the page of its file shown on a terminal. The
 // document starts with its first page, so that input that cannot be rendered leaves the fax
 // before it alone.
-class DocumentPages : public PageSink {
+class DocumentPages : public printing::PageSink {
  public:
-  DocumentPages(FaxDocument& document, const std::string& title, cli::ProgressLine& progress)
+  DocumentPages(printing::FaxDocument& document, const std::string& title, cli::ProgressLine& progress)
       : document_(document), title_(title), progress_(progress) {}
 
   void StartFile(const std::string& file) {
@@ -57,7 +57,7 @@ class DocumentPages : public PageSink {
     file_pages_ = 0;
     progress_.Show("rendering " + file);
   }
-  bool Take(const PrintPage& page, std::string* error) override {
+  bool Take(const printing::PrintPage& page, std::string* error) override {
     if (count_ == 0 && !Start(error)) return false;
     progress_.Show("printing page " + std::to_string(++file_pages_) + " of " + file_);
     if (!document_.Print(page, error)) return false;
@@ -82,7 +82,7 @@ class DocumentPages : public PageSink {
     return started;
   }
 
-  FaxDocument& document_;
+  printing::FaxDocument& document_;
   const std::string title_;
   cli::ProgressLine& progress_;
   std::string file_;
@@ -96,7 +96,7 @@ struct Options {
   bool standard = false;
   std::string paper = "Letter";
   std::string title;
-  RenderOptions render;
+  printing::RenderOptions render;
   cli::Verbosity verbosity = cli::Verbosity::Normal;
   std::vector<std::string> files;
 };
@@ -173,19 +173,19 @@ int Fail(const std::string& message) {
 // Renders the files and prints them as one document named `title`, showing on a terminal what
 // it is doing; the number of pages printed, or nothing with the error.
 // What a file is: one of the printing road's inputs, or (none) an image the fax converter reads.
-using FileKind = std::optional<InputKind>;
+using FileKind = std::optional<printing::InputKind>;
 
 // Renders one file's pages into `pages`, as its kind is rendered.
-bool RenderFile(const std::string& file, const FileKind& kind, const PageGeometry& geometry,
-                const RenderOptions& render, PageSink& pages, std::string* error) {
+bool RenderFile(const std::string& file, const FileKind& kind, const printing::PageGeometry& geometry,
+                const printing::RenderOptions& render, printing::PageSink& pages, std::string* error) {
   if (!kind) return converter::RenderImageFile(file, geometry, pages, error);
-  return RenderInput(file, *kind, geometry, render, pages, error);
+  return printing::RenderInput(file, *kind, geometry, render, pages, error);
 }
 
 std::optional<size_t> PrintFiles(const Options& options, const std::vector<FileKind>& kinds,
                                  const std::string& title, std::string* error) {
-  std::unique_ptr<FaxDocument> document =
-      FaxDocument::Open({options.paper, options.landscape, options.standard}, error);
+  std::unique_ptr<printing::FaxDocument> document =
+      printing::FaxDocument::Open({options.paper, options.landscape, options.standard}, error);
   if (!document) return std::nullopt;
   CancelOnSignals();
   cli::ProgressLine progress(options.verbosity);
@@ -213,8 +213,8 @@ int main(int argc, char** argv) {
   std::string error;
   for (size_t i = 0; i < options.files.size(); ++i) {
     if (converter::IsImageFile(options.files[i])) continue;
-    InputKind kind;
-    if (!DetectInput(options.files[i], &kind, &error)) return Fail(error);
+    printing::InputKind kind;
+    if (!printing::DetectInput(options.files[i], &kind, &error)) return Fail(error);
     kinds[i] = kind;
   }
   if (!win::OpenMachine(options.machine, &error)) return Fail(error);

@@ -9,6 +9,7 @@
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
+#include "tests/support/system/pbm_files.h"
 #include "unpacker/fax_unpacker.h"
 
 namespace {
@@ -24,8 +25,8 @@ using test_support::WithWidth;
 
 // A half-width standard-resolution page in the bitmap output, which ORs the pixel pairs with
 // 1 = white: a pair is black only when both pixels are.
-PbmImage HalfWidth(const PbmImage& image) {
-  PbmImage halved = test_support::BlankImage(image.width / 2, image.height);
+printing::PbmImage HalfWidth(const printing::PbmImage& image) {
+  printing::PbmImage halved = test_support::BlankImage(image.width / 2, image.height);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < halved.width; ++x) {
       if (image.IsBlack(2 * x, y) && image.IsBlack(2 * x + 1, y)) halved.SetBlack(x, y, true);
@@ -34,8 +35,8 @@ PbmImage HalfWidth(const PbmImage& image) {
   return halved;
 }
 
-PbmImage Page(int width, int height, std::initializer_list<std::pair<int, int>> black_pixels) {
-  PbmImage page = test_support::BlankImage(width, height);
+printing::PbmImage Page(int width, int height, std::initializer_list<std::pair<int, int>> black_pixels) {
+  printing::PbmImage page = test_support::BlankImage(width, height);
   for (auto [x, y] : black_pixels) page.SetBlack(x, y, true);
   return page;
 }
@@ -57,7 +58,7 @@ class BmpPageTest : public ::testing::Test {
 };
 
 TEST_F(BmpPageTest, AStandardPageBecomesA1728By2200Bitmap) {
-  PbmImage page = Page(1728, 1100, {{0, 0}, {1727, 0}, {500, 600}, {1727, 1099}});
+  printing::PbmImage page = Page(1728, 1100, {{0, 0}, {1727, 0}, {500, 600}, {1727, 1099}});
   WriteBmp({RecordPageOf(page, 0)}, 1, "C:\\PAGE1.bmp");
   fs::path file = machine_.Host("C:\\PAGE1.bmp");
   std::string bmp = ReadFileBytes(file);
@@ -74,22 +75,22 @@ TEST_F(BmpPageTest, AStandardPageBecomesA1728By2200Bitmap) {
   EXPECT_EQ(description, "BMP 0");
   test_support::ProgramResult netpbm = test_support::RunProgram({"/usr/bin/bmptopnm", file.string()});
   ASSERT_EQ(netpbm.status, 0) << netpbm.err;
-  std::vector<PbmImage> images;
+  std::vector<printing::PbmImage> images;
   std::string error;
-  ASSERT_TRUE(ParsePbm(netpbm.out, &images, &error)) << error;
+  ASSERT_TRUE(test_support::ParsePbm(netpbm.out, &images, &error)) << error;
   EXPECT_TRUE(SamePixelsAs(images.at(0), DoubleHeight(page)));
 }
 
 TEST_F(BmpPageTest, ThePageWidthFollowsPageOne) {
-  PbmImage wide = Page(2048, 3, {{2047, 0}, {1800, 2}});
-  PbmImage narrow_content = Page(2048, 3, {{1000, 1}});  // a wide page whose content ends early
-  PbmImage narrow = Page(1728, 3, {{1000, 1}, {1726, 1}, {1727, 1}});
+  printing::PbmImage wide = Page(2048, 3, {{2047, 0}, {1800, 2}});
+  printing::PbmImage narrow_content = Page(2048, 3, {{1000, 1}});  // a wide page whose content ends early
+  printing::PbmImage narrow = Page(1728, 3, {{1000, 1}, {1726, 1}, {1727, 1}});
   struct Case {
     const char* name;
     std::vector<OvxTestPage> pages;
     int32_t page;
     TAutoScaleMode mode;
-    PbmImage expected;
+    printing::PbmImage expected;
   } cases[] = {
       {"fine wide page", {RecordPageOf(wide, pfFine | pfWide2048)}, 1, asDoubleHeight, wide},
       {"wide page 2 after a narrow page 1",

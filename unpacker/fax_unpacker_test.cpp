@@ -38,7 +38,7 @@ using test_support::RaisesNothing;
 using test_support::ReadFileBytes;
 using test_support::RecordPageOf;
 
-PbmImage TextPage(int width, int height, unsigned seed) {
+printing::PbmImage TextPage(int width, int height, unsigned seed) {
   return test_support::TextLikeImage(width, height, seed);
 }
 
@@ -49,7 +49,9 @@ class FaxUnpackerTest : public ::testing::Test {
     test_support::WriteFileBytes(machine_.Host(name), OvxFileBytes(pages));
     unpacker_.SetInFileName(name);
   }
-  PbmImage Read(const std::string& win_name) { return test_support::ReadWithPillow(machine_.Host(win_name)); }
+  printing::PbmImage Read(const std::string& win_name) {
+    return test_support::ReadWithPillow(machine_.Host(win_name));
+  }
 
   // Every file of the machine with its content.
   std::map<fs::path, std::string> Files() {
@@ -143,8 +145,8 @@ TEST_F(FaxUnpackerTest, CountsThePagesAndTellsWhetherPageOneIsWide) {
 }
 
 TEST_F(FaxUnpackerTest, ThePageBitmapHasTheFaxWidthOfPageOne) {
-  PbmImage narrow = TextPage(1728, 30, 2);
-  PbmImage wide = TextPage(2048, 20, 3);
+  printing::PbmImage narrow = TextPage(1728, 30, 2);
+  printing::PbmImage wide = TextPage(2048, 20, 3);
   Input({RecordPageOf(wide, pfFine | pfWide2048), RecordPageOf(narrow, 0)});
   struct Case {
     int page;
@@ -161,7 +163,8 @@ TEST_F(FaxUnpackerTest, ThePageBitmapHasTheFaxWidthOfPageOne) {
 
 // The main window's sequence: one file per page, named by the page number.
 TEST_F(FaxUnpackerTest, WritesEveryPageAsItsOwnFile) {
-  const std::vector<PbmImage> images = {TextPage(1728, 40, 4), TextPage(1728, 30, 5), TextPage(1728, 20, 6)};
+  const std::vector<printing::PbmImage> images = {TextPage(1728, 40, 4), TextPage(1728, 30, 5),
+                                                  TextPage(1728, 20, 6)};
   Input({RecordPageOf(images[0], pfFine), RecordPageOf(images[1], pfFine), RecordPageOf(images[2], pfFine)});
   unpacker_.SetOutFileName("C:\\PAGES");
   std::string base = unpacker_.OutFileName();
@@ -173,9 +176,9 @@ TEST_F(FaxUnpackerTest, WritesEveryPageAsItsOwnFile) {
   }
   for (int page = 1; page <= 3; ++page) {
     SCOPED_TRACE(page);
-    const PbmImage& image = images[page - 1];
+    const printing::PbmImage& image = images[page - 1];
     EXPECT_TRUE(test_support::SamePixelsAs(Read("C:\\PAGES" + std::to_string(page) + ".bmp"), image));
-    PbmImage tiff = Read("C:\\PAGES" + std::to_string(page) + ".TIF");
+    printing::PbmImage tiff = Read("C:\\PAGES" + std::to_string(page) + ".TIF");
     EXPECT_TRUE(test_support::SamePixelsAs(test_support::WithWidth(tiff, 1728), image));
   }
   EXPECT_EQ(RaisedBy([&] { unpacker_.UnpackPageToBmp(4); }),
@@ -265,7 +268,7 @@ TEST_F(FaxUnpackerTest, ATiffWithoutOutputNameGoesBesideTheInputAndReplacesAnOld
 
 TEST_F(FaxUnpackerTest, TheSettingsReachTheEngine) {
   // Black at the right edge on the first and last ten lines, blank lines between.
-  PbmImage image = test_support::BlankImage(1728, 100);
+  printing::PbmImage image = test_support::BlankImage(1728, 100);
   for (int y = 0; y < 100; ++y) image.SetBlack(1727, y, y < 10 || y >= 90);
   struct Case {
     const char* name;
@@ -316,7 +319,7 @@ TEST_F(FaxUnpackerTest, TheSettingsReachTheEngine) {
                                  OvxFileBytes({RecordPageOf(image, c.resolution)}));
     unpacker.SetInFileName("C:\\FAX.OVX");
     unpacker.UnpackPageToTiff(1);
-    PbmImage tiff = Read("C:\\FAX.TIF");
+    printing::PbmImage tiff = Read("C:\\FAX.TIF");
     EXPECT_EQ(tiff.width, c.width);
     EXPECT_EQ(tiff.height, c.height);
   }
@@ -488,7 +491,7 @@ TEST_F(FaxUnpackerTest, ADerivedDoStatusGetsTheReportsWithoutAHandler) {
 }
 
 TEST_F(FaxUnpackerTest, AbortFromAStatusHandlerEndsOnlyThePageBeingDecoded) {
-  PbmImage image = TextPage(1728, 400, 13);
+  printing::PbmImage image = TextPage(1728, 400, 13);
   image.SetBlack(0, 399, true);
   Input({RecordPageOf(image, pfFine)});
   unpacker_.SetOutFileName("C:\\P1.BMP");
@@ -496,11 +499,11 @@ TEST_F(FaxUnpackerTest, AbortFromAStatusHandlerEndsOnlyThePageBeingDecoded) {
     if (unpacked > 2000) unpacker_.SetOptions(TUnpackerOptionsSet{uoYield, uoAbort});
   });
   unpacker_.UnpackPageToBmp(1);
-  PbmImage aborted = Read("C:\\P1.BMP");
+  printing::PbmImage aborted = Read("C:\\P1.BMP");
   EXPECT_GT(aborted.height, 0);
   EXPECT_LT(aborted.height, 400);
   EXPECT_TRUE(test_support::SamePixelsAs(aborted, [&] {
-    PbmImage top = image;
+    printing::PbmImage top = image;
     top.height = aborted.height;
     top.bits.resize(static_cast<size_t>(top.RowBytes()) * top.height);
     return top;
@@ -529,7 +532,7 @@ TEST_F(FaxUnpackerTest, AStatusHandlersExceptionLeavesTheOperationAndNoTiff) {
 // A handler that runs inside a page may not start another operation: that would free the state
 // the engine works with. It may assign the names: the page goes on with the ones it started with.
 TEST_F(FaxUnpackerTest, AnOperationStartedInsideAPageIsRefused) {
-  PbmImage image = TextPage(1728, 30, 15);
+  printing::PbmImage image = TextPage(1728, 30, 15);
   Input({RecordPageOf(image, pfFine)});
   unpacker_.SetOutFileName("C:\\P1.TIF");
   std::vector<Raised> nested;

@@ -12,6 +12,7 @@
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
+#include "tests/support/system/pbm_files.h"
 #include "unpacker/fax_unpacker.h"
 
 namespace {
@@ -24,8 +25,8 @@ using test_support::WithWidth;
 
 // Text-like lines, and rows that code to extremes: a pixel at either edge, a black row, a row
 // of alternating pixels.
-PbmImage TextLikePage(int width, int height, unsigned seed) {
-  PbmImage page = test_support::TextLikeImage(width, height, seed);
+printing::PbmImage TextLikePage(int width, int height, unsigned seed) {
+  printing::PbmImage page = test_support::TextLikeImage(width, height, seed);
   page.SetBlack(0, 0, true);
   page.SetBlack(width - 1, height - 1, true);
   for (int x = 0; x < width; ++x) page.SetBlack(x, 1, true);
@@ -52,16 +53,16 @@ std::vector<std::string> SplitAtEols(const std::string& stream) {
 }
 
 struct SourcePage {
-  PbmImage image;
+  printing::PbmImage image;
   uint16_t flags;  // pfFine, pfWide2048
 };
 
 class RoundTripTest : public ::testing::Test {
  protected:
   // The page coded by pbmtog3, least significant bit first, EOLs byte-aligned if asked.
-  std::string G3(const PbmImage& image, bool align) {
+  std::string G3(const printing::PbmImage& image, bool align) {
     fs::path pbm = machine_.Host("C:\\PAGE.PBM");
-    WritePbmFile(pbm.string(), image);
+    test_support::WritePbmFile(pbm.string(), image);
     std::vector<std::string> command = {"/usr/bin/pbmtog3", "-reversebits", "-nofixedwidth", pbm.string()};
     if (align) command.insert(command.begin() + 1, "-align8");
     test_support::ProgramResult coded = test_support::RunProgram(command);
@@ -85,7 +86,7 @@ class RoundTripTest : public ::testing::Test {
   }
 
   // What the unpacker makes of a page by default: standard-resolution pages doubled.
-  static PbmImage Decoded(const SourcePage& page) {
+  static printing::PbmImage Decoded(const SourcePage& page) {
     return (page.flags & pfFine) ? page.image : DoubleHeight(page.image);
   }
 
@@ -96,7 +97,7 @@ class RoundTripTest : public ::testing::Test {
       for (size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "page " << i + 1);
         int32_t page = static_cast<int32_t>(i + 1);
-        PbmImage expected = Decoded(pages[i]);
+        printing::PbmImage expected = Decoded(pages[i]);
         int bmp_width = (pages[0].flags & pfWide2048) ? 2048 : 1728;
 
         TOrvFaxUnpacker unpacker(nullptr);
@@ -108,7 +109,7 @@ class RoundTripTest : public ::testing::Test {
 
         unpacker.SetOutFileName("C:\\PAGE.TIF");
         unpacker.UnpackPageToTiff(page);
-        PbmImage tiff = test_support::ReadWithPillow(machine_.Host("C:\\PAGE.TIF"));
+        printing::PbmImage tiff = test_support::ReadWithPillow(machine_.Host("C:\\PAGE.TIF"));
         EXPECT_EQ(tiff.width % 16, 0);
         EXPECT_TRUE(SamePixelsAs(WithWidth(tiff, expected.width), expected));
       }
@@ -119,7 +120,7 @@ class RoundTripTest : public ::testing::Test {
 };
 
 TEST_F(RoundTripTest, NarrowPagesOfBothResolutions) {
-  PbmImage narrow_content = TextLikePage(1728, 200, 3);
+  printing::PbmImage narrow_content = TextLikePage(1728, 200, 3);
   narrow_content = WithWidth(WithWidth(narrow_content, 900), 1728);  // black ends at pixel 899
   ExpectRoundTrip(
       {{TextLikePage(1728, 700, 1), pfFine}, {TextLikePage(1728, 300, 2), 0}, {narrow_content, pfFine}});

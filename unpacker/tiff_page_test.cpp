@@ -77,7 +77,7 @@ TEST(TiffOutputName, KeepsAnExtensionAndOtherwiseMakesOneOfTif) {
 }
 
 TEST_F(TiffPageTest, WritesTheHeaderAndOnePackedRowAfterTheOther) {
-  PbmImage page = test_support::BlankImage(1728, 4);
+  printing::PbmImage page = test_support::BlankImage(1728, 4);
   for (int x = 100; x <= 109; ++x) page.SetBlack(x, 1, true);
   for (int x = 0; x < 1728; ++x) page.SetBlack(x, 2, true);
   ASSERT_EQ(Unpack(WriteOvx({RecordPageOf(page, pfFine)}), "C:\\OUT.TIF"), 0);
@@ -115,7 +115,7 @@ TEST_F(TiffPageTest, AWhitePageIsOneWordWide) {
 
 // A TIFF's length is 16 bits, and the page store is bounded: a longer page is refused whole.
 TEST_F(TiffPageTest, APageOfMoreThan65535RowsIsRefusedAndWritesNothing) {
-  PbmImage page = test_support::BlankImage(1728, 65536);
+  printing::PbmImage page = test_support::BlankImage(1728, 65536);
   page.SetBlack(0, 65535, true);
   EXPECT_EQ(Unpack(WriteOvx({RecordPageOf(page, pfFine)}), "C:\\TALL.TIF"), ecFaxPageTooLarge);
   EXPECT_FALSE(fs::exists(machine_.Host("C:\\TALL.TIF")));
@@ -151,7 +151,7 @@ TEST_F(TiffPageTest, WritesNothingWhenThePageCannotBeWritten) {
 }
 
 TEST_F(TiffPageTest, AFailedWriteLeavesNoFileBehind) {
-  PbmImage page = test_support::BlankImage(1728, 5000);
+  printing::PbmImage page = test_support::BlankImage(1728, 5000);
   for (int y = 0; y < page.height; ++y) page.SetBlack(y % 1728, y, true);
   const char* in = WriteOvx({RecordPageOf(page, pfFine)});
   pid_t child = fork();

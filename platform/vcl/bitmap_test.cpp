@@ -21,15 +21,15 @@ using test_support::Raises;
 using test_support::ReadFileBytes;
 using test_support::SamePixelsAs;
 
-PbmImage Picture(int width, int height, std::initializer_list<std::pair<int, int>> black_pixels) {
-  PbmImage picture = test_support::BlankImage(width, height);
+printing::PbmImage Picture(int width, int height, std::initializer_list<std::pair<int, int>> black_pixels) {
+  printing::PbmImage picture = test_support::BlankImage(width, height);
   for (auto [x, y] : black_pixels) picture.SetBlack(x, y, true);
   return picture;
 }
 
 // The picture as a monochrome device bitmap holds it (1 = white, rows of whole 16-bit words,
 // the padding black so that a copy that takes it along shows), taken at `width`.
-TBitmap BitmapAtWidth(const PbmImage& picture, int width) {
+TBitmap BitmapAtWidth(const printing::PbmImage& picture, int width) {
   int row_bytes = 2 * ((picture.width + 15) / 16);
   std::vector<uint8_t> rows(static_cast<size_t>(row_bytes) * picture.height, 0);
   for (int y = 0; y < picture.height; ++y) {
@@ -42,11 +42,11 @@ TBitmap BitmapAtWidth(const PbmImage& picture, int width) {
   return bitmap;
 }
 
-TBitmap BitmapOf(const PbmImage& picture) { return BitmapAtWidth(picture, picture.width); }
+TBitmap BitmapOf(const printing::PbmImage& picture) { return BitmapAtWidth(picture, picture.width); }
 
 class BitmapTest : public ::testing::Test {
  protected:
-  PbmImage SavedAndReadBack(const TBitmap& bitmap) {
+  printing::PbmImage SavedAndReadBack(const TBitmap& bitmap) {
     bitmap.SaveToFile("C:\\PICTURE.BMP");
     return test_support::ReadWithPillow(machine_.Host("C:\\PICTURE.BMP"));
   }
@@ -77,13 +77,13 @@ TEST_F(BitmapTest, SavesTheMonochromeFileRowsBottomUp) {
 }
 
 TEST_F(BitmapTest, RowsTakenAtAnotherWidthStayTopLeftWithTheRestWhite) {
-  const PbmImage narrow = Picture(20, 3, {{0, 0}, {19, 0}, {7, 1}, {8, 2}});
-  const PbmImage page = Picture(1504, 4, {{0, 0}, {1503, 3}});
+  const printing::PbmImage narrow = Picture(20, 3, {{0, 0}, {19, 0}, {7, 1}, {8, 2}});
+  const printing::PbmImage page = Picture(1504, 4, {{0, 0}, {1503, 3}});
   struct Case {
     const char* name;
-    PbmImage picture;
+    printing::PbmImage picture;
     int width;
-    PbmImage expected;
+    printing::PbmImage expected;
   } cases[] = {
       {"wider", narrow, 40, test_support::WithWidth(narrow, 40)},
       {"narrower within a byte", Picture(40, 2, {{12, 0}, {13, 0}, {39, 1}}), 13, Picture(13, 2, {{12, 0}})},

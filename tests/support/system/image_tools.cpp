@@ -5,6 +5,7 @@
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/pbm_files.h"
 
 namespace test_support {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "printing/pbm_image.h"
+#include "tests/support/system/pbm_files.h"
 
 namespace test_support {
 

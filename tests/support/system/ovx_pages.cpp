@@ -7,6 +7,7 @@
 
 #include "ovx/ovx_format.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/pbm_files.h"
 
 namespace test_support {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/pbm_image.h"
+#include "tests/support/system/pbm_files.h"
 
 namespace test_support {
 

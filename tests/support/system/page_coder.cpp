@@ -38,7 +38,7 @@ void PageCoder::Page(const MonoPage& page, int band_lines) {
 
 int16_t PageCoder::Finish() { return job_.status = FinishOutput(job_.output); }
 
-MonoPage MonoPageOf(const PbmImage& image) {
+MonoPage MonoPageOf(const printing::PbmImage& image) {
   MonoPage page(image.width, image.height);
   for (int y = 0; y < image.height; ++y) {
     const uint8_t* row = image.bits.data() + static_cast<size_t>(y) * image.RowBytes();

@@ -7,7 +7,7 @@
 
 #include "driver/fax_job.h"
 #include "platform/gdi/mono_page.h"
-#include "printing/pbm_image.h"
+#include "tests/support/system/pbm_files.h"
 
 enum class Resolution { kFine, kStandard };
 enum class Orientation { kPortrait, kLandscape };
@@ -35,4 +35,4 @@ class PageCoder {
 };
 
 // The page in device sense (1 = white) of a PBM image (1 = black).
-MonoPage MonoPageOf(const PbmImage& image);
+MonoPage MonoPageOf(const printing::PbmImage& image);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/pbm_files.h"
 
 namespace test_support {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "printing/pbm_image.h"
+#include "tests/support/system/pbm_files.h"
 
 namespace test_support {
 
