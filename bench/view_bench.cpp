@@ -46,8 +46,8 @@ Faxes& TheFaxes() {
   return faxes;
 }
 
-void Draw(FaxDocument& document, uint32_t page) {
-  ShownPage shown = MakeShownPage(document.PageAt(page).rows, 0);
+void Draw(viewer::FaxDocument& document, uint32_t page) {
+  viewer::ShownPage shown = viewer::MakeShownPage(document.PageAt(page).rows, 0);
   const double scale = static_cast<double>(kViewWidth) / shown.width;
   benchmark::DoNotOptimize(GreyPixels(shown, scale, 0, 0, kViewWidth, kViewHeight));
 }
@@ -56,7 +56,7 @@ void Draw(FaxDocument& document, uint32_t page) {
 double FirstPageMs(const char* fax) {
   const auto start = std::chrono::steady_clock::now();
   {
-    FaxDocument document(fax);
+    viewer::FaxDocument document(fax);
     Draw(document, 1);
   }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -87,7 +87,7 @@ void BM_FirstPageOfALongFaxOverAShortOne(benchmark::State& state) {
 
 void BM_NextPage(benchmark::State& state) {
   if (!TheFaxes().error.empty()) return state.SkipWithError(TheFaxes().error.c_str());
-  FaxDocument document("C:\\LONG.OVX");
+  viewer::FaxDocument document("C:\\LONG.OVX");
   uint32_t page = 1;
   for (auto _ : state) Draw(document, page++ % kPages + 1);
 }

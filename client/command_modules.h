@@ -10,7 +10,7 @@
 #include "viewer/follow_file.h"
 
 // The viewer on the fax at `winPath`; 1 with a one-line error when its module cannot be loaded.
-int RunViewerModule(const std::string& winPath, FollowFile follow);
+int RunViewerModule(const std::string& winPath, viewer::FollowFile follow);
 
 // Exports the fax as ExportFax does: empty on success, else the one-line reason, also when the
 // exports' module cannot be loaded.

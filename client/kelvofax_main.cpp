@@ -265,8 +265,8 @@ int main(int argc, char** argv) {
   if (options.action[0] == "view") {
     // Without a file, the fax folder's last fax, and every one that arrives after it.
     if (options.action.size() == 2)
-      return RunViewerModule(CommandLinePath(options.action[1]), FollowFile::No);
-    return RunViewerModule(FaxFolderDefaultOvx(), FollowFile::Yes);
+      return RunViewerModule(CommandLinePath(options.action[1]), viewer::FollowFile::No);
+    return RunViewerModule(FaxFolderDefaultOvx(), viewer::FollowFile::Yes);
   }
   return RunAction(options);
 }

@@ -32,9 +32,10 @@ using namespace test_support;
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr int kBar = 16;  // FLTK's scroll bars
-constexpr int kViewWidth = kViewerWidth, kViewHeight = kViewerHeight - kToolBarHeight - kStatusBarHeight;
+constexpr int kViewWidth = viewer::kViewerWidth,
+              kViewHeight = viewer::kViewerHeight - viewer::kToolBarHeight - viewer::kStatusBarHeight;
 constexpr int kSaveAsPdfButton[] = {640, 16};
-constexpr int kStatusY = kViewerHeight - kStatusBarHeight + 3;  // above the status bar's text
+constexpr int kStatusY = viewer::kViewerHeight - viewer::kStatusBarHeight + 3;  // above the status bar's text
 
 // The three pages of the test fax: fine, standard (drawn with every row twice), fine.
 const std::vector<PbmImage>& Pages() {
@@ -56,9 +57,9 @@ bool HasColor(const RgbImage& shot, int x, int y, unsigned rgb) {
 // The screen at the page's top left, at 100% and scrolled to the top, shows the page's own
 // pixels, pure black and white, as far as the view reaches.
 ::testing::AssertionResult ShowsAtFullSize(const RgbImage& shot, const PbmImage& page) {
-  const int left = kPageMargin, top = kToolBarHeight + kPageMargin;
+  const int left = viewer::kPageMargin, top = viewer::kToolBarHeight + viewer::kPageMargin;
   const int width = std::min(page.width, kViewWidth - kBar - left),
-            height = std::min(page.height, kViewHeight - kBar - kPageMargin);
+            height = std::min(page.height, kViewHeight - kBar - viewer::kPageMargin);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       if (!HasColor(shot, left + x, top + y, page.IsBlack(x, y) ? 0x000000 : 0xFFFFFF)) {
@@ -78,7 +79,7 @@ Rect PageRect(const RgbImage& shot) {
   int left = kViewWidth, top = kViewHeight, right = -1, bottom = -1;
   for (int y = 0; y < kViewHeight; ++y) {
     for (int x = 0; x < kViewWidth; ++x) {
-      if (HasColor(shot, x, kToolBarHeight + y, kGroundRgb)) continue;
+      if (HasColor(shot, x, viewer::kToolBarHeight + y, viewer::kGroundRgb)) continue;
       left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
       bottom = std::max(bottom, y);
     }
@@ -109,14 +110,16 @@ double MeanDifference(const RgbImage& shot, const std::vector<uint8_t>& scaled, 
   constexpr int kBlock = 8;
   double sum = 0;
   int count = 0;
-  const int rows = std::min(kViewHeight - kBar - kPageMargin, static_cast<int>(scaled.size()) / width);
+  const int rows =
+      std::min(kViewHeight - kBar - viewer::kPageMargin, static_cast<int>(scaled.size()) / width);
   for (int top = 0; top + kBlock <= rows; top += kBlock) {
     for (int left = 0; left + kBlock <= width; left += kBlock) {
       int difference = 0;
       for (int y = top; y < top + kBlock; ++y) {
         for (int x = left; x < left + kBlock; ++x) {
-          difference += shot.At(kPageMargin + x, kToolBarHeight + kPageMargin + y)[0] -
-                        scaled[static_cast<size_t>(y) * width + x];
+          difference +=
+              shot.At(viewer::kPageMargin + x, viewer::kToolBarHeight + viewer::kPageMargin + y)[0] -
+              scaled[static_cast<size_t>(y) * width + x];
         }
       }
       sum += std::abs(difference) / double(kBlock * kBlock);
@@ -137,8 +140,8 @@ class FaxViewerTest : public DesktopTest {
   }
   // The window, once it is there, with the page taking the keys.
   ScreenWindow WaitForViewer(const std::string& file) {
-    ScreenWindow window = display_.WaitForWindow(file + " - " + kViewerTitle);
-    if (window.id != 0) display_.Click(window, kViewWidth / 2, kToolBarHeight + kViewHeight / 2);
+    ScreenWindow window = display_.WaitForWindow(file + " - " + viewer::kViewerTitle);
+    if (window.id != 0) display_.Click(window, kViewWidth / 2, viewer::kToolBarHeight + kViewHeight / 2);
     return window;
   }
   // A screenshot once `shown` holds for it, within ten seconds.
@@ -154,13 +157,14 @@ TEST_F(FaxViewerTest, AUserPagesZoomsAndTurnsAThreePageFax) {
   auto viewer = StartViewer({(dir_ / "fax.ovx").string()});
   ScreenWindow window = WaitForViewer("fax.ovx");
   ASSERT_NE(window.id, 0u) << "no viewer window";
-  EXPECT_EQ(window.width, kViewerWidth);
-  EXPECT_EQ(window.height, kViewerHeight);
+  EXPECT_EQ(window.width, viewer::kViewerWidth);
+  EXPECT_EQ(window.height, viewer::kViewerHeight);
 
   // It opens fitted to the width: page 1 at the window's scale, as netpbm scales it.
-  const int fitted = kViewWidth - kBar - 2 * kPageMargin;
-  RgbImage shot =
-      WaitForScreen(window, [](const RgbImage& s) { return HasColor(s, 2, kToolBarHeight + 2, kGroundRgb); });
+  const int fitted = kViewWidth - kBar - 2 * viewer::kPageMargin;
+  RgbImage shot = WaitForScreen(window, [](const RgbImage& s) {
+    return HasColor(s, 2, viewer::kToolBarHeight + 2, viewer::kGroundRgb);
+  });
   EXPECT_LT(MeanDifference(shot, ScaledByNetpbm(Pages()[0], fitted, dir_), fitted), 8);
   EXPECT_GT(MeanDifference(shot, ScaledByNetpbm(Pages()[2], fitted, dir_), fitted), 20)
       << "any page would pass";
@@ -184,12 +188,12 @@ TEST_F(FaxViewerTest, AUserPagesZoomsAndTurnsAThreePageFax) {
              std::abs(page.height - (turned ? width : height)) <= 1;
     };
   };
-  const double fit = (kViewHeight - 2.0 * kPageMargin) / 1400;
+  const double fit = (kViewHeight - 2.0 * viewer::kPageMargin) / 1400;
   for (auto [keys, scale] : {std::pair{"f", fit}, {"-", 1.0 / 3}, {"-", 0.25}}) {
     display_.Type(keys);
     EXPECT_TRUE(page_is(scale)(WaitForScreen(window, page_is(scale)))) << keys << " for " << scale;
   }
-  display_.Wheel(window, kViewWidth / 2, kToolBarHeight + kViewHeight / 2, 1, "Control_L");
+  display_.Wheel(window, kViewWidth / 2, viewer::kToolBarHeight + kViewHeight / 2, 1, "Control_L");
   EXPECT_TRUE(page_is(1.0 / 3)(WaitForScreen(window, page_is(1.0 / 3))));
   display_.Type("r");
   EXPECT_TRUE(page_is(1.0 / 3, true)(WaitForScreen(window, page_is(1.0 / 3, true))));
@@ -222,20 +226,21 @@ TEST_F(FaxViewerTest, ACutFaxShowsWhatDecodedAndSaysWhatIsWrong) {
   display_.Press("Home");
   RgbImage shot = WaitForScreen(window, [](const RgbImage& s) { return ShowsAtFullSize(s, Pages()[0]); });
   EXPECT_TRUE(ShowsAtFullSize(shot, Pages()[0]));
-  EXPECT_FALSE(HasColor(shot, 4, kStatusY, kDamageRgb));
+  EXPECT_FALSE(HasColor(shot, 4, kStatusY, viewer::kDamageRgb));
 
   // Page 2 is cut in its middle: its first half shows, and the status bar tells the damage.
   display_.Press("Next");
   const PbmImage top = OnPage(DoubleHeight(Pages()[1]), 1728, 400);
-  shot = WaitForScreen(window, [&](const RgbImage& s) { return HasColor(s, 4, kStatusY, kDamageRgb); });
-  EXPECT_TRUE(HasColor(shot, 4, kStatusY, kDamageRgb));
+  shot =
+      WaitForScreen(window, [&](const RgbImage& s) { return HasColor(s, 4, kStatusY, viewer::kDamageRgb); });
+  EXPECT_TRUE(HasColor(shot, 4, kStatusY, viewer::kDamageRgb));
   EXPECT_TRUE(ShowsAtFullSize(shot, top));
 
   // Page 3 is not in the file at all.
   display_.Press("Next");
   shot = WaitForScreen(window, [&](const RgbImage& s) { return PageRect(s).width <= 0; });
   EXPECT_LE(PageRect(shot).width, 0) << "no page to draw";
-  EXPECT_TRUE(HasColor(shot, 4, kStatusY, kDamageRgb));
+  EXPECT_TRUE(HasColor(shot, 4, kStatusY, viewer::kDamageRgb));
 
   display_.SendDeleteWindow(window);
   EXPECT_EQ(viewer->Wait(10), 0);
@@ -283,16 +288,16 @@ TEST_F(FaxViewerTest, WithoutAFileItFollowsTheFaxFolderAndOffersANewFax) {
       WaitForScreen(window, [&](const RgbImage& s) { return ShowsAtFullSize(s, first); }), first));
 
   // A fax printed meanwhile is offered in the status bar; the page shown stays until asked.
-  const int offer_x = kViewerWidth - kOfferWidth + 4;
+  const int offer_x = viewer::kViewerWidth - viewer::kOfferWidth + 4;
   print(second);
-  RgbImage shot =
-      WaitForScreen(window, [&](const RgbImage& s) { return HasColor(s, offer_x, kStatusY, kOfferRgb); });
-  EXPECT_TRUE(HasColor(shot, offer_x, kStatusY, kOfferRgb)) << "no offer of the new fax";
+  RgbImage shot = WaitForScreen(
+      window, [&](const RgbImage& s) { return HasColor(s, offer_x, kStatusY, viewer::kOfferRgb); });
+  EXPECT_TRUE(HasColor(shot, offer_x, kStatusY, viewer::kOfferRgb)) << "no offer of the new fax";
   EXPECT_TRUE(ShowsAtFullSize(shot, first));
   display_.Press("F5");
   shot = WaitForScreen(window, [&](const RgbImage& s) { return ShowsAtFullSize(s, second); });
   EXPECT_TRUE(ShowsAtFullSize(shot, second));
-  EXPECT_FALSE(HasColor(shot, offer_x, kStatusY, kOfferRgb));
+  EXPECT_FALSE(HasColor(shot, offer_x, kStatusY, viewer::kOfferRgb));
 
   display_.SendDeleteWindow(window);
   EXPECT_EQ(viewer->Wait(10), 0);

@@ -4,6 +4,8 @@
 #include "pack/orv_error_text.h"
 #include "platform/win/files/win_path.h"
 
+namespace viewer {
+
 namespace {
 
 // The message of a failed read; a file written over is not the fax opened any more.
@@ -42,3 +44,5 @@ const FaxDocument::Page& FaxDocument::PageAt(uint32_t page) {
   }
   return page_;
 }
+
+}  // namespace viewer

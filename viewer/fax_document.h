@@ -13,6 +13,8 @@
 #include "unpacker/ovx_file_reader.h"
 #include "unpacker/page_rows.h"
 
+namespace viewer {
+
 class FaxDocument {
  public:
   struct Page {
@@ -45,3 +47,5 @@ class FaxDocument {
   uint32_t page_number_ = 0;  // of `page_`, 0 before the first
   Page page_;
 };
+
+}  // namespace viewer

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <filesystem>
 
+namespace viewer {
+
 struct FileIdentity {
   bool exists = false;
   dev_t device = 0;
@@ -19,3 +21,5 @@ struct FileIdentity {
 
 // The identity of the file there now; `exists` false when there is none.
 FileIdentity IdentityOf(const std::filesystem::path& file);
+
+}  // namespace viewer

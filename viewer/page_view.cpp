@@ -7,6 +7,8 @@
 
 #include "viewer/zoom.h"
 
+namespace viewer {
+
 namespace {
 
 const Fl_Color kGround = fl_rgb_color(kGroundRgb >> 16, (kGroundRgb >> 8) & 0xFF, kGroundRgb & 0xFF);
@@ -56,3 +58,5 @@ int PageView::handle(int event) {
       return Fl_Widget::handle(event);
   }
 }
+
+}  // namespace viewer

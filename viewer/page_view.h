@@ -8,6 +8,8 @@
 
 #include "viewer/shown_page.h"
 
+namespace viewer {
+
 // The ground around the page, 0xRRGGBB.
 inline constexpr unsigned kGroundRgb = 0x808080;
 
@@ -31,3 +33,5 @@ class PageView : public Fl_Widget {
   ShownPage page_;
   double scale_ = 1;
 };
+
+}  // namespace viewer

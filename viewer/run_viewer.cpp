@@ -8,6 +8,8 @@
 
 #include "viewer/viewer_window.h"
 
+namespace viewer {
+
 int RunViewer(const std::string& winPath, FollowFile follow) {
   const char* name = std::getenv("DISPLAY");
   Display* display = name && *name ? XOpenDisplay(nullptr) : nullptr;
@@ -22,3 +24,5 @@ int RunViewer(const std::string& winPath, FollowFile follow) {
   window.show();
   return Fl::run();
 }
+
+}  // namespace viewer

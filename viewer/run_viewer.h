@@ -5,5 +5,9 @@
 
 #include "viewer/follow_file.h"
 
+namespace viewer {
+
 // Shows the fax at `winPath` (a Windows path); 1 with a one-line error when there is no display.
 int RunViewer(const std::string& winPath, FollowFile follow);
+
+}  // namespace viewer

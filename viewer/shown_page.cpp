@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace viewer {
+
 namespace {
 
 // The page pixels [first, last) that screen pixel `screen` covers along one axis.
@@ -109,3 +111,5 @@ std::vector<uint8_t> GreyPixels(const ShownPage& page, double zoom, int left, in
   }
   return grey;
 }
+
+}  // namespace viewer

@@ -8,6 +8,8 @@
 
 #include "unpacker/page_rows.h"
 
+namespace viewer {
+
 struct ShownPage {
   uint32_t width = 0;
   uint32_t height = 0;
@@ -28,3 +30,5 @@ int ZoomedLength(uint32_t pixels, double zoom);
 // (left, top) of the drawn page on. Shrunk, a screen pixel is the share of white among the
 // page pixels it covers; enlarged, the page pixel under it.
 std::vector<uint8_t> GreyPixels(const ShownPage& page, double zoom, int left, int top, int width, int height);
+
+}  // namespace viewer

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace viewer {
+
 namespace {
 
 // A page of `width` x `height` pixels, black where `black` says.
@@ -54,3 +56,5 @@ TEST(ShownPageTest, GreyLevelsAreTheShareOfWhiteAndEnlargingRepeatsPixels) {
 }
 
 }  // namespace
+
+}  // namespace viewer

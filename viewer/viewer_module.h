@@ -6,7 +6,11 @@
 
 #include "viewer/follow_file.h"
 
+namespace viewer {
+
 // The module's entry: RunViewer.
 using RunViewerEntry = int(const std::string& winPath, FollowFile follow);
 inline constexpr char kViewerModuleName[] = "kelvofax_viewer";
 inline constexpr char kRunViewerEntryName[] = "KfRunViewer";
+
+}  // namespace viewer

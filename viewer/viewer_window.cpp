@@ -9,6 +9,8 @@
 #include "export/fax_export.h"
 #include "platform/win/files/win_path.h"
 
+namespace viewer {
+
 namespace {
 
 constexpr double kPollSeconds = 0.25;
@@ -123,10 +125,10 @@ void ViewerWindow::BuildToolBar() {
       [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Rotate(1); }, this);
   ToolButton(
       x, 100, "Save as PDF", "The whole fax as a PDF file",
-      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Save(true); }, this);
+      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Save(ExportFormat::Pdf); }, this);
   ToolButton(
       x, 104, "Save as TIFF", "The whole fax as one Group 4 TIFF file",
-      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Save(false); }, this);
+      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Save(ExportFormat::Tiff); }, this);
   tool_bar->resizable(nullptr);  // the buttons keep their places
   tool_bar->end();
 }
@@ -225,8 +227,9 @@ void ViewerWindow::ScrollBy(int dx, int dy) {
   scroll_->scroll_to(x, y);
 }
 
-void ViewerWindow::Save(bool pdf) {
+void ViewerWindow::Save(ExportFormat format) {
   if (document_->PageCount() == 0) return;
+  const bool pdf = format == ExportFormat::Pdf;
   Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_SAVE_FILE);
   chooser.title(pdf ? "Save as PDF" : "Save as TIFF");
   chooser.filter(pdf ? "PDF\t*.pdf" : "TIFF\t*.{tif,tiff}");
@@ -236,7 +239,7 @@ void ViewerWindow::Save(bool pdf) {
   chooser.options(Fl_Native_File_Chooser::SAVEAS_CONFIRM);
   if (chooser.show() != 0 || !chooser.filename() || !*chooser.filename()) return;
   std::filesystem::path file = chooser.filename();
-  if (ExportFormatOf(file) != (pdf ? ExportFormat::Pdf : ExportFormat::Tiff)) file += extension;
+  if (ExportFormatOf(file) != format) file += extension;
   std::string error = ExportFax(document_->OpenedWinPath(), file, FaxCoding::Group4);
   ShowStatus(error.empty() ? "Saved " + file.string() : "Not saved: " + error,
              error.empty() ? FL_BACKGROUND_COLOR : kDamageColor);
@@ -375,3 +378,5 @@ bool ViewerWindow::Command() {
       return false;
   }
 }
+
+}  // namespace viewer

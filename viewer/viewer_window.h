@@ -13,11 +13,14 @@
 #include <memory>
 #include <string>
 
+#include "export/export_format.h"
 #include "viewer/fax_document.h"
 #include "viewer/file_identity.h"
 #include "viewer/follow_file.h"
 #include "viewer/page_view.h"
 #include "viewer/zoom.h"
+
+namespace viewer {
 
 // The window's layout, in pixels.
 inline constexpr int kViewerWidth = 900;
@@ -55,7 +58,8 @@ class ViewerWindow : public Fl_Double_Window {
   void SetZoom(Zoom zoom);
   void Rotate(int quarterTurns);
   void ScrollBy(int dx, int dy);
-  void Save(bool pdf);
+  // The whole fax as a file of the format, its name asked for.
+  void Save(ExportFormat format);
   // Carries out the key of the event; false for a key that is not the viewer's.
   bool Command();
   void ShowStatus(const std::string& text, Fl_Color color);
@@ -83,3 +87,5 @@ class ViewerWindow : public Fl_Double_Window {
   Fl_Box* offer_text_;
   std::string title_, page_count_text_, status_text_, offer_label_;
 };
+
+}  // namespace viewer

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace viewer {
+
 namespace {
 
 constexpr std::array<double, 15> kSteps = {0.05, 0.1, 0.15, 0.2, 0.25, 1.0 / 3, 0.5, 2.0 / 3,
@@ -37,3 +39,5 @@ double ZoomedOut(double scale) {
   }
   return kSmallestScale;
 }
+
+}  // namespace viewer

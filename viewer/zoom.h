@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace viewer {
+
 enum class ZoomMode { FitWidth, FitPage, Fixed };
 
 struct Zoom {
@@ -25,3 +27,5 @@ double ScaleFor(const Zoom& zoom, uint32_t pageWidth, uint32_t pageHeight, int v
 // smallest and largest scale.
 double ZoomedIn(double scale);
 double ZoomedOut(double scale);
+
+}  // namespace viewer

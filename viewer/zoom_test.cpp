@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace viewer {
+
 namespace {
 
 TEST(ZoomTest, FittingLeavesTheMarginsAndTheScrollBarOfATallPage) {
@@ -30,3 +32,5 @@ TEST(ZoomTest, StepsGoToTheNextUsualScaleAndStopAtTheEnds) {
 }
 
 }  // namespace
+
+}  // namespace viewer
