@@ -16,13 +16,16 @@ int RunViewerModule(const std::string& winPath, viewer::FollowFile follow) {
   return 1;
 }
 
-std::string ExportFaxModule(const std::string& ovxFile, const std::filesystem::path& outFile,
-                            FaxCoding tiffCoding) {
-  std::string error;
-  auto* run = win::ProgramModuleEntry<ExportFaxEntry>(kExportModuleName, kExportFaxEntryName, &error);
-  if (!run) return "cannot load the exports: " + error;
-  run(ovxFile, outFile, tiffCoding, &error);
-  return error;
+bool ExportFaxModule(const std::string& ovx_file, const std::filesystem::path& out_file,
+                     fax_export::FaxCoding tiff_coding, std::string* error) {
+  std::string reason;
+  auto* run = win::ProgramModuleEntry<fax_export::ExportFaxEntry>(fax_export::kExportModuleName,
+                                                                  fax_export::kExportFaxEntryName, &reason);
+  if (!run) {
+    *error = "cannot load the exports: " + reason;
+    return false;
+  }
+  return run(ovx_file, out_file, tiff_coding, error);
 }
 
 int32_t ConvertModule(const converter::ConvertRequest& request,

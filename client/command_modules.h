@@ -12,10 +12,10 @@
 // The viewer on the fax at `winPath`; 1 with a one-line error when its module cannot be loaded.
 int RunViewerModule(const std::string& winPath, viewer::FollowFile follow);
 
-// Exports the fax as ExportFax does: empty on success, else the one-line reason, also when the
-// exports' module cannot be loaded.
-std::string ExportFaxModule(const std::string& ovxFile, const std::filesystem::path& outFile,
-                            FaxCoding tiffCoding);
+// Exports the fax as ExportFax does: false with the one-line reason when that fails, also when
+// the exports' module cannot be loaded.
+bool ExportFaxModule(const std::string& ovx_file, const std::filesystem::path& out_file,
+                     fax_export::FaxCoding tiff_coding, std::string* error);
 
 // Converts as the converter's ConvertRequested does; ecBadArgument with one failure saying so
 // when the converter's module cannot be loaded.

@@ -199,17 +199,17 @@ int RunExport(const Options& options) {
   const std::string& in = options.action[1];
   const std::string& out = options.action[2];
   std::string error;
-  std::optional<ExportFormat> format = ExportFormatOf(out);
+  std::optional<fax_export::ExportFormat> format = fax_export::ExportFormatOf(out);
   win::ResolvedPath out_path = win::ResolveWinPath(CommandLinePath(out));
   if (!format) {
     error = out + " is not named .pdf, .tif or .tiff";
-  } else if (options.g3 && *format == ExportFormat::Pdf) {
+  } else if (options.g3 && *format == fax_export::ExportFormat::Pdf) {
     error = "--g3 is for TIFF files; a PDF's pages are Group 4";
   } else if (out_path.error != 0) {
     error = "cannot write " + out + ": " + ErrorText(-out_path.error);
-  } else if (error = ExportFaxModule(CommandLinePath(in), out_path.host,
-                                     options.g3 ? FaxCoding::Group3 : FaxCoding::Group4);
-             !error.empty()) {
+  } else if (!ExportFaxModule(CommandLinePath(in), out_path.host,
+                              options.g3 ? fax_export::FaxCoding::Group3 : fax_export::FaxCoding::Group4,
+                              &error)) {
     error = in + ": " + error;
   }
   if (error.empty()) return 0;

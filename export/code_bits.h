@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace fax_export {
+
 class CodeBits {
  public:
   // Where the next bits go, in a form a coder keeps in registers over a line: taken with Take,
@@ -68,3 +70,5 @@ class CodeBits {
   uint64_t pending_ = 0;
   uint32_t pending_count_ = 0;
 };
+
+}  // namespace fax_export

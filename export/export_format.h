@@ -8,6 +8,8 @@
 
 #include "platform/win/base/ascii.h"
 
+namespace fax_export {
+
 enum class ExportFormat { Pdf, Tiff };
 
 // A TIFF's coding of its pages.
@@ -20,3 +22,5 @@ inline std::optional<ExportFormat> ExportFormatOf(const std::filesystem::path& f
   if (extension == ".tif" || extension == ".tiff") return ExportFormat::Tiff;
   return std::nullopt;
 }
+
+}  // namespace fax_export

@@ -7,8 +7,12 @@
 
 #include "export/export_format.h"
 
-// The module's entry: ExportFax, its outcome in `error`.
-using ExportFaxEntry = void(const std::string& ovxFile, const std::filesystem::path& outFile,
-                            FaxCoding tiffCoding, std::string* error);
+namespace fax_export {
+
+// The module's entry: ExportFax.
+using ExportFaxEntry = bool(const std::string& ovx_file, const std::filesystem::path& out_file,
+                            FaxCoding tiff_coding, std::string* error);
 inline constexpr char kExportModuleName[] = "kelvofax_export";
 inline constexpr char kExportFaxEntryName[] = "KfExportFax";
+
+}  // namespace fax_export

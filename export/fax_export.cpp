@@ -3,10 +3,17 @@
 #include "export/pdf_export.h"
 #include "export/tiff_export.h"
 
-std::string ExportFax(const std::string& ovxFile, const std::filesystem::path& outFile,
-                      FaxCoding tiffCoding) {
-  std::optional<ExportFormat> format = ExportFormatOf(outFile);
-  if (!format) return outFile.string() + " is not named .pdf, .tif or .tiff";
-  if (*format == ExportFormat::Pdf) return ExportPdf(ovxFile, outFile);
-  return ExportTiff(ovxFile, outFile, tiffCoding);
+namespace fax_export {
+
+bool ExportFax(const std::string& ovx_file, const std::filesystem::path& out_file, FaxCoding tiff_coding,
+               std::string* error) {
+  std::optional<ExportFormat> format = ExportFormatOf(out_file);
+  if (!format) {
+    *error = out_file.string() + " is not named .pdf, .tif or .tiff";
+    return false;
+  }
+  if (*format == ExportFormat::Pdf) return ExportPdf(ovx_file, out_file, error);
+  return ExportTiff(ovx_file, out_file, tiff_coding, error);
 }
+
+}  // namespace fax_export

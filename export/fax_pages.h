@@ -7,11 +7,17 @@
 
 #include "export/page_code.h"
 
-// Takes one page; empty to go on, else the reason to stop, which is the export's error as it is.
-using FaxPageSink = std::function<std::string(const PageCode& code, uint32_t page, uint32_t pageCount)>;
+namespace fax_export {
 
-// Codes every page of `ovxFile` (a Windows path) into `code` and hands it to `sink`, one at a
-// time. Empty when all went through; else the first failure as one line ("page 2: Attempt to
-// read beyond end of file"). A fax without pages, or a page without a single line, is a
-// failure: it exports to nothing. So is a fax that changes under the export.
-std::string ForEachFaxPage(const std::string& ovxFile, PageCode& code, const FaxPageSink& sink);
+// Takes one page; true to go on, else false with the reason to stop, which is the export's
+// error as it is.
+using FaxPageSink =
+    std::function<bool(const PageCode& code, uint32_t page, uint32_t page_count, std::string* error)>;
+
+// Codes every page of `ovx_file` (a Windows path) into `code` and hands it to `sink`, one at a
+// time. True when all went through; else false with the first failure as one line ("page 2:
+// Attempt to read beyond end of file"). A fax without pages, or a page without a single line,
+// is a failure: it exports to nothing. So is a fax that changes under the export.
+bool ForEachFaxPage(const std::string& ovx_file, PageCode& code, const FaxPageSink& sink, std::string* error);
+
+}  // namespace fax_export

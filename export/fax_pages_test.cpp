@@ -11,6 +11,8 @@
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
 
+namespace fax_export {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,8 +42,10 @@ TEST(FaxPagesTest, AFaxReplacedDuringTheExportStopsItAsChanged) {
     WriteFileBytes(fax, FaxOf(3, 1));
     std::vector<uint32_t> pages;
     PageCode code(FaxCoding::Group4);
-    const std::string error =
-        ForEachFaxPage("D:\\Default.ovx", code, [&](const PageCode&, uint32_t page, uint32_t) {
+    std::string error;
+    ForEachFaxPage(
+        "D:\\Default.ovx", code,
+        [&](const PageCode&, uint32_t page, uint32_t, std::string*) {
           pages.push_back(page);
           if (page == 1) {
             // As the client saves a fax: whole under a temporary name, then renamed.
@@ -49,11 +53,14 @@ TEST(FaxPagesTest, AFaxReplacedDuringTheExportStopsItAsChanged) {
             WriteFileBytes(c.inPlace ? fax : temporary, c.replacement);
             if (!c.inPlace) fs::rename(temporary, fax);
           }
-          return std::string();
-        });
+          return true;
+        },
+        &error);
     EXPECT_EQ(error, "page 2: OVX file changed during the conversion");
     EXPECT_EQ(pages, std::vector<uint32_t>{1});
   }
 }
 
 }  // namespace
+
+}  // namespace fax_export

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace fax_export {
+
 namespace {
 
 constexpr float kHorizontalDpi = 204;
@@ -63,3 +65,5 @@ bool WriteFaxPage(TIFF* tiff, const PageCode& code, uint32_t page, uint32_t page
   return TIFFWriteRawStrip(tiff, 0, const_cast<uint8_t*>(code.Bytes()), size) == size &&
          TIFFWriteDirectory(tiff) != 0;
 }
+
+}  // namespace fax_export

@@ -10,6 +10,8 @@
 #include "export/export_format.h"
 #include "export/page_code.h"
 
+namespace fax_export {
+
 // libtiff's open options that keep its messages for the one-line error instead of printing them.
 class TiffMessages {
  public:
@@ -32,3 +34,5 @@ class TiffMessages {
 // `pageCount`, pixels 1 = black (WhiteIsZero), the whole page in one strip, the code as it is.
 // False when libtiff fails.
 bool WriteFaxPage(TIFF* tiff, const PageCode& code, uint32_t page, uint32_t pageCount);
+
+}  // namespace fax_export

@@ -2,7 +2,7 @@
 #include "export/export_module.h"
 #include "export/fax_export.h"
 
-extern "C" void KfExportFax(const std::string& ovxFile, const std::filesystem::path& outFile,
-                            FaxCoding tiffCoding, std::string* error) {
-  *error = ExportFax(ovxFile, outFile, tiffCoding);
+extern "C" bool KfExportFax(const std::string& ovx_file, const std::filesystem::path& out_file,
+                            fax_export::FaxCoding tiff_coding, std::string* error) {
+  return fax_export::ExportFax(ovx_file, out_file, tiff_coding, error);
 }

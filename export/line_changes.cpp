@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace fax_export {
+
 namespace {
 
 // The word's pixel x at bit x: each byte of the row (first pixel in its high bit) turned round.
@@ -30,3 +32,5 @@ uint32_t FindChanges(const uint8_t* row, uint32_t width, uint32_t* changes) {
   for (uint32_t i = 0; i < kChangesEnd; ++i) changes[count + i] = width;
   return count;
 }
+
+}  // namespace fax_export

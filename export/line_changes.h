@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace fax_export {
+
 // Copies of the line's width written after its last change: a coder looks that far ahead.
 constexpr uint32_t kChangesEnd = 4;
 
@@ -12,3 +14,5 @@ constexpr uint32_t kChangesEnd = 4;
 // most significant bit leftmost, 1 = black) into `changes` in increasing order, then `width`
 // kChangesEnd times; `changes` has room for width + kChangesEnd. Returns how many changed.
 uint32_t FindChanges(const uint8_t* row, uint32_t width, uint32_t* changes);
+
+}  // namespace fax_export

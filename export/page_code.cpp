@@ -9,6 +9,8 @@
 #include "pack/orv_error_codes.h"
 #include "unpacker/page_bitmap.h"
 
+namespace fax_export {
+
 namespace {
 
 // Two-dimensional mode codes, first bit most significant.
@@ -123,3 +125,5 @@ void PageCode::CodeClassFLine(uint32_t changes) {
   }
   bits_.Give(bits);
 }
+
+}  // namespace fax_export

@@ -11,6 +11,8 @@
 #include "export/export_format.h"
 #include "unpacker/page_lines.h"
 
+namespace fax_export {
+
 class PageCode : public PageLineSink {
  public:
   explicit PageCode(FaxCoding coding) : coding_(coding) {}
@@ -43,3 +45,5 @@ class PageCode : public PageLineSink {
   std::vector<uint32_t> reference_;  // and of the line before it (Group 4)
   CodeBits bits_;
 };
+
+}  // namespace fax_export

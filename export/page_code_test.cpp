@@ -12,6 +12,8 @@
 #include "tests/support/system/ovx_pages.h"
 #include "unpacker/page_bitmap.h"
 
+namespace fax_export {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,3 +110,5 @@ TEST(PageCodeTest, APageWhoseCodePassesTheBoundIsTooLarge) {
 }
 
 }  // namespace
+
+}  // namespace fax_export

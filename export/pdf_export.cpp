@@ -1,19 +1,34 @@
 #include "export/pdf_export.h"
 
+#include <cstring>
+
 #include "export/fax_pages.h"
 #include "export/pdf_writer.h"
-#include "export/replacing_file.h"
+#include "platform/win/files/host_files.h"
 
-std::string ExportPdf(const std::string& ovxFile, const std::filesystem::path& outFile) {
-  ReplacingFile file(outFile);
-  if (file.TempPath().empty()) return file.Error();
-  PdfWriter pdf(file.TempPath(), outFile.string());
-  if (!pdf.Error().empty()) return pdf.Error();
+namespace fax_export {
+
+bool ExportPdf(const std::string& ovx_file, const std::filesystem::path& out_file, std::string* error) {
+  win::HostFileReplacement file(out_file);
+  if (file.Error() != 0) {
+    *error = "cannot write " + out_file.string() + ": " + std::strerror(file.Error());
+    return false;
+  }
+  PdfWriter pdf(file.Path(), out_file.string());
   PageCode code(FaxCoding::Group4);
-  std::string error = ForEachFaxPage(ovxFile, code, [&](const PageCode& page, uint32_t, uint32_t) {
-    return pdf.AddPage(page) ? "" : pdf.Error();
-  });
-  if (!error.empty()) return error;
-  if (!pdf.Finish()) return pdf.Error();
-  return file.Commit() ? "" : file.Error();
+  if (!pdf.Good(error) ||
+      !ForEachFaxPage(
+          ovx_file, code,
+          [&](const PageCode& page, uint32_t, uint32_t, std::string* page_error) {
+            return pdf.AddPage(page, page_error);
+          },
+          error) ||
+      !pdf.Finish(error)) {
+    return false;
+  }
+  if (file.Commit()) return true;
+  *error = "cannot write " + out_file.string() + ": " + std::strerror(file.Error());
+  return false;
 }
+
+}  // namespace fax_export

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <string>
 
-// Writes every page of `ovxFile` (a Windows path) into the host file `outFile`. Empty on
-// success; else the one-line reason, and no file was written.
-std::string ExportPdf(const std::string& ovxFile, const std::filesystem::path& outFile);
+namespace fax_export {
+
+// Writes every page of `ovx_file` (a Windows path) into the host file `out_file`; false with
+// the one-line reason, and no file written, when that fails.
+bool ExportPdf(const std::string& ovx_file, const std::filesystem::path& out_file, std::string* error);
+
+}  // namespace fax_export

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace fax_export {
+
 namespace {
 
 constexpr double kPointsPerInch = 72;
@@ -35,8 +37,8 @@ std::string Points(uint32_t pixels, double dpi) {
 
 }  // namespace
 
-PdfWriter::PdfWriter(const std::filesystem::path& file, std::string shownName)
-    : file_(std::fopen(file.c_str(), "wb")), shown_name_(std::move(shownName)) {
+PdfWriter::PdfWriter(const std::filesystem::path& file, std::string shown_name)
+    : file_(std::fopen(file.c_str(), "wb")), shown_name_(std::move(shown_name)) {
   if (!file_) {
     Failed();
     return;
@@ -53,7 +55,7 @@ PdfWriter::~PdfWriter() {
 
 // The page as a stencil mask: its black pixels (0 as Group 4 decodes them) painted in black on
 // the white paper. Renderers draw masks pixel for pixel; an image of grey samples they smooth.
-bool PdfWriter::AddPage(const PageCode& code) {
+bool PdfWriter::AddPage(const PageCode& code, std::string* error) {
   const uint32_t page = pages_++;
   const std::string width = std::to_string(code.Width()), rows = std::to_string(code.Rows());
   StartObject(ImageOf(page));
@@ -73,10 +75,11 @@ bool PdfWriter::AddPage(const PageCode& code) {
   Put("<< /Type /Page /Parent " + Ref(kPageTree) + " /MediaBox [0 0 " + points_wide + " " + points_high +
       "] /Contents " + Ref(ContentsOf(page)) + " /Resources << /XObject << /Im1 " + Ref(ImageOf(page)) +
       " >> >> >>\nendobj\n");
-  return !Failed();
+  Failed();
+  return Good(error);
 }
 
-bool PdfWriter::Finish() {
+bool PdfWriter::Finish(std::string* error) {
   StartObject(kPageTree);
   Put("<< /Type /Pages /Count " + std::to_string(pages_) + " /Kids [");
   for (uint32_t page = 0; page < pages_; ++page) Put(" " + Ref(PageOf(page)));
@@ -91,11 +94,17 @@ bool PdfWriter::Finish() {
   }
   Put("trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " + Ref(kCatalog) +
       " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n");
-  if (Failed()) return false;
+  if (Failed()) return Good(error);
   std::FILE* file = file_;
   file_ = nullptr;
   if (std::fclose(file) == 0) return true;
   error_ = "cannot write " + shown_name_ + ": " + std::strerror(errno);
+  return Good(error);
+}
+
+bool PdfWriter::Good(std::string* error) const {
+  if (error_.empty()) return true;
+  *error = error_;
   return false;
 }
 
@@ -117,3 +126,5 @@ bool PdfWriter::Failed() {
     error_ = "cannot write " + shown_name_ + ": " + std::strerror(errno);
   return !error_.empty();
 }
+
+}  // namespace fax_export

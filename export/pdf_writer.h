@@ -11,21 +11,24 @@
 
 #include "export/page_code.h"
 
+namespace fax_export {
+
 class PdfWriter {
  public:
-  // Creates `file`; `shownName` is the name errors give. Error() tells when it failed.
-  PdfWriter(const std::filesystem::path& file, std::string shownName);
+  // Creates `file`; `shown_name` is the name errors give. Good() tells when it failed.
+  PdfWriter(const std::filesystem::path& file, std::string shown_name);
   ~PdfWriter();
   PdfWriter(const PdfWriter&) = delete;
   PdfWriter& operator=(const PdfWriter&) = delete;
 
+  // True while every write went through; else false with the first failure's reason.
+  bool Good(std::string* error) const;
   // Adds a page of the fax page's own size, all of it the page's Group 4 `code` as an image.
-  // False when the file cannot be written.
-  bool AddPage(const PageCode& code);
-  // Ends the file (its page tree, cross-reference table and trailer) and closes it; false when
-  // any write or the closing failed.
-  bool Finish();
-  const std::string& Error() const { return error_; }
+  // False with the reason when the file cannot be written.
+  bool AddPage(const PageCode& code, std::string* error);
+  // Ends the file (its page tree, cross-reference table and trailer) and closes it; false with
+  // the reason when any write or the closing failed.
+  bool Finish(std::string* error);
 
  private:
   void StartObject(uint32_t number);
@@ -40,3 +43,5 @@ class PdfWriter {
   uint32_t pages_ = 0;
   std::string error_;
 };
+
+}  // namespace fax_export

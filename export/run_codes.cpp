@@ -4,6 +4,8 @@
 
 #include "ovx/t4_codes.h"
 
+namespace fax_export {
+
 namespace {
 
 using RunTable = std::array<RunCode, kLongestCodedRun + 1>;
@@ -31,3 +33,5 @@ constexpr RunTable kBlack =
 
 RunCode WhiteRunCode(uint32_t run) { return kWhite[run]; }
 RunCode BlackRunCode(uint32_t run) { return kBlack[run]; }
+
+}  // namespace fax_export

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace fax_export {
+
 struct RunCode {
   uint32_t code;    // first bit most significant; at most 25 bits
   uint32_t length;  // bits
@@ -15,3 +17,5 @@ constexpr uint32_t kLongestCodedRun = 2560;
 // The code of a white or black run of `run` pixels, at most kLongestCodedRun.
 RunCode WhiteRunCode(uint32_t run);
 RunCode BlackRunCode(uint32_t run);
+
+}  // namespace fax_export

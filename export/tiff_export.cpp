@@ -1,22 +1,41 @@
 #include "export/tiff_export.h"
 
-#include "export/fax_pages.h"
-#include "export/replacing_file.h"
+#include <cstring>
 
-std::string ExportTiff(const std::string& ovxFile, const std::filesystem::path& outFile, FaxCoding coding) {
-  ReplacingFile file(outFile);
-  if (file.TempPath().empty()) return file.Error();
+#include "export/fax_pages.h"
+#include "platform/win/files/host_files.h"
+
+namespace fax_export {
+
+bool ExportTiff(const std::string& ovx_file, const std::filesystem::path& out_file, FaxCoding coding,
+                std::string* error) {
+  const std::string cannot_write = "cannot write " + out_file.string();
+  win::HostFileReplacement file(out_file);
+  if (file.Error() != 0) {
+    *error = cannot_write + ": " + std::strerror(file.Error());
+    return false;
+  }
   TiffMessages messages;
-  TIFF* tiff = TIFFOpenExt(file.TempPath().c_str(), "w", messages.Options());
-  if (!tiff) return messages.LastError("cannot write " + outFile.string());
+  TIFF* tiff = TIFFOpenExt(file.Path().c_str(), "w", messages.Options());
+  if (!tiff) {
+    *error = messages.LastError(cannot_write);
+    return false;
+  }
   PageCode code(coding);
-  std::string error =
-      ForEachFaxPage(ovxFile, code, [&](const PageCode& page_code, uint32_t page, uint32_t pageCount) {
-        return WriteFaxPage(tiff, page_code, page - 1, pageCount)
-                   ? ""
-                   : messages.LastError("cannot write " + outFile.string());
-      });
+  bool written = ForEachFaxPage(
+      ovx_file, code,
+      [&](const PageCode& page_code, uint32_t page, uint32_t page_count, std::string* page_error) {
+        if (WriteFaxPage(tiff, page_code, page - 1, page_count)) return true;
+        *page_error = messages.LastError(cannot_write);
+        return false;
+      },
+      error);
   TIFFClose(tiff);
-  if (error.empty() && !file.Commit()) error = file.Error();
-  return error;
+  if (written && !file.Commit()) {
+    *error = cannot_write + ": " + std::strerror(file.Error());
+    written = false;
+  }
+  return written;
 }
+
+}  // namespace fax_export

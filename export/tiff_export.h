@@ -6,6 +6,11 @@
 
 #include "export/fax_tiff.h"
 
-// Writes every page of `ovxFile` (a Windows path) into the host file `outFile`. Empty on
-// success; else the one-line reason, and no file was written.
-std::string ExportTiff(const std::string& ovxFile, const std::filesystem::path& outFile, FaxCoding coding);
+namespace fax_export {
+
+// Writes every page of `ovx_file` (a Windows path) into the host file `out_file`; false with
+// the one-line reason, and no file written, when that fails.
+bool ExportTiff(const std::string& ovx_file, const std::filesystem::path& out_file, FaxCoding coding,
+                std::string* error);
+
+}  // namespace fax_export

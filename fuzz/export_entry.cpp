@@ -1,4 +1,5 @@
 #include <fstream>
+#include <string>
 
 #include "export/fax_export.h"
 #include "fuzz/fuzz_entries.h"
@@ -7,9 +8,13 @@
 
 void FuzzExport(const uint8_t* data, size_t size) {
   fuzz::UseFuzzMachine();
+  std::string error;
   std::ofstream(win::ResolveWinPath("C:\\FUZZ.OVX").host, std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  ExportFax("C:\\FUZZ.OVX", win::ResolveWinPath("C:\\FUZZ.PDF").host, FaxCoding::Group4);
-  ExportFax("C:\\FUZZ.OVX", win::ResolveWinPath("C:\\FUZZ.TIF").host, FaxCoding::Group4);
-  ExportFax("C:\\FUZZ.OVX", win::ResolveWinPath("C:\\FUZZ.TIF").host, FaxCoding::Group3);
+  fax_export::ExportFax("C:\\FUZZ.OVX", win::ResolveWinPath("C:\\FUZZ.PDF").host,
+                        fax_export::FaxCoding::Group4, &error);
+  fax_export::ExportFax("C:\\FUZZ.OVX", win::ResolveWinPath("C:\\FUZZ.TIF").host,
+                        fax_export::FaxCoding::Group4, &error);
+  fax_export::ExportFax("C:\\FUZZ.OVX", win::ResolveWinPath("C:\\FUZZ.TIF").host,
+                        fax_export::FaxCoding::Group3, &error);
 }

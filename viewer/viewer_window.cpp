@@ -125,10 +125,10 @@ void ViewerWindow::BuildToolBar() {
       [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Rotate(1); }, this);
   ToolButton(
       x, 100, "Save as PDF", "The whole fax as a PDF file",
-      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Save(ExportFormat::Pdf); }, this);
+      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Save(fax_export::ExportFormat::Pdf); }, this);
   ToolButton(
       x, 104, "Save as TIFF", "The whole fax as one Group 4 TIFF file",
-      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Save(ExportFormat::Tiff); }, this);
+      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Save(fax_export::ExportFormat::Tiff); }, this);
   tool_bar->resizable(nullptr);  // the buttons keep their places
   tool_bar->end();
 }
@@ -227,9 +227,9 @@ void ViewerWindow::ScrollBy(int dx, int dy) {
   scroll_->scroll_to(x, y);
 }
 
-void ViewerWindow::Save(ExportFormat format) {
+void ViewerWindow::Save(fax_export::ExportFormat format) {
   if (document_->PageCount() == 0) return;
-  const bool pdf = format == ExportFormat::Pdf;
+  const bool pdf = format == fax_export::ExportFormat::Pdf;
   Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_SAVE_FILE);
   chooser.title(pdf ? "Save as PDF" : "Save as TIFF");
   chooser.filter(pdf ? "PDF\t*.pdf" : "TIFF\t*.{tif,tiff}");
@@ -239,10 +239,13 @@ void ViewerWindow::Save(ExportFormat format) {
   chooser.options(Fl_Native_File_Chooser::SAVEAS_CONFIRM);
   if (chooser.show() != 0 || !chooser.filename() || !*chooser.filename()) return;
   std::filesystem::path file = chooser.filename();
-  if (ExportFormatOf(file) != format) file += extension;
-  std::string error = ExportFax(document_->OpenedWinPath(), file, FaxCoding::Group4);
-  ShowStatus(error.empty() ? "Saved " + file.string() : "Not saved: " + error,
-             error.empty() ? FL_BACKGROUND_COLOR : kDamageColor);
+  if (fax_export::ExportFormatOf(file) != format) file += extension;
+  std::string error;
+  if (fax_export::ExportFax(document_->OpenedWinPath(), file, fax_export::FaxCoding::Group4, &error)) {
+    ShowStatus("Saved " + file.string(), FL_BACKGROUND_COLOR);
+  } else {
+    ShowStatus("Not saved: " + error, kDamageColor);
+  }
 }
 
 void ViewerWindow::ShowStatus(const std::string& text, Fl_Color color) {

@@ -59,7 +59,7 @@ class ViewerWindow : public Fl_Double_Window {
   void Rotate(int quarterTurns);
   void ScrollBy(int dx, int dy);
   // The whole fax as a file of the format, its name asked for.
-  void Save(ExportFormat format);
+  void Save(fax_export::ExportFormat format);
   // Carries out the key of the event; false for a key that is not the viewer's.
   bool Command();
   void ShowStatus(const std::string& text, Fl_Color color);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 
 #include "platform/win/base/last_error.h"
 
@@ -58,31 +59,57 @@ namespace {
 // The fresh file a replacement writes first: "." + the target's name + "." + six characters.
 std::string ReplacementPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
 
+// The process's file mode mask, read without setting it: umask(2) would change it for a moment
+// under the process's other threads.
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  return 022;
+}
+
 }  // namespace
 
-DWORD ReplaceHostFile(const fs::path& target, const std::string& bytes) {
+HostFileReplacement::HostFileReplacement(const fs::path& target) : target_(target) {
   std::string temp = (target.parent_path() / (ReplacementPrefix(target) + "XXXXXX")).string();
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Win32ErrorFromErrno(errno);
+  fd_ = ::mkstemp(temp.data());
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
+  path_ = temp;
   // Held while it is written: a fresh file without the lock is one whose writer died.
-  ::flock(fd, LOCK_EX);
+  ::flock(fd_, LOCK_EX);
+  // mkstemp makes the file private.
   struct stat old_info {};
-  mode_t mode = ::stat(target.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
-  bool written = ::fchmod(fd, mode) == 0 && WriteWholeFile(fd, bytes);
-  int error = written ? 0 : errno;
-  if (::close(fd) != 0 && written) {
-    written = false;
-    error = errno;
+  const mode_t mode =
+      ::stat(target.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : (0666 & ~CurrentUmask());
+  if (::fchmod(fd_, mode) != 0) error_ = errno;
+}
+
+HostFileReplacement::~HostFileReplacement() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!path_.empty() && !committed_) ::unlink(path_.c_str());
+}
+
+bool HostFileReplacement::Commit() {
+  if (error_ != 0 || fd_ < 0) return false;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 || ::rename(path_.c_str(), target_.c_str()) != 0) {
+    error_ = errno;
+    return false;
   }
-  if (written && ::rename(temp.c_str(), target.c_str()) != 0) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    ::unlink(temp.c_str());
-    return error == 0 ? ERROR_DISK_FULL : Win32ErrorFromErrno(error);
-  }
-  return ERROR_SUCCESS;
+  committed_ = true;
+  return true;
+}
+
+DWORD ReplaceHostFile(const fs::path& target, const std::string& bytes) {
+  HostFileReplacement file(target);
+  if (file.Error() != 0) return Win32ErrorFromErrno(file.Error());
+  if (!WriteWholeFile(file.Fd(), bytes)) return errno == 0 ? ERROR_DISK_FULL : Win32ErrorFromErrno(errno);
+  return file.Commit() ? ERROR_SUCCESS : Win32ErrorFromErrno(file.Error());
 }
 
 void RemoveUnfinishedReplacements(const fs::path& target) {

@@ -17,8 +17,36 @@ std::optional<std::string> ReadHostFile(const std::filesystem::path& host);
 // False when a write fails (errno tells why, or is left as it was when a write took nothing).
 bool WriteWholeFile(int fd, const std::string& bytes);
 
-// Writes the bytes to a fresh file in the target's folder and renames it over the target,
-// keeping the old file's permissions. 0, or the platform's error number.
+// A fresh file in the target's folder that takes the target's place whole once it is complete,
+// so that another process never sees half a file and a failed write leaves the target as it
+// was. It has the target's permissions, or those of any new file. It stays locked until it is
+// committed: one without the lock is one whose writer died (RemoveUnfinishedReplacements).
+// Removed unless committed.
+class HostFileReplacement {
+ public:
+  explicit HostFileReplacement(const std::filesystem::path& target);
+  ~HostFileReplacement();
+  HostFileReplacement(const HostFileReplacement&) = delete;
+  HostFileReplacement& operator=(const HostFileReplacement&) = delete;
+
+  // 0 while all went well, else the errno of the step that failed (making it, or Commit).
+  int Error() const { return error_; }
+  // The fresh file, open for writing; empty and -1 when it could not be made.
+  const std::filesystem::path& Path() const { return path_; }
+  int Fd() const { return fd_; }
+  // Closes the fresh file and renames it over the target; false with Error() set when that fails.
+  bool Commit();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path path_;
+  int fd_ = -1;
+  int error_ = 0;
+  bool committed_ = false;
+};
+
+// Replaces the target's content with the bytes through a HostFileReplacement. 0, or the
+// platform's error number.
 DWORD ReplaceHostFile(const std::filesystem::path& target, const std::string& bytes);
 
 // Removes the fresh files that replacements of the target began and never renamed (their
