@@ -1,5 +1,7 @@
 #include "ipp/access_policy.h"
 
+namespace ipp {
+
 namespace {
 
 bool OwnsOrAdministers(const Requester& requester, const std::string& job_owner) {
@@ -58,3 +60,5 @@ Verdict Decide(Right right, const Requester& requester, const std::string& job_o
 bool MaySeePrivateValues(const Requester& requester, const std::string& job_owner) {
   return OwnsOrAdministers(requester, job_owner);
 }
+
+}  // namespace ipp

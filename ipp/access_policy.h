@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace ipp {
+
 enum class Right { kAnyone, kJobOwner, kAdministrator };
 
 // The right an IPP operation needs.
@@ -29,3 +31,5 @@ enum class Verdict { kAllowed, kNotAuthorized, kForbidden };
 Verdict Decide(Right right, const Requester& requester, const std::string& job_owner);
 // Whether the requester may see the job's name and owner (Get-Jobs lists a user's own jobs only).
 bool MaySeePrivateValues(const Requester& requester, const std::string& job_owner);
+
+}  // namespace ipp

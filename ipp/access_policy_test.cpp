@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ipp {
+
 namespace {
 
 const Requester kAnonymous{"anonymous", Proof::kNone, false};
@@ -56,3 +58,5 @@ TEST(AccessPolicyTest, OwnersAndAdministratorsAreAllowedTheOthersToldWhy) {
 }
 
 }  // namespace
+
+}  // namespace ipp

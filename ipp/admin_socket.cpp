@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace ipp {
+
 bool SocketFolderIsClosed(const std::string& path, const std::string& admin_group, std::string* error) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
   struct stat info;
@@ -23,3 +25,5 @@ bool SocketFolderIsClosed(const std::string& path, const std::string& admin_grou
   }
   return true;
 }
+
+}  // namespace ipp

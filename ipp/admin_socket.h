@@ -6,5 +6,9 @@
 
 #include <string>
 
+namespace ipp {
+
 // Whether the socket may be made at the path; false with a one-line reason when not.
 bool SocketFolderIsClosed(const std::string& path, const std::string& admin_group, std::string* error);
+
+}  // namespace ipp

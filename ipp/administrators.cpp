@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace ipp {
+
 namespace {
 
 // The user's groups, the primary one among them.
@@ -46,3 +48,5 @@ bool Administrators::Include(const std::string& user) const {
     return false;
   return InGroup(*found, admin_group->gr_gid);
 }
+
+}  // namespace ipp

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+namespace ipp {
+
 class Administrators {
  public:
   // group: a group's name, or empty for none.
@@ -20,3 +22,5 @@ class Administrators {
 
 // The name of the user this process runs as.
 std::string ProcessUser();
+
+}  // namespace ipp

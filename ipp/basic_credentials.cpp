@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace ipp {
+
 namespace {
 
 constexpr char kScheme[] = "Basic ";
@@ -23,3 +25,5 @@ bool ParseBasicCredentials(const std::string& field, BasicCredentials* credentia
   credentials->password = plain.substr(colon + 1);
   return true;
 }
+
+}  // namespace ipp

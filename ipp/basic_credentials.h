@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace ipp {
+
 struct BasicCredentials {
   std::string user;
   std::string password;
@@ -10,3 +12,5 @@ struct BasicCredentials {
 
 // False when the field is not Basic credentials of a user name and a password.
 bool ParseBasicCredentials(const std::string& field, BasicCredentials* credentials);
+
+}  // namespace ipp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ipp {
+
 namespace {
 
 TEST(BasicCredentialsTest, TheUserAndPasswordOfTheField) {
@@ -29,3 +31,5 @@ TEST(BasicCredentialsTest, TheUserAndPasswordOfTheField) {
 }
 
 }  // namespace
+
+}  // namespace ipp

@@ -8,6 +8,8 @@
 #include "ipp/pam_login.h"
 #include "ipp/private_job_values.h"
 
+namespace ipp {
+
 namespace {
 
 constexpr char kAnonymous[] = "anonymous";
@@ -92,3 +94,5 @@ void GuardClients(pappl_system_t* system, const ClientRights& rights) {
   guard = std::make_unique<Guard>(Guard{Administrators(rights.admin_group), rights.pam_service});
   papplSystemSetAuthCallback(system, "Basic", CheckClient, guard.get());
 }
+
+}  // namespace ipp

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace ipp {
+
 struct ClientRights {
   std::string admin_group;           // its members are administrators; empty for none
   std::string pam_service = "cups";  // checks the credentials of TCP clients
@@ -16,3 +18,5 @@ struct ClientRights {
 
 // Checks every TCP client of the system against the rights (for as long as the process runs).
 void GuardClients(pappl_system_t* system, const ClientRights& rights);
+
+}  // namespace ipp

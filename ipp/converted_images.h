@@ -8,7 +8,11 @@
 #include <span>
 #include <string>
 
+namespace ipp {
+
 // Their media types: image/tiff, image/bmp, image/x-pcx, image/x-dcx.
 std::span<const char* const> ConvertedImageFormats();
 // The type of a document beginning with these bytes, or empty when it is none of them.
 std::string ConvertedImageFormatOfStart(const uint8_t* head, size_t size);
+
+}  // namespace ipp

@@ -7,6 +7,8 @@
 #include "ipp/converted_images.h"
 #include "platform/win/base/ascii.h"
 
+namespace ipp {
+
 namespace {
 
 constexpr RenderedFormat kRendered[] = {
@@ -119,3 +121,5 @@ bool IsPrintedRasterResolution(const std::string& type, const RasterResolution& 
   if (type == "image/urf") return resolution.x == 204 && resolution.y == 204;
   return resolution.x == 204 && (resolution.y == 196 || resolution.y == 98);
 }
+
+}  // namespace ipp

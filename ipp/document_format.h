@@ -10,6 +10,8 @@
 
 #include "printing/print_input.h"
 
+namespace ipp {
+
 inline constexpr char kUnknownFormat[] = "application/octet-stream";
 
 struct DocumentFormat {
@@ -47,3 +49,5 @@ std::optional<RasterResolution> RasterResolutionOfStart(const uint8_t* head, siz
 // fax printer's own 204 x 196 or 204 x 98, Apple raster at the 204 it names (the only one its
 // format can say). PAPPL hands every other over unscaled, stretched and cut.
 bool IsPrintedRasterResolution(const std::string& type, const RasterResolution& resolution);
+
+}  // namespace ipp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ipp {
+
 namespace {
 
 TEST(DocumentFormatTest, AFormatIsItsTypeAndCharset) {
@@ -90,3 +92,5 @@ TEST(DocumentFormatTest, ARastersResolutionIsInItsFirstPageHeader) {
 }
 
 }  // namespace
+
+}  // namespace ipp

@@ -16,6 +16,8 @@
 #include "ipp/job_settings.h"
 #include "printing/print_input.h"
 
+namespace ipp {
+
 namespace {
 
 using PrintOptions = std::unique_ptr<pappl_pr_options_t, decltype(&papplJobDeletePrintOptions)>;
@@ -169,3 +171,5 @@ JobPrint DocumentPrintOf(const char* format) {
   }
   return {};
 }
+
+}  // namespace ipp

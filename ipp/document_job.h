@@ -6,7 +6,11 @@
 
 #include "ipp/job_runs.h"
 
+namespace ipp {
+
 // Registers the filters that print these formats (before the system runs).
 void AddDocumentFilters(pappl_system_t* system);
 // What prints a job of the format when it is one of these, for the lookahead; else empty.
 JobPrint DocumentPrintOf(const char* format);
+
+}  // namespace ipp

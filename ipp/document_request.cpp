@@ -10,6 +10,8 @@
 #include "ipp/document_format.h"
 #include "ipp/raster_bounds.h"
 
+namespace ipp {
+
 namespace {
 
 // As much of the document as PAPPL's HTTP buffer holds: enough for every signature.
@@ -113,3 +115,5 @@ extern "C" bool _papplJobValidateDocumentAttributes(pappl_client_t* client) {
       reinterpret_cast<Validate>(dlsym(RTLD_NEXT, "_papplJobValidateDocumentAttributes"));
   return MakeDocumentFormatPrintable(client) && pappls(client);
 }
+
+}  // namespace ipp

@@ -12,6 +12,10 @@
 
 #include <pappl/pappl.h>
 
+namespace ipp {
+
 // The document's format as the printer prints it, in the request; false when the request is
 // answered already (refused).
 bool MakeDocumentFormatPrintable(pappl_client_t* client);
+
+}  // namespace ipp

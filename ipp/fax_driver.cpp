@@ -8,6 +8,8 @@
 #include "ipp/fax_printer_status.h"
 #include "ipp/raster_job.h"
 
+namespace ipp {
+
 namespace {
 
 constexpr int kFineLines = 196;  // lines an inch
@@ -96,3 +98,5 @@ bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_
   SetMedia(data);
   return true;
 }
+
+}  // namespace ipp

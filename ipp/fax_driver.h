@@ -5,6 +5,8 @@
 
 #include <pappl/pappl.h>
 
+namespace ipp {
+
 inline constexpr char kFaxDriverName[] = "kelvofax";
 
 // The driver's own format, for which PAPPL looks for a filter first: the printer's own filters
@@ -15,3 +17,5 @@ inline constexpr char kFaxDriverFormat[] = "application/octet-stream";
 // PAPPL's driver callback for kFaxDriverName.
 bool FaxDriver(pappl_system_t* system, const char* driver_name, const char* device_uri, const char* device_id,
                pappl_pr_driver_data_t* data, ipp_t** attributes, void* cb_data);
+
+}  // namespace ipp

@@ -6,6 +6,8 @@
 
 #include "ipp/fax_printer_turn.h"
 
+namespace ipp {
+
 bool GeometryBeforeTurn(const printing::DocumentSettings& settings, printing::PageGeometry* geometry) {
   using Key = std::tuple<std::string, bool, bool>;
   static std::mutex mutex;
@@ -29,3 +31,5 @@ bool GeometryBeforeTurn(const printing::DocumentSettings& settings, printing::Pa
   known.emplace(key, *geometry);
   return true;
 }
+
+}  // namespace ipp

@@ -5,6 +5,10 @@
 
 #include "printing/fax_document.h"
 
+namespace ipp {
+
 // The device's page for the settings; false when the driver cannot tell (the fax printer is not
 // installed, the paper is not one of its papers): the document's own opening then says why.
 bool GeometryBeforeTurn(const printing::DocumentSettings& settings, printing::PageGeometry* geometry);
+
+}  // namespace ipp

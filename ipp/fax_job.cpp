@@ -7,6 +7,8 @@
 #include "ipp/fax_printer_status.h"
 #include "platform/win/files/code_page.h"
 
+namespace ipp {
+
 namespace {
 
 // The job whose document is on the fax printer: GDI's abort procedure has no room for it.
@@ -84,3 +86,5 @@ bool FaxJob::Finish() {
   }
   return failure_.empty();
 }
+
+}  // namespace ipp

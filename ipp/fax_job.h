@@ -12,6 +12,8 @@
 #include "ipp/fax_printer_line.h"
 #include "printing/fax_document.h"
 
+namespace ipp {
+
 class FaxJob {
  public:
   explicit FaxJob(pappl_job_t* job) : job_(job), place_(papplJobGetID(job)) {}
@@ -48,3 +50,5 @@ class FaxJob {
   std::string failure_;
   int pages_ = 0;
 };
+
+}  // namespace ipp

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdlib>
 
+namespace ipp {
+
 namespace {
 
 // The width one fax line carries: 1728 dots at 204 an inch, 8.47 inches, taken as Letter's 8.5.
@@ -62,3 +64,5 @@ std::string PaperLocale() {
   }
   return "";
 }
+
+}  // namespace ipp

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ipp {
+
 struct FaxMedia {
   const char* pwgName;  // "na_letter_8.5x11in"
   const char* paper;    // as the driver names it: "Letter"
@@ -20,3 +22,5 @@ std::string PaperOfMedia(const std::string& pwg_name);
 std::string DefaultMediaOfLocale(const std::string& locale);
 // The locale of the environment: the first of $LC_ALL, $LC_PAPER and $LANG that is set.
 std::string PaperLocale();
+
+}  // namespace ipp

@@ -9,6 +9,8 @@
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/place_fax_driver.h"
 
+namespace ipp {
+
 namespace {
 
 // The media are the driver's papers in its order but Ledger, which no fax line carries across,
@@ -48,3 +50,5 @@ TEST(FaxMediaTest, TheDefaultMediumFollowsTheLocale) {
 }
 
 }  // namespace
+
+}  // namespace ipp

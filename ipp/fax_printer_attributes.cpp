@@ -4,6 +4,8 @@
 
 #include "platform/win/files/win_path.h"
 
+namespace ipp {
+
 ipp_t* FaxPrinterAttributes() {
   ipp_t* attributes = ippNew();
   ippAddBoolean(attributes, IPP_TAG_PRINTER, "preferred-attributes-supported", 0);
@@ -38,3 +40,5 @@ void IdentifyFaxPrinter(pappl_printer_t* printer, pappl_identify_actions_t, cons
   papplLogPrinter(printer, PAPPL_LOGLEVEL_WARN, "Identify-Printer: %s",
                   message && *message ? message : "here I am");
 }
+
+}  // namespace ipp

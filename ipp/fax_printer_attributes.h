@@ -6,6 +6,8 @@
 
 #include <pappl/pappl.h>
 
+namespace ipp {
+
 // The attributes PAPPL's driver callback adds to the printer's own (a new ipp_t for PAPPL).
 ipp_t* FaxPrinterAttributes();
 
@@ -15,3 +17,5 @@ void UpdateFaxRoom(pappl_printer_t* printer);
 
 // PAPPL's Identify-Printer callback: the fax printer has no lamp; it "displays" in its log.
 void IdentifyFaxPrinter(pappl_printer_t* printer, pappl_identify_actions_t actions, const char* message);
+
+}  // namespace ipp

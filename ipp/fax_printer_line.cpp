@@ -6,6 +6,8 @@
 
 #include "ipp/fax_printer_turn.h"
 
+namespace ipp {
+
 namespace {
 
 struct Line {
@@ -54,3 +56,5 @@ void FaxPrinterPlace::Leave() {
   }
   line.moved.notify_all();
 }
+
+}  // namespace ipp

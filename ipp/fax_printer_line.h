@@ -6,6 +6,8 @@
 #include <functional>
 #include <mutex>
 
+namespace ipp {
+
 class FaxPrinterPlace {
  public:
   // The place of the job of that number (PAPPL's job ids grow).
@@ -26,3 +28,5 @@ class FaxPrinterPlace {
   bool in_line_ = true;
   std::unique_lock<std::mutex> turn_;
 };
+
+}  // namespace ipp

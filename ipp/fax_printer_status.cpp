@@ -4,6 +4,8 @@
 #include "ipp/fax_printer_turn.h"
 #include "printing/fax_printer.h"
 
+namespace ipp {
+
 bool UpdateFaxPrinterState(pappl_printer_t* printer, std::string* reason) {
   const bool installed = printing::FaxPrinterInstalled(reason);
   UpdateFaxRoom(printer);
@@ -22,3 +24,5 @@ bool FaxPrinterStatus(pappl_printer_t* printer) {
   UpdateFaxPrinterState(printer, &reason);
   return true;
 }
+
+}  // namespace ipp

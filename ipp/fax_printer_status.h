@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace ipp {
+
 // Shows in the printer's state whether the machine has its fax printer (false and why when not)
 // and the room left for faxes.
 // The caller holds the fax printer's turn.
@@ -13,3 +15,5 @@ bool UpdateFaxPrinterState(pappl_printer_t* printer, std::string* reason);
 // PAPPL's status callback, run when a client asks for the printer's state; while a job holds the
 // fax printer, the job keeps the state.
 bool FaxPrinterStatus(pappl_printer_t* printer);
+
+}  // namespace ipp

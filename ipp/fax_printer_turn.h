@@ -5,4 +5,8 @@
 
 #include <mutex>
 
+namespace ipp {
+
 std::mutex& FaxPrinterTurn();
+
+}  // namespace ipp

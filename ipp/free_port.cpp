@@ -5,6 +5,8 @@
 
 #include "platform/win/base/unique_fd.h"
 
+namespace ipp {
+
 int FreePort() {
   const win::UniqueFd socket_fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!socket_fd.Valid()) return 0;
@@ -18,3 +20,5 @@ int FreePort() {
   }
   return ntohs(address.sin_port);
 }
+
+}  // namespace ipp

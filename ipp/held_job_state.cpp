@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+namespace ipp {
+
 namespace {
 
 // The last job-state of the message (the job's just copied), and whether reasons follow it.
@@ -39,3 +41,5 @@ extern "C" void _papplJobCopyStateNoLock(pappl_job_t* job, ipp_tag_t group, ipp_
                  "job-hold-until-specified");
   }
 }
+
+}  // namespace ipp

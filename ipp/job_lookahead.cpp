@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace ipp {
+
 namespace {
 
 // How often the jobs are looked at while a document is on its way (PAPPL tells of none that
@@ -129,3 +131,5 @@ void StopLookahead() {
 }
 
 void LookAheadNow() { Wake(the_lookahead); }
+
+}  // namespace ipp

@@ -11,6 +11,8 @@
 
 #include "ipp/job_runs.h"
 
+namespace ipp {
+
 // What prints a job's document, for a format that is rendered ahead; empty for the others.
 using JobPrintOf = std::function<JobPrint(const char* format)>;
 
@@ -22,3 +24,5 @@ void LookAheadNow();
 // Stops watching, and waits for the runs it started (cancelled jobs end theirs at once): once
 // the system has stopped running, before it is deleted.
 void StopLookahead();
+
+}  // namespace ipp

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+namespace ipp {
+
 namespace {
 
 // Ended runs are kept for the threads that ask late, about as many as the jobs PAPPL keeps.
@@ -77,3 +79,5 @@ bool AwaitRun(pappl_job_t* job) {
   });
   return run->result;
 }
+
+}  // namespace ipp

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace ipp {
+
 // Prints a job's document; true when the job did not fail.
 using JobPrint = std::function<bool(pappl_job_t*)>;
 
@@ -17,3 +19,5 @@ bool StartRun(pappl_job_t* job, JobPrint print, std::function<void()> ended);
 bool HasRun(pappl_job_t* job);
 // The result of the job's run, once it has started and ended.
 bool AwaitRun(pappl_job_t* job);
+
+}  // namespace ipp

@@ -5,6 +5,8 @@
 
 #include "ipp/fax_media.h"
 
+namespace ipp {
+
 namespace {
 
 bool HasOwnOrientation(const char* format) {
@@ -71,3 +73,5 @@ std::string CharsetOfJob(pappl_job_t* job) {
   const char* name = charset ? ippGetString(charset, 0, nullptr) : nullptr;
   return name ? name : "";
 }
+
+}  // namespace ipp

@@ -8,6 +8,8 @@
 #include "printing/fax_document.h"
 #include "printing/print_input.h"
 
+namespace ipp {
+
 // The orientation a job asks for is IPP's: landscape turns the content a quarter counter-clockwise
 // on the fax page (as the driver turns a landscape page), reverse landscape a quarter clockwise,
 // reverse portrait upside down. PDF and PostScript documents carry their own orientation, which
@@ -27,3 +29,5 @@ printing::RenderOptions RenderOptionsOfJob(const pappl_pr_options_t& options, co
 
 // The charset of a job's text document (its document-charset), empty when it says none.
 std::string CharsetOfJob(pappl_job_t* job);
+
+}  // namespace ipp

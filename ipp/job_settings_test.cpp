@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace ipp {
+
 namespace {
 
 pappl_pr_options_t Options(const char* media, int y_resolution, ipp_orient_t orientation) {
@@ -80,3 +82,5 @@ TEST(JobSettingsTest, OrientationTurnsDocumentsWithoutOneOfTheirOwn) {
 }
 
 }  // namespace
+
+}  // namespace ipp

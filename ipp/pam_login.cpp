@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace ipp {
+
 namespace {
 
 // Answers every prompt that hides what is typed with the password.
@@ -30,3 +32,5 @@ bool PamAccepts(const std::string& service, const std::string& user, const std::
   pam_end(handle, status);
   return status == PAM_SUCCESS;
 }
+
+}  // namespace ipp

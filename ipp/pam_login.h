@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace ipp {
+
 // Whether the service accepts the user's password and account.
 bool PamAccepts(const std::string& service, const std::string& user, const std::string& password);
+
+}  // namespace ipp

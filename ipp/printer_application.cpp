@@ -13,6 +13,8 @@
 #include "ipp/reachable_host.h"
 #include "platform/win/files/machine.h"
 
+namespace ipp {
+
 namespace {
 
 constexpr char kPrinterName[] = "Print to Fax";
@@ -147,3 +149,5 @@ std::string PrinterUri(pappl_system_t* system) {
   papplSystemGetHostName(system, host, sizeof host);
   return "ipp://" + std::string(host) + ":" + std::to_string(papplSystemGetHostPort(system)) + "/ipp/print";
 }
+
+}  // namespace ipp

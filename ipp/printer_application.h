@@ -11,6 +11,8 @@
 #include "ipp/tls_credentials.h"
 #include "platform/win/files/machine.h"
 
+namespace ipp {
+
 // Not CUPS' 631, so that both can run on one computer.
 inline constexpr int kDefaultPrinterPort = 8631;
 
@@ -43,3 +45,5 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Acc
 bool IsBeyondLoopback(const ListenAddress& address);
 // Where clients print: ipp://HOST:PORT/ipp/print.
 std::string PrinterUri(pappl_system_t* system);
+
+}  // namespace ipp

@@ -1,5 +1,7 @@
 #include "ipp/printer_home_page.h"
 
+namespace ipp {
+
 namespace {
 
 const char* StateText(ipp_pstate_t state) {
@@ -42,3 +44,5 @@ bool ShowHomePage(pappl_client_t* client, void*) {
 void AddPrinterHomePage(pappl_system_t* system) {
   papplSystemAddResourceCallback(system, "/", "text/html", ShowHomePage, nullptr);
 }
+
+}  // namespace ipp

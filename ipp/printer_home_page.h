@@ -7,5 +7,9 @@
 
 #include <pappl/pappl.h>
 
+namespace ipp {
+
 // Serves the page at "/" for the system's single printer; before PAPPL adds its own.
 void AddPrinterHomePage(pappl_system_t* system);
+
+}  // namespace ipp

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace ipp {
+
 namespace {
 
 const char* const kPrivate[] = {"job-name", "job-originating-user-name", "job-originating-host-name",
@@ -93,3 +95,5 @@ void ListOwnJobsOnly(ipp_t* request) {
   ippDeleteAttribute(request, ippFindAttribute(request, "my-jobs", IPP_TAG_ZERO));
   ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
 }
+
+}  // namespace ipp

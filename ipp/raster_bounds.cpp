@@ -7,6 +7,8 @@
 
 #include "ovx/ovx_format.h"
 
+namespace ipp {
+
 namespace {
 
 struct Bytes {
@@ -47,3 +49,5 @@ std::string RasterFirstPageFault(const uint8_t* start, size_t size) {
   }
   return "";
 }
+
+}  // namespace ipp

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace ipp {
+
 // The longest side a raster page may have, in inches at its own resolution (the fax printer's
 // longest paper is 17 in).
 inline constexpr unsigned kMaxRasterInches = 17;
@@ -15,3 +17,5 @@ inline constexpr unsigned kMaxRasterInches = 17;
 // bounds or of no resolution, more pages than a fax holds); empty when it can, or when the start
 // is too short to hold a whole header.
 std::string RasterFirstPageFault(const uint8_t* start, size_t size);
+
+}  // namespace ipp

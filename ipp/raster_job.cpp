@@ -8,6 +8,8 @@
 #include "ipp/request_bounds.h"
 #include "printing/raster_page.h"
 
+namespace ipp {
+
 namespace {
 
 // What a raster job keeps between PAPPL's calls, as the job's data.
@@ -69,3 +71,5 @@ bool EndRasterJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
   if (DocumentCutShort()) raster->fax.Fail(kDocumentCutShort);
   return raster->fax.Finish();
 }
+
+}  // namespace ipp

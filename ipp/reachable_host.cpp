@@ -7,6 +7,8 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+namespace ipp {
+
 namespace {
 
 bool Resolves(const std::string& name) {
@@ -42,3 +44,5 @@ std::string ReachableHostName() {
   const std::string address = FirstOutwardAddress();
   return address.empty() ? "localhost" : address;
 }
+
+}  // namespace ipp

@@ -5,4 +5,8 @@
 
 #include <string>
 
+namespace ipp {
+
 std::string ReachableHostName();
+
+}  // namespace ipp

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace ipp {
+
 namespace {
 
 // IPP's tags (RFC 8010): below 0x10 the groups, 0x03 their end; 0x7F an extended tag.
@@ -164,3 +166,5 @@ extern "C" ipp_state_t ippWrite(http_t* http, ipp_t* ipp) {
   static const Write cups = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "ippWrite"));
   return cups(http, ipp);
 }
+
+}  // namespace ipp

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+namespace ipp {
+
 // The most a request's attributes may take, and the deepest collection: IPP's own collections
 // (media-col, media-size) nest two deep.
 inline constexpr size_t kMaxRequestBytes = 1 << 20;
@@ -37,3 +39,5 @@ bool DocumentCutShort();
 // Why such a document is not printed.
 inline constexpr char kDocumentCutShort[] =
     "the document did not arrive whole (its connection dropped or stalled, or it is larger than 512 MB)";
+
+}  // namespace ipp

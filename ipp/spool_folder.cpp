@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace ipp {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,3 +58,5 @@ void RemoveSpoolFolder(const std::string& folder) {
   std::error_code error;
   fs::remove_all(folder, error);
 }
+
+}  // namespace ipp

@@ -6,7 +6,11 @@
 
 #include <string>
 
+namespace ipp {
+
 // Removes the folders of this user's ended runs and makes this run's; empty when it cannot.
 std::string MakeSpoolFolder();
 // Removes this run's folder with what is left in it.
 void RemoveSpoolFolder(const std::string& folder);
+
+}  // namespace ipp

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <thread>
 
+namespace ipp {
+
 namespace {
 
 // How long the jobs have to end once cancelled.
@@ -64,3 +66,5 @@ void StopOnSignals(pappl_system_t* system) {
   TakeSignals();  // until the system runs
   papplSystemAddTimerCallback(system, 0, 0, TakeSignalsBack, nullptr);
 }
+
+}  // namespace ipp

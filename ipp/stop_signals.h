@@ -5,6 +5,10 @@
 
 #include <pappl/pappl.h>
 
+namespace ipp {
+
 // Takes the signals over from PAPPL's own handlers once the system runs (PAPPL waits a minute for
 // jobs that do not end); called on the thread that runs the system, before it runs.
 void StopOnSignals(pappl_system_t* system);
+
+}  // namespace ipp

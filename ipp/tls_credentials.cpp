@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+namespace ipp {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -49,3 +51,5 @@ bool UseTlsCredentials(const TlsSettings& tls, const std::string& host_name, std
   }
   return true;
 }
+
+}  // namespace ipp

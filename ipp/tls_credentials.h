@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace ipp {
+
 struct TlsSettings {
   std::string folder;       // where the pair is kept, closed to others
   std::string certificate;  // a PEM certificate given; empty: one is made
@@ -17,3 +19,5 @@ struct TlsSettings {
 bool UseTlsCredentials(const TlsSettings& tls, const std::string& host_name, std::string* error);
 // The certificate that clients are to trust.
 std::string CertificateFile(const TlsSettings& tls, const std::string& host_name);
+
+}  // namespace ipp

@@ -87,7 +87,7 @@ TEST(IppPrinterRobustnessTest, AClientThatStallsInItsRequestIsGivenUp) {
   const std::string request = IppRequest(kGetPrinterAttributes, printer.Uri());
   EXPECT_EQ(PostIpp(printer.Port(), request, 60000, PostEnd::kStalled, request.size() / 2),
             "HTTP/1.1 400 Bad Request");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::duration<double>(kStallSeconds + 10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::duration<double>(ipp::kStallSeconds + 10));
 }
 
 // Documents cut short, spooled (text) or handed over line by line as they come (PWG raster), and
@@ -98,7 +98,7 @@ TEST(IppPrinterRobustnessTest, ADocumentThatDoesNotArriveWholeLeavesNoFax) {
   PrinterApplication printer(machine.Dir());
   PrintDocuments documents(machine.Dir());
   const fs::path zeros = machine.Dir() / "zeros.gz";
-  ASSERT_EQ(RunCommand("head -c " + std::to_string(kMaxDocumentBytes + (1 << 20)) +
+  ASSERT_EQ(RunCommand("head -c " + std::to_string(ipp::kMaxDocumentBytes + (1 << 20)) +
                        " /dev/zero | gzip -1 > " + zeros.string()),
             0);
   struct Case {
@@ -113,7 +113,7 @@ TEST(IppPrinterRobustnessTest, ADocumentThatDoesNotArriveWholeLeavesNoFax) {
   const Case cases[] = {
       {"half a text", PrintJob(printer.Uri(), "text/plain"), text, text.size() / 2, "Job aborted."},
       {"half a PWG raster", PrintJob(printer.Uri(), "image/pwg-raster"), raster, raster.size() / 2,
-       kDocumentCutShort},
+       ipp::kDocumentCutShort},
       {"too much text once inflated", PrintJob(printer.Uri(), "text/plain", "gzip"), ReadFileBytes(zeros),
        std::string::npos, "Job aborted."},
   };
@@ -133,7 +133,7 @@ TEST(IppPrinterRobustnessTest, ADocumentThatDoesNotArriveWholeLeavesNoFax) {
   // It prints on, and says the bound.
   EXPECT_EQ(printer.WaitForJob(printer.Print(documents.Text())).state, "completed");
   EXPECT_EQ(printer.PrinterAttribute("job-k-octets-supported"),
-            "0-" + std::to_string(kMaxDocumentBytes / 1024));
+            "0-" + std::to_string(ipp::kMaxDocumentBytes / 1024));
 }
 
 // A raster page header beyond the bounds is refused before PAPPL reads the lines it announces.

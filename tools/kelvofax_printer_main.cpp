@@ -20,8 +20,8 @@ namespace {
 
 struct Options {
   std::string machine;
-  ListenAddress address;
-  Access access;
+  ipp::ListenAddress address;
+  ipp::Access access;
 };
 
 const cli::ProgramHelp kHelp{
@@ -113,25 +113,26 @@ int main(int argc, char** argv) {
   std::string error;
   if (!win::OpenMachine(options.machine, &error)) return Fail(error);
   options.address.tls.folder = (std::filesystem::path(win::CurrentMachine().Dir()) / "printer-tls").string();
-  const std::string spool_folder = MakeSpoolFolder();
+  const std::string spool_folder = ipp::MakeSpoolFolder();
   if (spool_folder.empty()) return Fail("cannot make a spool folder in the temporary folder");
-  pappl_system_t* system = CreatePrinterApplication(options.address, options.access, spool_folder, &error);
+  pappl_system_t* system =
+      ipp::CreatePrinterApplication(options.address, options.access, spool_folder, &error);
   if (!system) {
-    RemoveSpoolFolder(spool_folder);
+    ipp::RemoveSpoolFolder(spool_folder);
     return Fail(error);
   }
-  StopOnSignals(system);
-  std::printf("kelvofax-printer: Print to Fax at %s\n", PrinterUri(system).c_str());
-  if (IsBeyondLoopback(options.address)) {
+  ipp::StopOnSignals(system);
+  std::printf("kelvofax-printer: Print to Fax at %s\n", ipp::PrinterUri(system).c_str());
+  if (ipp::IsBeyondLoopback(options.address)) {
     char host_name[256] = {};
     papplSystemGetHostName(system, host_name, sizeof host_name);
     std::printf("kelvofax-printer: TLS certificate for clients to trust: %s\n",
-                CertificateFile(options.address.tls, host_name).c_str());
+                ipp::CertificateFile(options.address.tls, host_name).c_str());
   }
   std::fflush(stdout);
   papplSystemRun(system);
-  StopLookahead();
+  ipp::StopLookahead();
   papplSystemDelete(system);
-  RemoveSpoolFolder(spool_folder);
+  ipp::RemoveSpoolFolder(spool_folder);
   return 0;
 }
