@@ -7,11 +7,11 @@
 #include "platform/win/modules/program_modules.h"
 #include "viewer/viewer_module.h"
 
-int RunViewerModule(const std::string& winPath, viewer::FollowFile follow) {
+int RunViewerModule(const std::string& win_path, viewer::FollowFile follow) {
   std::string error;
   auto* run = win::ProgramModuleEntry<viewer::RunViewerEntry>(viewer::kViewerModuleName,
                                                               viewer::kRunViewerEntryName, &error);
-  if (run) return run(winPath, follow);
+  if (run) return run(win_path, follow);
   std::fprintf(stderr, "kelvofax: cannot load the viewer: %s\n", error.c_str());
   return 1;
 }

@@ -9,8 +9,8 @@
 #include "export/export_format.h"
 #include "viewer/follow_file.h"
 
-// The viewer on the fax at `winPath`; 1 with a one-line error when its module cannot be loaded.
-int RunViewerModule(const std::string& winPath, viewer::FollowFile follow);
+// The viewer on the fax at `win_path`; 1 with a one-line error when its module cannot be loaded.
+int RunViewerModule(const std::string& win_path, viewer::FollowFile follow);
 
 // Exports the fax as ExportFax does: false with the one-line reason when that fails, also when
 // the exports' module cannot be loaded.

@@ -35,10 +35,10 @@ class RowFunctionSource : public PageSource {
 
 }  // namespace
 
-std::unique_ptr<PageSource> PbmPageSource(const printing::PbmImage& image, double xDpi, double yDpi,
-                                          uint32_t maxWidth) {
-  PageInfo page{std::min(static_cast<uint32_t>(image.width), maxWidth), static_cast<uint32_t>(image.height),
-                xDpi, yDpi, PixelKind::kBilevel};
+std::unique_ptr<PageSource> PbmPageSource(const printing::PbmImage& image, double x_dpi, double y_dpi,
+                                          uint32_t max_width) {
+  PageInfo page{std::min(static_cast<uint32_t>(image.width), max_width), static_cast<uint32_t>(image.height),
+                x_dpi, y_dpi, PixelKind::kBilevel};
   return std::make_unique<RowFunctionSource>(page, [&image, page](uint32_t y, uint8_t* bytes) {
     std::memcpy(bytes, image.bits.data() + static_cast<size_t>(y) * image.RowBytes(), page.RowBytes());
     return 0;

@@ -14,10 +14,10 @@ class TBitmap;
 
 namespace converter {
 
-// One bilevel page of the image at the given resolution, cut to `maxWidth` pixels. The image
+// One bilevel page of the image at the given resolution, cut to `max_width` pixels. The image
 // must outlive the source.
-std::unique_ptr<PageSource> PbmPageSource(const printing::PbmImage& image, double xDpi, double yDpi,
-                                          uint32_t maxWidth);
+std::unique_ptr<PageSource> PbmPageSource(const printing::PbmImage& image, double x_dpi, double y_dpi,
+                                          uint32_t max_width);
 
 // A page whose rows a caller hands in: `page` describes them (bilevel or grey), `row(y, bytes)`
 // fills row y (from the top, called once for each in order) with page.RowBytes() bytes and

@@ -111,33 +111,33 @@ int32_t ConvertInput(const std::string& input, OvxFaxFile& fax, const ConvertOpt
 
 }  // namespace
 
-int32_t ConvertToOvx(const std::vector<std::string>& inputs, const std::string& ovxFile,
+int32_t ConvertToOvx(const std::vector<std::string>& inputs, const std::string& ovx_file,
                      const ConvertOptions& options, std::vector<InputFailure>* failures) {
   std::vector<InputFailure> found;
   OvxFaxFile fax;
-  int32_t created = fax.Create(ovxFile, options.resolution);
-  if (created != 0) found.push_back({ovxFile, created, ErrorText(created)});
+  int32_t created = fax.Create(ovx_file, options.resolution);
+  if (created != 0) found.push_back({ovx_file, created, ErrorText(created)});
   for (const std::string& input : inputs) {
     if (created != 0) break;
     std::string details;
     int32_t code = ConvertInput(input, fax, options, &details);
     if (fax.WriteError() != 0) {
-      found.push_back({ovxFile, code, ErrorText(code)});
+      found.push_back({ovx_file, code, ErrorText(code)});
       break;
     }
     if (code != 0) found.push_back({input, code, ReasonOf(code, details)});
   }
   if (found.empty()) {
-    if (int32_t code = fax.Finish()) found.push_back({ovxFile, code, ErrorText(code)});
+    if (int32_t code = fax.Finish()) found.push_back({ovx_file, code, ErrorText(code)});
   }
   int32_t result = found.empty() ? 0 : found.front().code;
   if (failures) *failures = std::move(found);
   return result;
 }
 
-int32_t ConvertTiffToOvx(const std::string& tiffFile, const std::string& ovxFile,
+int32_t ConvertTiffToOvx(const std::string& tiff_file, const std::string& ovx_file,
                          const ConvertOptions& options, std::vector<InputFailure>* failures) {
-  return ConvertToOvx({tiffFile}, ovxFile, options, failures);
+  return ConvertToOvx({tiff_file}, ovx_file, options, failures);
 }
 
 }  // namespace converter

@@ -43,10 +43,10 @@ struct InputFailure {
   std::string reason;  // the code's text, and the details when the reader gave any
 };
 
-// Converts the pages of every input, in order, into the one OVX file `ovxFile`. 0 when every
+// Converts the pages of every input, in order, into the one OVX file `ovx_file`. 0 when every
 // input was converted; else the first failure's code, one failure for each input that could not
-// be read (or for `ovxFile` when it could not be written) in `failures`, and no OVX file.
-int32_t ConvertToOvx(const std::vector<std::string>& inputs, const std::string& ovxFile,
+// be read (or for `ovx_file` when it could not be written) in `failures`, and no OVX file.
+int32_t ConvertToOvx(const std::vector<std::string>& inputs, const std::string& ovx_file,
                      const ConvertOptions& options, std::vector<InputFailure>* failures = nullptr);
 
 // Writes every page of `source` (read from `input`) into `fax`, fitted into `area`; 0, or the
@@ -54,8 +54,8 @@ int32_t ConvertToOvx(const std::vector<std::string>& inputs, const std::string& 
 int32_t ConvertPages(PageSource& source, const std::string& input, const PageArea& area, OvxFaxFile& fax,
                      const ConvertOptions& options, std::string* details);
 
-// Converts every page of the TIFF file `tiffFile` into the OVX file `ovxFile`, as ConvertToOvx.
-int32_t ConvertTiffToOvx(const std::string& tiffFile, const std::string& ovxFile,
+// Converts every page of the TIFF file `tiff_file` into the OVX file `ovx_file`, as ConvertToOvx.
+int32_t ConvertTiffToOvx(const std::string& tiff_file, const std::string& ovx_file,
                          const ConvertOptions& options = {}, std::vector<InputFailure>* failures = nullptr);
 
 }  // namespace converter

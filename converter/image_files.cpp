@@ -29,8 +29,8 @@ ImageKind KindOf(const std::string& start) {
 }
 
 // The host path of an existing regular file (a FIFO or a device may never end); 0 or the error.
-int32_t FindFile(const std::string& fileName, std::filesystem::path* host, std::string* details) {
-  win::ResolvedPath path = win::ResolveWinPath(fileName);
+int32_t FindFile(const std::string& file_name, std::filesystem::path* host, std::string* details) {
+  win::ResolvedPath path = win::ResolveWinPath(file_name);
   if (path.error != 0) return -path.error;
   if (!path.exists) return ecFileNotFound;
   std::error_code ec;
@@ -44,9 +44,9 @@ int32_t FindFile(const std::string& fileName, std::filesystem::path* host, std::
 
 // Up to `most` bytes from the start of the file, all of them when `most` is 0 (ecImageTooLarge
 // for a file larger than kMaxReadBytes); 0 or the file error.
-int32_t ReadBytes(const std::string& fileName, uint32_t most, std::string* bytes, std::string* details) {
+int32_t ReadBytes(const std::string& file_name, uint32_t most, std::string* bytes, std::string* details) {
   rtl::File file;
-  if (int error = rtl::Open(file, fileName, rtl::FileMode::kRead)) return -error;
+  if (int error = rtl::Open(file, file_name, rtl::FileMode::kRead)) return -error;
   uint32_t size = 0;
   int error = rtl::Size(file, &size);
   if (error == 0 && most == 0 && size > kMaxReadBytes) {
@@ -63,19 +63,19 @@ int32_t ReadBytes(const std::string& fileName, uint32_t most, std::string* bytes
 
 }  // namespace
 
-std::unique_ptr<PageSource> OpenImageFile(const std::string& fileName, int32_t* code, std::string* details) {
+std::unique_ptr<PageSource> OpenImageFile(const std::string& file_name, int32_t* code, std::string* details) {
   details->clear();
   std::filesystem::path host;
   std::string bytes;
-  if ((*code = FindFile(fileName, &host, details)) != 0) return nullptr;
-  if ((*code = ReadBytes(fileName, 8, &bytes, details)) != 0) return nullptr;
+  if ((*code = FindFile(file_name, &host, details)) != 0) return nullptr;
+  if ((*code = ReadBytes(file_name, 8, &bytes, details)) != 0) return nullptr;
   ImageKind kind = KindOf(bytes);
   if (kind == ImageKind::kTiff) return OpenTiffFile(host, code, details);
   if (kind == ImageKind::kUnknown) {
     *code = ecBadGraphicsFormat;
     return nullptr;
   }
-  if ((*code = ReadBytes(fileName, 0, &bytes, details)) != 0) return nullptr;
+  if ((*code = ReadBytes(file_name, 0, &bytes, details)) != 0) return nullptr;
   switch (kind) {
     case ImageKind::kBmp:
       return OpenBmpBytes(std::move(bytes), code, details);

@@ -10,10 +10,10 @@
 
 namespace converter {
 
-// The pages of the file `fileName` (a Windows path of the machine, or a host path); nullptr with
+// The pages of the file `file_name` (a Windows path of the machine, or a host path); nullptr with
 // `*code` and `*details` when it cannot be read: ecFileNotFound and the other file errors,
 // ecBadGraphicsFormat for a kind of file the converter does not read.
-std::unique_ptr<PageSource> OpenImageFile(const std::string& fileName, int32_t* code, std::string* details);
+std::unique_ptr<PageSource> OpenImageFile(const std::string& file_name, int32_t* code, std::string* details);
 
 // The media type of an image that begins with these bytes (its first 8 or more): "image/tiff",
 // "image/bmp", "image/x-pcx" or "image/x-dcx"; empty for none of those.

@@ -24,20 +24,20 @@ OvxFaxFile::OvxFaxFile() : output_(NewOvxOutput()) {}
 
 OvxFaxFile::~OvxFaxFile() { FreeOvxOutput(output_); }
 
-int32_t OvxFaxFile::Create(const std::string& fileName, Resolution resolution) {
+int32_t OvxFaxFile::Create(const std::string& file_name, Resolution resolution) {
   if (!output_) return ecOutOfMemory;
-  std::string temporary = TemporaryName(win::FullWinPath(fileName));
+  std::string temporary = TemporaryName(win::FullWinPath(file_name));
   if (temporary.size() >= sizeof output_->fileName) return ecBadArgument;
-  target_ = fileName;
+  target_ = file_name;
   std::strcpy(output_->fileName, temporary.c_str());
   output_->fine = resolution == Resolution::kFine ? 1 : 0;
   output_->pageNumber = 1;
   return CreateOutput(output_);
 }
 
-int32_t OvxFaxFile::StartPage(int lineWidth) {
+int32_t OvxFaxFile::StartPage(int line_width) {
   if (pages_ == kOvxPageLimit) return ecFaxTooManyPages;
-  output_->lineWidth = static_cast<uint16_t>(lineWidth);
+  output_->lineWidth = static_cast<uint16_t>(line_width);
   return 0;
 }
 

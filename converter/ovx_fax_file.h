@@ -23,11 +23,11 @@ class OvxFaxFile : public LineSink {
   OvxFaxFile(const OvxFaxFile&) = delete;
   OvxFaxFile& operator=(const OvxFaxFile&) = delete;
 
-  // Starts the file that will be `fileName` (a Windows path of the machine, or a host path).
-  int32_t Create(const std::string& fileName, Resolution resolution);
-  // Starts a page of lines `lineWidth` (1728 or 2048) pixels wide; ecFaxTooManyPages after
+  // Starts the file that will be `file_name` (a Windows path of the machine, or a host path).
+  int32_t Create(const std::string& file_name, Resolution resolution);
+  // Starts a page of lines `line_width` (1728 or 2048) pixels wide; ecFaxTooManyPages after
   // 65535 pages.
-  int32_t StartPage(int lineWidth);
+  int32_t StartPage(int line_width);
   // Codes and writes the next line of the page: lineWidth / 8 bytes, 1 = black.
   int32_t PutLine(const uint8_t* bits) override;
   int32_t EndPage();

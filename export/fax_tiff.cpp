@@ -48,7 +48,7 @@ int TiffMessages::Keep(TIFF*, void* user_data, const char*, const char* format, 
   return 1;
 }
 
-bool WriteFaxPage(TIFF* tiff, const PageCode& code, uint32_t page, uint32_t pageCount) {
+bool WriteFaxPage(TIFF* tiff, const PageCode& code, uint32_t page, uint32_t page_count) {
   TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, code.Width());
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, code.Rows());
@@ -60,7 +60,7 @@ bool WriteFaxPage(TIFF* tiff, const PageCode& code, uint32_t page, uint32_t page
   TIFFSetField(tiff, TIFFTAG_XRESOLUTION, kHorizontalDpi);
   TIFFSetField(tiff, TIFFTAG_YRESOLUTION, code.Fine() ? kFineDpi : kStandardDpi);
   TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page), static_cast<uint16_t>(pageCount));
+  TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page), static_cast<uint16_t>(page_count));
   const tmsize_t size = static_cast<tmsize_t>(code.Size());
   return TIFFWriteRawStrip(tiff, 0, const_cast<uint8_t*>(code.Bytes()), size) == size &&
          TIFFWriteDirectory(tiff) != 0;

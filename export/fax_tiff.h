@@ -31,8 +31,8 @@ class TiffMessages {
 };
 
 // Writes the finished `code` as the next directory of `tiff`: page `page` (from 0) of
-// `pageCount`, pixels 1 = black (WhiteIsZero), the whole page in one strip, the code as it is.
+// `page_count`, pixels 1 = black (WhiteIsZero), the whole page in one strip, the code as it is.
 // False when libtiff fails.
-bool WriteFaxPage(TIFF* tiff, const PageCode& code, uint32_t page, uint32_t pageCount);
+bool WriteFaxPage(TIFF* tiff, const PageCode& code, uint32_t page, uint32_t page_count);
 
 }  // namespace fax_export

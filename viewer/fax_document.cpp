@@ -15,14 +15,14 @@ std::string ReadError(int32_t result) {
 
 }  // namespace
 
-FaxDocument::FaxDocument(const std::string& winPath) {
-  win::ResolvedPath resolved = win::ResolveWinPath(winPath);
+FaxDocument::FaxDocument(const std::string& win_path) {
+  win::ResolvedPath resolved = win::ResolveWinPath(win_path);
   host_path_ = resolved.host;
   if (resolved.error != 0 || !resolved.exists) {
     error_ = ErrorText(resolved.error != 0 ? -resolved.error : ecFileNotFound);
     return;
   }
-  if (int error = rtl::Open(file_, winPath, rtl::FileMode::kRead); error != 0) {
+  if (int error = rtl::Open(file_, win_path, rtl::FileMode::kRead); error != 0) {
     error_ = ErrorText(-error);
     return;
   }

@@ -22,9 +22,9 @@ class FaxDocument {
     std::string error;  // why the page is not whole; empty when it is
   };
 
-  // Opens the fax at `winPath`. A file that cannot be read or is no fax gives a document
+  // Opens the fax at `win_path`. A file that cannot be read or is no fax gives a document
   // without pages whose Error tells why.
-  explicit FaxDocument(const std::string& winPath);
+  explicit FaxDocument(const std::string& win_path);
   FaxDocument(const FaxDocument&) = delete;
   FaxDocument& operator=(const FaxDocument&) = delete;
 

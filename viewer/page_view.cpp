@@ -17,16 +17,16 @@ const Fl_Color kGround = fl_rgb_color(kGroundRgb >> 16, (kGroundRgb >> 8) & 0xFF
 
 PageView::PageView(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
 
-void PageView::Show(ShownPage page, double scale, int viewWidth, int viewHeight) {
+void PageView::Show(ShownPage page, double scale, int view_width, int view_height) {
   page_ = std::move(page);
   scale_ = scale;
   const int width = ZoomedLength(page_.width, scale_) + 2 * kPageMargin;
   const int height = ZoomedLength(page_.height, scale_) + 2 * kPageMargin;
   // A scroll bar takes its room from the view: a page taller than the view leaves it narrower.
   const int bar = Fl::scrollbar_size();
-  const bool tall = height > viewHeight || (width > viewWidth && height > viewHeight - bar);
-  const bool wide = width > viewWidth - (tall ? bar : 0);
-  size(std::max(width, viewWidth - (tall ? bar : 0)), std::max(height, viewHeight - (wide ? bar : 0)));
+  const bool tall = height > view_height || (width > view_width && height > view_height - bar);
+  const bool wide = width > view_width - (tall ? bar : 0);
+  size(std::max(width, view_width - (tall ? bar : 0)), std::max(height, view_height - (wide ? bar : 0)));
   redraw();
 }
 

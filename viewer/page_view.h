@@ -19,7 +19,7 @@ class PageView : public Fl_Widget {
 
   // Shows `page` at `scale`; the widget takes the page's drawn size with its margins, or the
   // view's size when that is larger.
-  void Show(ShownPage page, double scale, int viewWidth, int viewHeight);
+  void Show(ShownPage page, double scale, int view_width, int view_height);
   const ShownPage& Page() const { return page_; }
   double Scale() const { return scale_; }
 

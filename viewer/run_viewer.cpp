@@ -10,7 +10,7 @@
 
 namespace viewer {
 
-int RunViewer(const std::string& winPath, FollowFile follow) {
+int RunViewer(const std::string& win_path, FollowFile follow) {
   const char* name = std::getenv("DISPLAY");
   Display* display = name && *name ? XOpenDisplay(nullptr) : nullptr;
   if (!display) {
@@ -20,7 +20,7 @@ int RunViewer(const std::string& winPath, FollowFile follow) {
   fl_open_display(display);
   // FLTK's own file chooser, the same on every desktop.
   Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
-  ViewerWindow window(winPath, follow);
+  ViewerWindow window(win_path, follow);
   window.show();
   return Fl::run();
 }

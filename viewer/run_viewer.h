@@ -7,7 +7,7 @@
 
 namespace viewer {
 
-// Shows the fax at `winPath` (a Windows path); 1 with a one-line error when there is no display.
-int RunViewer(const std::string& winPath, FollowFile follow);
+// Shows the fax at `win_path` (a Windows path); 1 with a one-line error when there is no display.
+int RunViewer(const std::string& win_path, FollowFile follow);
 
 }  // namespace viewer

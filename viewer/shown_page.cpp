@@ -51,15 +51,15 @@ void SetBlack(ShownPage& page, uint32_t x, uint32_t y) {
 
 }  // namespace
 
-ShownPage MakeShownPage(const PageRows& rows, int quarterTurns) {
+ShownPage MakeShownPage(const PageRows& rows, int quarter_turns) {
   const uint32_t repeat = rows.fine ? 1 : 2;
   const uint32_t width = rows.width, height = rows.height * repeat;
-  const bool across = quarterTurns % 2 == 1;
+  const bool across = quarter_turns % 2 == 1;
   ShownPage page;
   page.width = across ? height : width;
   page.height = across ? width : height;
   page.bits.assign(static_cast<size_t>(page.RowBytes()) * page.height, 0);
-  if (quarterTurns == 0) {
+  if (quarter_turns == 0) {
     for (uint32_t y = 0; y < height; ++y) {
       std::memcpy(page.bits.data() + static_cast<size_t>(y) * page.RowBytes(), rows.Row(y / repeat),
                   rows.RowBytes());
@@ -69,7 +69,7 @@ ShownPage MakeShownPage(const PageRows& rows, int quarterTurns) {
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
       if (!rows.IsBlack(x, y / repeat)) continue;
-      switch (quarterTurns) {
+      switch (quarter_turns) {
         case 1:
           SetBlack(page, height - 1 - y, x);
           break;

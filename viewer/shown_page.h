@@ -20,8 +20,8 @@ struct ShownPage {
   bool IsBlack(uint32_t x, uint32_t y) const { return (Row(y)[x / 8] >> (7 - x % 8)) & 1; }
 };
 
-// The page turned clockwise by `quarterTurns` (0 to 3) quarter turns.
-ShownPage MakeShownPage(const PageRows& rows, int quarterTurns);
+// The page turned clockwise by `quarter_turns` (0 to 3) quarter turns.
+ShownPage MakeShownPage(const PageRows& rows, int quarter_turns);
 
 // The length of `pixels` page pixels on the screen at `zoom` screen pixels a page pixel.
 int ZoomedLength(uint32_t pixels, double zoom);

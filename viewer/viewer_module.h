@@ -9,7 +9,7 @@
 namespace viewer {
 
 // The module's entry: RunViewer.
-using RunViewerEntry = int(const std::string& winPath, FollowFile follow);
+using RunViewerEntry = int(const std::string& win_path, FollowFile follow);
 inline constexpr char kViewerModuleName[] = "kelvofax_viewer";
 inline constexpr char kRunViewerEntryName[] = "KfRunViewer";
 

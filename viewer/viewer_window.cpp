@@ -44,8 +44,8 @@ std::string Percent(double scale) { return std::to_string(static_cast<int>(scale
 
 }  // namespace
 
-ViewerWindow::ViewerWindow(const std::string& winPath, FollowFile follow)
-    : Fl_Double_Window(kViewerWidth, kViewerHeight, kViewerTitle), win_path_(winPath), follow_(follow) {
+ViewerWindow::ViewerWindow(const std::string& win_path, FollowFile follow)
+    : Fl_Double_Window(kViewerWidth, kViewerHeight, kViewerTitle), win_path_(win_path), follow_(follow) {
   BuildToolBar();
   scroll_ = new Fl_Scroll(0, kToolBarHeight, kViewerWidth, kViewerHeight - kToolBarHeight - kStatusBarHeight);
   scroll_->box(FL_FLAT_BOX);
@@ -211,9 +211,9 @@ void ViewerWindow::SetZoom(Zoom zoom) {
   ApplyZoom(Place::KeepMiddle);
 }
 
-void ViewerWindow::Rotate(int quarterTurns) {
+void ViewerWindow::Rotate(int quarter_turns) {
   if (document_->PageCount() == 0) return;
-  turns_[page_] = (turns_[page_] + quarterTurns) % 4;
+  turns_[page_] = (turns_[page_] + quarter_turns) % 4;
   ApplyZoom(Place::TopLeft);
 }
 

@@ -37,8 +37,8 @@ inline constexpr unsigned kDamageRgb = 0xFFC8C8;
 
 class ViewerWindow : public Fl_Double_Window {
  public:
-  // The window on the fax at `winPath` (a Windows path).
-  ViewerWindow(const std::string& winPath, FollowFile follow);
+  // The window on the fax at `win_path` (a Windows path).
+  ViewerWindow(const std::string& win_path, FollowFile follow);
   ~ViewerWindow() override;
 
   int handle(int event) override;
@@ -56,7 +56,7 @@ class ViewerWindow : public Fl_Double_Window {
   enum class Place { TopLeft, KeepMiddle };
   void ApplyZoom(Place place);
   void SetZoom(Zoom zoom);
-  void Rotate(int quarterTurns);
+  void Rotate(int quarter_turns);
   void ScrollBy(int dx, int dy);
   // The whole fax as a file of the format, its name asked for.
   void Save(fax_export::ExportFormat format);

@@ -14,14 +14,14 @@ constexpr double kSameScale = 1.001;
 
 }  // namespace
 
-double ScaleFor(const Zoom& zoom, uint32_t pageWidth, uint32_t pageHeight, int viewWidth, int viewHeight,
+double ScaleFor(const Zoom& zoom, uint32_t page_width, uint32_t page_height, int view_width, int view_height,
                 int scrollbar) {
-  if (zoom.mode == ZoomMode::Fixed || pageWidth == 0 || pageHeight == 0) return zoom.scale;
+  if (zoom.mode == ZoomMode::Fixed || page_width == 0 || page_height == 0) return zoom.scale;
   // A page fitted to the width is taller than the view, which then shows its scroll bar.
-  const int room = viewWidth - 2 * kPageMargin - (zoom.mode == ZoomMode::FitWidth ? scrollbar : 0);
-  double scale = static_cast<double>(room) / pageWidth;
+  const int room = view_width - 2 * kPageMargin - (zoom.mode == ZoomMode::FitWidth ? scrollbar : 0);
+  double scale = static_cast<double>(room) / page_width;
   if (zoom.mode == ZoomMode::FitPage) {
-    scale = std::min(scale, static_cast<double>(viewHeight - 2 * kPageMargin) / pageHeight);
+    scale = std::min(scale, static_cast<double>(view_height - 2 * kPageMargin) / page_height);
   }
   return std::clamp(scale, kSmallestScale, kLargestScale);
 }

@@ -18,9 +18,9 @@ inline constexpr int kPageMargin = 8;
 inline constexpr double kSmallestScale = 0.05;
 inline constexpr double kLargestScale = 8;
 
-// The scale of a page of `pageWidth` x `pageHeight` pixels in a view of `viewWidth` x
-// `viewHeight`; fitted to the width it leaves `scrollbar` pixels for the scroll bar beside it.
-double ScaleFor(const Zoom& zoom, uint32_t pageWidth, uint32_t pageHeight, int viewWidth, int viewHeight,
+// The scale of a page of `page_width` x `page_height` pixels in a view of `view_width` x
+// `view_height`; fitted to the width it leaves `scrollbar` pixels for the scroll bar beside it.
+double ScaleFor(const Zoom& zoom, uint32_t page_width, uint32_t page_height, int view_width, int view_height,
                 int scrollbar);
 
 // The next of the usual steps (25%, 33%, 50% ... 400%) above or below `scale`, within the
