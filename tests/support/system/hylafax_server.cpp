@@ -68,16 +68,14 @@ HylafaxServer::HylafaxServer(Modems modems, const std::string& crypted_password)
   }
   hfaxd_ = pids_[2];
   // Listening once a client is greeted.
-  if (!WaitUntil([] { return RunCommand("exec 3<>/dev/tcp/127.0.0.1/4559 && head -c 3 <&3 >/dev/null") == 0; },
+  if (!WaitUntil([] { return RunCommand("bash -c 'exec 3<>/dev/tcp/127.0.0.1/4559 && head -c 3 <&3' >/dev/null 2>&1") == 0; },
                  10s, 100ms))
     not_started_ = "the HylaFAX server does not answer: " + Log();
 }
 
 HylafaxServer::~HylafaxServer() {
+  // (The protocol server's sessions, children of its own, end with their clients.)
   for (auto pid = pids_.rbegin(); pid != pids_.rend(); ++pid) Stop(*pid);
-  // The protocol server's sessions, children of its own, end with their clients; reap them.
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
   if (!work_.empty()) {
     std::error_code ec;
     fs::remove_all(work_, ec);
@@ -100,7 +98,7 @@ std::vector<fs::path> HylafaxServer::QueueFiles(const std::string& queue) const 
   std::vector<fs::path> files;
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(spool_ / queue, ec))
-    if (entry.is_regular_file()) files.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().filename() != "seqf") files.push_back(entry.path());
   return files;
 }
 

@@ -37,7 +37,7 @@ class HylafaxServer {
   std::string Log() const;
   // Waits until faxq knows both modems ready to send and to answer.
   bool WaitForModems(std::chrono::seconds limit);
-  // The server's files of a queue (docq, recvq ...).
+  // The server's files of a queue (docq, recvq ...), without its sequence number file.
   std::vector<std::filesystem::path> QueueFiles(const std::string& queue) const;
   // Kills the protocol server at once (not the scheduler): a server that is gone.
   void KillProtocolServer();
