@@ -51,7 +51,8 @@ class TempFile {
   explicit TempFile(const std::string& suffix) {
     std::string pattern = (fs::temp_directory_path() / ("kelvofax-XXXXXX" + suffix)).string();
     int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));
-    if (fd < 0) throw faxserver::Error("cannot make a temporary file in " + fs::temp_directory_path().string());
+    if (fd < 0)
+      throw faxserver::Error("cannot make a temporary file in " + fs::temp_directory_path().string());
     close(fd);
     path_ = pattern;
   }
@@ -170,7 +171,8 @@ int RunCancel(const std::string& job, const FaxServerOptions& options) {
   try {
     std::unique_ptr<faxserver::Session> session = OpenSession(ReadFaxServerSettings(options));
     faxserver::Session::Cancelled cancelled = session->Cancel(id);
-    std::printf("job %d %s\n", id, cancelled == faxserver::Session::Cancelled::Stopped ? "cancelled" : "removed");
+    std::printf("job %d %s\n", id,
+                cancelled == faxserver::Session::Cancelled::Stopped ? "cancelled" : "removed");
     return 0;
   } catch (const faxserver::Error& error) {
     return Failed(error.what());
@@ -188,7 +190,9 @@ int RunReceive(const FaxServerOptions& options) {
       return a.size() != b.size() ? a.size() < b.size() : a < b;
     };
     std::sort(faxes.begin(), faxes.end(),
-              [&](const faxserver::ReceivedFax& a, const faxserver::ReceivedFax& b) { return earlier(a.file, b.file); });
+              [&](const faxserver::ReceivedFax& a, const faxserver::ReceivedFax& b) {
+                return earlier(a.file, b.file);
+              });
     for (const faxserver::ReceivedFax& fax : faxes) {
       if (fax.receiving || !earlier(last, fax.file)) continue;
       TempFile tiff(".tif");

@@ -43,8 +43,7 @@ const cli::ProgramHelp kHelp{
     "kelvofax",
     {"[--machine DIR] [--headless]", "[--machine DIR] install [--source FILE]",
      "[--machine DIR] [--quiet] bmp|tif IN.ovx SAVE", "[--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]",
-     "[--machine DIR] view [FILE.ovx]",
-     "[--machine DIR] send FAX.ovx --to NUMBER [--wait] [SERVER OPTIONS]",
+     "[--machine DIR] view [FILE.ovx]", "[--machine DIR] send FAX.ovx --to NUMBER [--wait] [SERVER OPTIONS]",
      "[--machine DIR] jobs|receive [SERVER OPTIONS]", "[--machine DIR] cancel JOB [SERVER OPTIONS]"},
     "The fax client. Without a command it opens its window (none with --headless or without a "
     "display) and receives every fax printed to the machine's fax printer into its fax folder as "
@@ -87,12 +86,14 @@ const cli::ProgramHelp kHelp{
       "by winmachine D:\\WIN98\\WIN98_13.CAB on 98, D:\\WIN9X\\BASE4.CAB on Me)"},
      {"-q, --quiet", "bmp, tif, send --wait: no progress line on the terminal"},
      {"--g3", "export to TIFF: Group 3 in the Class F form that fax servers take, instead of Group 4"},
-     {"--receive-every SECONDS", "the client: also fetches the fax server's received faxes every SECONDS, as receive does"},
+     {"--receive-every SECONDS",
+      "the client: also fetches the fax server's received faxes every SECONDS, as receive does"},
      {"--to NUMBER", "send: the number to send the fax to, as the server's dial rules take it"},
      {"--wait",
       "send: follows the job until it ends (on a terminal a line shows its progress); exits 1 with "
       "the server's reason when it failed"},
-     {"--server HOST[:PORT]", "server options: the fax server (else the settings' Server and Port, else localhost:4559)"},
+     {"--server HOST[:PORT]",
+      "server options: the fax server (else the settings' Server and Port, else localhost:4559)"},
      {"--user NAME", "server options: the user to log in as (else the settings' User, else the login name)"},
      {"--password-file FILE",
       "server options: the file holding the password, where the server asks one; it must be "
@@ -106,7 +107,7 @@ struct Options {
   std::vector<std::string> action;  // empty: the client itself
   std::string source;
   cli::Verbosity verbosity = cli::Verbosity::Normal;
-  bool g3 = false;  // export: a Group 3 TIFF
+  bool g3 = false;        // export: a Group 3 TIFF
   int receive_every = 0;  // the client: seconds between fetches of received faxes, 0 for none
   std::string to;         // send: the number
   WaitForJob wait = WaitForJob::No;
@@ -147,7 +148,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     } else if (arg == "--wait") {
       options->wait = WaitForJob::Yes;
     } else if ((arg == "--server" || arg == "--user" || arg == "--password-file") && i + 1 < argc) {
-      std::string& value = arg == "--server"  ? options->server.server
+      std::string& value = arg == "--server" ? options->server.server
                            : arg == "--user" ? options->server.user
                                              : options->server.password_file;
       value = argv[++i];
@@ -325,8 +326,8 @@ int main(int argc, char** argv) {
   if (options.action.empty()) return RunClient(options);
   if (options.action[0] == "export") return RunExport(options);
   if (options.action[0] == "send")
-    return RunSend(CommandLinePath(options.action[1]), options.action[1], options.to, options.server, options.wait,
-                   options.verbosity);
+    return RunSend(CommandLinePath(options.action[1]), options.action[1], options.to, options.server,
+                   options.wait, options.verbosity);
   if (options.action[0] == "jobs") return RunJobs(options.server);
   if (options.action[0] == "cancel") return RunCancel(options.action[1], options.server);
   if (options.action[0] == "receive") return RunReceive(options.server);

@@ -23,7 +23,8 @@ int CodeOf(const std::string& line, bool* more) {
 
 std::string Printable(const std::string& text) {
   std::string shown;
-  for (char c : text.substr(0, kShownLength)) shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+  for (char c : text.substr(0, kShownLength))
+    shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
   return text.size() > kShownLength ? shown + "..." : shown;
 }
 
@@ -33,7 +34,8 @@ Reply ReadReply(const std::function<std::string()>& next_line, const std::string
   Reply reply;
   reply.code = CodeOf(line, &more);
   if (reply.code < 100)
-    throw Error(server + " does not speak the fax server's protocol (it answered \"" + Printable(line) + "\")");
+    throw Error(server + " does not speak the fax server's protocol (it answered \"" + Printable(line) +
+                "\")");
   // The lines of a reply in several end with the first one's code and a space; lines between
   // may be anything.
   while (more) {

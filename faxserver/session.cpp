@@ -142,7 +142,8 @@ Session::Session(const ServerAddress& server, std::chrono::milliseconds timeout)
     : server_(server), timeout_(timeout), control_(server, timeout) {
   Reply greeting = ReadReply();
   if (greeting.code != 220)
-    throw Error("the fax server " + server_.ToString() + " does not take clients: " + Printable(greeting.text));
+    throw Error("the fax server " + server_.ToString() +
+                " does not take clients: " + Printable(greeting.text));
 }
 
 Session::~Session() {
@@ -175,7 +176,8 @@ void Session::Login(const std::string& user, const PasswordSource& password) {
   if (reply.code == 331) {
     // The password is never shown, not even in the error about it.
     const std::string secret = password();
-    if (!OneLine(secret)) throw Error(refused + ": the password holds a line break or another control character");
+    if (!OneLine(secret))
+      throw Error(refused + ": the password holds a line break or another control character");
     reply = Command("PASS " + secret);
   }
   if (!reply.Done()) throw Error(refused + ": " + Printable(reply.text));
@@ -237,7 +239,8 @@ int Session::Send(const std::string& tiff, const JobRequest& request) {
   }
   if (!stored.Done()) throw Error(uploading + ": " + Printable(stored.text));
   const std::string document = FileNamed(stored.text);
-  if (document.empty()) throw Error(uploading + ": it named no file for it (\"" + Printable(stored.text) + "\")");
+  if (document.empty())
+    throw Error(uploading + ": it named no file for it (\"" + Printable(stored.text) + "\")");
 
   const std::string creating = "the fax server " + server_.ToString() + " did not make a job of the fax";
   Reply created = Expect("JNEW", creating);
@@ -264,11 +267,13 @@ int Session::Send(const std::string& tiff, const JobRequest& request) {
   } catch (const Error&) {
     // The refusal's own text stands.
   }
-  throw Error("the fax server " + server_.ToString() + " refused the fax to " + request.number + ": " + reason);
+  throw Error("the fax server " + server_.ToString() + " refused the fax to " + request.number + ": " +
+              reason);
 }
 
 void Session::SetJobParameter(const std::string& name, const std::string& value) {
-  Expect("JPARM " + name + " " + value, "the fax server " + server_.ToString() + " refused the job's " + name);
+  Expect("JPARM " + name + " " + value,
+         "the fax server " + server_.ToString() + " refused the job's " + name);
 }
 
 void Session::SelectJob(int id) {
@@ -323,7 +328,8 @@ std::vector<JobStatus> Session::Jobs() {
 
 Session::Cancelled Session::Cancel(int id) {
   SelectJob(id);
-  const std::string failing = "the fax server " + server_.ToString() + " did not cancel job " + std::to_string(id);
+  const std::string failing =
+      "the fax server " + server_.ToString() + " did not cancel job " + std::to_string(id);
   JobState state = StateOfWord(JobParameter("STATE"));
   if (state == JobState::Done || state == JobState::Failed) {
     Expect("JDELE", failing);

@@ -52,7 +52,7 @@ const char* StateName(JobState state);
 struct ReceivedFax {
   std::string file;  // in the server's queue of received faxes
   int pages = 0;
-  std::string sender;   // the sending station's identity, when it gave one
+  std::string sender;      // the sending station's identity, when it gave one
   bool receiving = false;  // still coming in
 };
 

@@ -113,7 +113,8 @@ TEST(SessionTest, GarbageSilenceAndEndsAreOneLineErrors) {
       {"silence", [](Peer& p) { p.ReadLine(); }, "stopped answering (nothing for 300 ms)"},
       {"a line without end", [](Peer& p) { p.Write("220 " + std::string(70000, 'x')); }, "line too long"},
       {"gone at once", [](Peer& p) { p.Close(); }, "closed the connection"},
-      {"not ready", [](Peer& p) { p.Write("421 Service not available\r\n"); }, "does not take clients: Service not available"},
+      {"not ready", [](Peer& p) { p.Write("421 Service not available\r\n"); },
+       "does not take clients: Service not available"},
   };
   for (const Case& c : cases) {
     FakeServer server(c.serve);
@@ -164,8 +165,9 @@ TEST(SessionTest, TextsThatWouldEndACommandAreRefusedBeforeSending) {
   });
   {
     Session session(server.Address(), 2s);
-    EXPECT_NE(ErrorOf([&] { session.Login("anna\r\nJKILL", [] { return std::string(); }); }).find("cannot take"),
-              std::string::npos);
+    EXPECT_NE(
+        ErrorOf([&] { session.Login("anna\r\nJKILL", [] { return std::string(); }); }).find("cannot take"),
+        std::string::npos);
     std::string error = ErrorOf([&] { session.Login("anna", [] { return std::string("se\ncret"); }); });
     EXPECT_NE(error.find("control character"), std::string::npos) << error;
     EXPECT_EQ(error.find("se"), error.find("server")) << "the password is never shown: " << error;
@@ -202,7 +204,8 @@ TEST(PasswordFileTest, OnlyAFileOfTheOwnersAloneIsTaken) {
   for (mode_t mode : {0640, 0604, 0620, 0660}) {
     chmod(file.c_str(), mode);
     std::string error = ErrorOf([&] { ReadPasswordFile(file); });
-    EXPECT_NE(error.find("others can read or change it"), std::string::npos) << std::oct << mode << ": " << error;
+    EXPECT_NE(error.find("others can read or change it"), std::string::npos)
+        << std::oct << mode << ": " << error;
     EXPECT_EQ(error.find("s3cret"), std::string::npos);
   }
   std::filesystem::create_symlink(file, dir / "link");

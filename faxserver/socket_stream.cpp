@@ -68,8 +68,9 @@ SocketStream::SocketStream(const ServerAddress& address, std::chrono::millisecon
   }
   freeaddrinfo(found);
   if (fd_ < 0) {
-    throw Error("cannot reach the fax server " + address.ToString() + ": " +
-                (last_error == ETIMEDOUT ? "no answer within " + Seconds(timeout) : std::strerror(last_error)));
+    throw Error(
+        "cannot reach the fax server " + address.ToString() + ": " +
+        (last_error == ETIMEDOUT ? "no answer within " + Seconds(timeout) : std::strerror(last_error)));
   }
 }
 
@@ -97,7 +98,8 @@ bool SocketStream::Fill() {
     got = recv(fd_, bytes, sizeof bytes, 0);
   } while (got < 0 && errno == EINTR);
   if (got < 0)
-    throw Error("the connection to the fax server " + address_.ToString() + " broke: " + std::strerror(errno));
+    throw Error("the connection to the fax server " + address_.ToString() +
+                " broke: " + std::strerror(errno));
   buffer_.append(bytes, static_cast<size_t>(got));
   return got > 0;
 }
@@ -133,7 +135,8 @@ void SocketStream::Write(const std::string& bytes) {
     ssize_t sent = send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (sent < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (sent < 0)
-      throw Error("the connection to the fax server " + address_.ToString() + " broke: " + std::strerror(errno));
+      throw Error("the connection to the fax server " + address_.ToString() +
+                  " broke: " + std::strerror(errno));
     done += static_cast<size_t>(sent);
   }
 }

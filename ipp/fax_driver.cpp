@@ -5,6 +5,7 @@
 
 #include "ipp/fax_media.h"
 #include "ipp/fax_printer_status.h"
+#include "ipp/fax_recipient.h"
 #include "ipp/raster_job.h"
 
 namespace {
@@ -52,8 +53,8 @@ void SetMedia(pappl_pr_driver_data_t* data) {
 
 }  // namespace
 
-bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_driver_data_t* data, ipp_t**,
-               void*) {
+bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_driver_data_t* data,
+               ipp_t** driver_attrs, void*) {
   data->rstartjob_cb = StartRasterJob;
   data->rstartpage_cb = StartRasterPage;
   data->rwriteline_cb = WriteRasterLine;
@@ -74,5 +75,6 @@ bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_
   data->sides_default = PAPPL_SIDES_ONE_SIDED;
   SetResolutions(data);
   SetMedia(data);
+  ipp::AdvertiseFaxNumber(data, driver_attrs);
   return true;
 }

@@ -46,12 +46,13 @@ class FaxServerTest : public ::testing::Test {
   fs::path dir_;
 };
 
-#define START_SERVER(server)                                      \
+#define START_SERVER(server) \
   if (!(server).NotStarted().empty()) GTEST_SKIP() << (server).NotStarted()
 
 // One line on stderr, status 1.
 ::testing::AssertionResult FailedWithOneLine(const ProgramResult& result, const std::string& part) {
-  if (result.status != 1) return ::testing::AssertionFailure() << "status " << result.status << ": " << result.err;
+  if (result.status != 1)
+    return ::testing::AssertionFailure() << "status " << result.status << ": " << result.err;
   if (result.err.rfind("kelvofax: ", 0) != 0 || result.err.find('\n') != result.err.size() - 1)
     return ::testing::AssertionFailure() << "not one line: " << result.err;
   if (result.err.find(part) == std::string::npos)
@@ -71,7 +72,8 @@ TEST_F(FaxServerTest, ASentFaxIsItsG3ExportWaitsInTheListAndIsCancelled) {
   ASSERT_EQ(Kelvofax({"export", fax.string(), (dir_ / "g3.tif").string(), "--g3"}).status, 0);
   std::vector<fs::path> documents = server.QueueFiles("docq");
   ASSERT_FALSE(documents.empty());
-  for (const fs::path& document : documents) EXPECT_EQ(ReadFileBytes(document), ReadFileBytes(dir_ / "g3.tif"));
+  for (const fs::path& document : documents)
+    EXPECT_EQ(ReadFileBytes(document), ReadFileBytes(dir_ / "g3.tif"));
 
   // From here on the server comes from the settings file.
   WriteSettings("Server=127.0.0.1\r\nPort=4559\r\n");
@@ -82,7 +84,8 @@ TEST_F(FaxServerTest, ASentFaxIsItsG3ExportWaitsInTheListAndIsCancelled) {
   ProgramResult cancelled = Kelvofax({"cancel", "1"});
   ASSERT_EQ(cancelled.status, 0) << cancelled.err;
   EXPECT_EQ(cancelled.out, "job 1 cancelled\n");
-  EXPECT_TRUE(WaitUntil([&] { return Kelvofax({"jobs"}).out.find("failed") != std::string::npos; }, 10s, 200ms));
+  EXPECT_TRUE(
+      WaitUntil([&] { return Kelvofax({"jobs"}).out.find("failed") != std::string::npos; }, 10s, 200ms));
   EXPECT_NE(Kelvofax({"jobs"}).out.find("aborted by request"), std::string::npos);
   cancelled = Kelvofax({"cancel", "1"});
   EXPECT_EQ(cancelled.out, "job 1 removed\n") << cancelled.err;
@@ -103,14 +106,17 @@ TEST_F(FaxServerTest, BadCasesAreOneLineAndLeaveNoJob) {
     const char* error;
   };
   const std::vector<Case> cases = {
-      {"server down", {"send", fax.string(), "--to", "5551234", "--server", "127.0.0.1:4560"},
+      {"server down",
+       {"send", fax.string(), "--to", "5551234", "--server", "127.0.0.1:4560"},
        "cannot reach the fax server 127.0.0.1:4560: Connection refused"},
       {"cut fax", {"send", (dir_ / "cut.ovx").string(), "--to", "5551234"}, "cut.ovx: page 2"},
       {"no fax", {"send", (dir_ / "letter.txt").string(), "--to", "5551234"}, "letter.txt: "},
       {"missing fax", {"send", (dir_ / "none.ovx").string(), "--to", "5551234"}, "none.ovx: "},
-      {"number the dial rules refuse", {"send", fax.string(), "--to", "#"},
+      {"number the dial rules refuse",
+       {"send", fax.string(), "--to", "#"},
        "refused the fax to #: REJECT: Unable to convert dial string to canonical format"},
-      {"number that would end the command", {"send", fax.string(), "--to", "555\r\nJKILL 1"},
+      {"number that would end the command",
+       {"send", fax.string(), "--to", "555\r\nJKILL 1"},
        "holds a character the fax server cannot take"},
       {"no job", {"cancel", "77"}, "has no job 77"},
       {"not a job", {"cancel", "x1"}, "x1 is not a job number"},

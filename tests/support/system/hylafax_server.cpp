@@ -25,7 +25,7 @@ constexpr int kPort = 4559;
 // The network namespace of the test's process: its own loopback, made once. The daemons become
 // the process's children when the script that started them ends, so that it reaps them.
 std::string EnterPrivateNetwork() {
-  static const std::string failed = [] () -> std::string {
+  static const std::string failed = []() -> std::string {
     if (geteuid() != 0) return "a HylaFAX server of the test's own needs root (namespaces)";
     if (unshare(CLONE_NEWNET) != 0) return "cannot make a network namespace";
     prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -55,7 +55,8 @@ HylafaxServer::HylafaxServer(Modems modems, const std::string& crypted_password)
   if (not_started_ = EnterPrivateNetwork(); !not_started_.empty()) return;
   work_ = MakeTempDir("hylafax");
   spool_ = work_ / "spool";
-  std::string command = "unshare -m --propagation private " KF_SOURCE_DIR "/tests/support/system/hylafax-server " +
+  std::string command = "unshare -m --propagation private " KF_SOURCE_DIR
+                        "/tests/support/system/hylafax-server " +
                         work_.string() + " " + std::to_string(kPort);
   if (modems == Modems::TwoJoined) command += " --modems";
   if (!crypted_password.empty()) command += " --password '" + crypted_password + "'";
@@ -68,8 +69,12 @@ HylafaxServer::HylafaxServer(Modems modems, const std::string& crypted_password)
   }
   hfaxd_ = pids_[2];
   // Listening once a client is greeted.
-  if (!WaitUntil([] { return RunCommand("bash -c 'exec 3<>/dev/tcp/127.0.0.1/4559 && head -c 3 <&3' >/dev/null 2>&1") == 0; },
-                 10s, 100ms))
+  if (!WaitUntil(
+          [] {
+            return RunCommand("bash -c 'exec 3<>/dev/tcp/127.0.0.1/4559 && head -c 3 <&3' >/dev/null 2>&1") ==
+                   0;
+          },
+          10s, 100ms))
     not_started_ = "the HylaFAX server does not answer: " + Log();
 }
 
