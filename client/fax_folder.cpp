@@ -3,10 +3,19 @@
 #include "client/unit1.h"
 #include "platform/vcl/ini_file.h"
 
-std::string FaxFolder() {
-  std::string folder = TIniFile(ClientSettingsFile()).ReadString("config", "FaxDir", "D:\\");
+namespace {
+
+std::string WithBackslash(std::string folder) {
   if (folder.empty() || folder.back() != '\\') folder += "\\";
   return folder;
 }
 
+}  // namespace
+
+std::string FaxFolder() {
+  return WithBackslash(TIniFile(ClientSettingsFile()).ReadString("config", "FaxDir", "D:\\"));
+}
+
 std::string FaxFolderDefaultOvx() { return FaxFolder() + "Default.ovx"; }
+
+std::string DefaultOvxIn(const std::string& fax_folder) { return WithBackslash(fax_folder) + "Default.ovx"; }

@@ -10,3 +10,6 @@ std::string FaxFolder();
 
 // The Windows path of the fax folder's "Default.ovx".
 std::string FaxFolderDefaultOvx();
+
+// "Default.ovx" in the fax folder as the window shows it (with or without a closing backslash).
+std::string DefaultOvxIn(const std::string& fax_folder);

@@ -7,6 +7,8 @@
 //   kelvofax [--machine DIR] view [FILE.ovx]          the viewer, on the fax folder's fax by default
 //   kelvofax [--machine DIR] send FAX.ovx --to NUMBER [--wait]   the fax to the fax server
 //   kelvofax [--machine DIR] jobs | cancel JOB | receive         the fax server's jobs, received faxes
+//   kelvofax [--machine DIR] [--quiet] convert IN... OUT.ovx [--standard] [--paper NAME]
+//                                                     images and text into one fax
 #include <malloc.h>
 
 #include <charconv>
@@ -20,11 +22,14 @@
 
 #include "cli/program_help.h"
 #include "cli/progress_line.h"
+#include "client/command_line_path.h"
 #include "client/command_modules.h"
+#include "client/convert_command.h"
 #include "client/fax_folder.h"
 #include "client/fax_server_commands.h"
 #include "client/periodic_receive.h"
 #include "client/unit1.h"
+#include "converter/graphic/ovx_graphic.h"
 #include "installer/install_state.h"
 #include "pack/orv_error_codes.h"
 #include "pack/orv_error_text.h"
@@ -44,7 +49,9 @@ const cli::ProgramHelp kHelp{
     {"[--machine DIR] [--headless]", "[--machine DIR] install [--source FILE]",
      "[--machine DIR] [--quiet] bmp|tif IN.ovx SAVE", "[--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]",
      "[--machine DIR] view [FILE.ovx]", "[--machine DIR] send FAX.ovx --to NUMBER [--wait] [SERVER OPTIONS]",
-     "[--machine DIR] jobs|receive [SERVER OPTIONS]", "[--machine DIR] cancel JOB [SERVER OPTIONS]"},
+     "[--machine DIR] jobs|receive [SERVER OPTIONS]", "[--machine DIR] cancel JOB [SERVER OPTIONS]",
+
+     "[--machine DIR] [--quiet] convert IN... OUT.ovx [--standard] [--paper NAME]"},
     "The fax client. Without a command it opens its window (none with --headless or without a "
     "display) and receives every fax printed to the machine's fax printer into its fax folder as "
     "Default.ovx, until it is closed; SIGINT and SIGTERM close it as the close box does.\n\n"
@@ -78,13 +85,18 @@ const cli::ProgramHelp kHelp{
      {"receive",
       "fetches the faxes the server received since the last time into the fax folder, each as an "
       "OVX file of its own (named after the server's file, never replacing another), printing "
-      "each file written"}},
+      "each file written"},
+     {"convert IN... OUT.ovx",
+      "writes the pages of the files IN (TIFF, PCX, DCX, BMP or plain text) into the one fax OUT.ovx, "
+      "in order: fax pages bit for bit, other pictures scaled to the fax's resolution, fitted to its "
+      "width and dithered, text as ovxprint prints it; on a terminal a line shows the page being "
+      "written. An input that cannot be read is one line naming it, and no fax is written"}},
     {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
      {"--headless", "receives without a window"},
      {"--source FILE",
       "install on Windows 9x: the Windows setup cabinet the installer asks for (on a machine made "
       "by winmachine D:\\WIN98\\WIN98_13.CAB on 98, D:\\WIN9X\\BASE4.CAB on Me)"},
-     {"-q, --quiet", "bmp, tif, send --wait: no progress line on the terminal"},
+     {"-q, --quiet", "bmp, tif, convert, send --wait: no progress line on the terminal"},
      {"--g3", "export to TIFF: Group 3 in the Class F form that fax servers take, instead of Group 4"},
      {"--receive-every SECONDS",
       "the client: also fetches the fax server's received faxes every SECONDS, as receive does"},
@@ -98,7 +110,11 @@ const cli::ProgramHelp kHelp{
      {"--password-file FILE",
       "server options: the file holding the password, where the server asks one; it must be "
       "readable by its owner alone (else the settings' PasswordFile, else a prompt on the terminal)"},
-     {"--timeout SECONDS", "server options: how long to wait for any answer of the server (30)"}},
+     {"--timeout SECONDS", "server options: how long to wait for any answer of the server (30)"},
+     {"--standard", "convert: standard resolution (98 lines an inch) instead of fine (196)"},
+     {"--paper NAME",
+      "convert: pages of this paper (Letter, Letter Small, Ledger, Legal, Statement, A4, A4 Small), "
+      "larger pictures fitted into it; without it pages are as long as their pictures"}},
 };
 
 struct Options {
@@ -113,6 +129,8 @@ struct Options {
   WaitForJob wait = WaitForJob::No;
   FaxServerOptions server;
   bool server_given = false;  // any of the server options
+  bool standard = false;      // convert
+  std::string paper;          // convert
 };
 
 // A whole number of seconds from 1 to a day; 0 for anything else.
@@ -159,6 +177,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       if (seconds == 0) return false;
       options->server.timeout = std::chrono::seconds(seconds);
       options->server_given = true;
+    } else if (arg == "--standard") {
+      options->standard = true;
+    } else if (arg == "--paper" && i + 1 < argc) {
+      options->paper = argv[++i];
     } else if (arg.rfind("--", 0) == 0) {
       return false;
     } else {
@@ -171,6 +193,9 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   if (send != !options->to.empty() || (options->wait == WaitForJob::Yes && !send)) return false;
   if (options->server_given && !IsFaxServerCommand(action)) return false;
   if (options->receive_every && !action.empty()) return false;
+  bool convert = !action.empty() && action[0] == "convert";
+  if ((options->standard || !options->paper.empty()) && !convert) return false;
+  if (convert) return action.size() >= 3 && options->source.empty();
   if (action.empty()) return options->source.empty();
   if (action[0] == "install") return action.size() == 1;
   if (!options->source.empty()) return false;
@@ -178,16 +203,6 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   if (action[0] == "send" || action[0] == "cancel") return action.size() == 2;
   if (action[0] == "jobs" || action[0] == "receive") return action.size() == 1;
   return (action[0] == "bmp" || action[0] == "tif" || action[0] == "export") && action.size() == 3;
-}
-
-// A path from the command line as the dialogs take it, in the ANSI code page: a Windows path
-// (with a drive, or from a drive's root) as given; anything else is a host path, relative to the
-// directory the command was started in.
-std::string CommandLinePath(const std::string& arg) {
-  bool windows = (arg.size() >= 2 && arg[1] == ':') || (!arg.empty() && arg[0] == '\\');
-  if (windows || arg.empty()) return win::Utf8ToAnsi(arg);
-  std::error_code ec;
-  return win::Utf8ToAnsi(std::filesystem::absolute(arg, ec).string());
 }
 
 // The file a failed conversion is about: the fax until a page file is being written; then that
@@ -323,6 +338,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   RegisterForm1Classes();
+  RegisterOvxGraphic();
   if (options.action.empty()) return RunClient(options);
   if (options.action[0] == "export") return RunExport(options);
   if (options.action[0] == "send")
@@ -331,6 +347,11 @@ int main(int argc, char** argv) {
   if (options.action[0] == "jobs") return RunJobs(options.server);
   if (options.action[0] == "cancel") return RunCancel(options.action[1], options.server);
   if (options.action[0] == "receive") return RunReceive(options.server);
+  if (options.action[0] == "convert") {
+    return RunConvertCommand(
+        {{options.action.begin() + 1, options.action.end()}, options.standard, options.paper},
+        options.verbosity);
+  }
   if (options.action[0] == "view") {
     // Without a file, the fax folder's last fax, and every one that arrives after it.
     if (options.action.size() == 2)

@@ -11,6 +11,8 @@
 // input's last bytes: page count, first page width, and each of the first pages as a bitmap
 // written as a BMP file, and as a TIFF file.
 void FuzzUnpacker(const uint8_t* data, size_t size);
+// An OVX file exported whole, as a PDF, a Group 4 TIFF and a Class F TIFF.
+void FuzzExport(const uint8_t* data, size_t size);
 // A 16-bit module file through the reader of module names, resources, string tables and the
 // version record, as the installer and the platform read driver files.
 void FuzzNeStrings(const uint8_t* data, size_t size);
@@ -21,3 +23,9 @@ void FuzzProfile(const uint8_t* data, size_t size);
 void FuzzPipeMessages(const uint8_t* data, size_t size);
 // A file ovxprint takes for PBM images.
 void FuzzPbm(const uint8_t* data, size_t size);
+// An image file through the fax converter's reader of its kind, every page fitted and drawn as
+// a conversion draws it: TIFF (libtiff), BMP, PCX, and DCX pages of PCX.
+void FuzzTiff(const uint8_t* data, size_t size);
+void FuzzBmp(const uint8_t* data, size_t size);
+void FuzzPcx(const uint8_t* data, size_t size);
+void FuzzDcx(const uint8_t* data, size_t size);

@@ -1,8 +1,12 @@
-// Jobs of PDF, PostScript and plain text: rendered by Ghostscript at the device's page, as
-// ovxprint renders them, and printed page by page.
+// Jobs of PDF, PostScript and plain text, rendered by Ghostscript at the device's page, of PBM
+// images and of JPEG and PNG pictures: printed page by page as ovxprint prints them.
 #pragma once
 
 #include <pappl/pappl.h>
 
+#include "ipp/job_runs.h"
+
 // Registers the filters that print these formats (before the system runs).
 void AddDocumentFilters(pappl_system_t* system);
+// What prints a job of the format when it is one of these, for the lookahead; else empty.
+JobPrint DocumentPrintOf(const char* format);

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ovx/ovx_format.h"
 #include "platform/win/files/machine.h"
 #include "printing/pbm_image.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
 #include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/ovx_test_files.h"
 #include "tests/support/system/place_fax_driver.h"
 
 namespace {
@@ -213,7 +215,7 @@ TEST_F(PrintRoadTest, EveryBadInputIsOneLineNamingTheFileAndLeavesNothing) {
     bool whole = true;  // else the start of the line, which ends in Ghostscript's own words
   };
   const Case cases[] = {
-      {{good, binary}, binary + ": not a PDF, PostScript, PBM or text file"},
+      {{good, binary}, binary + ": not a PDF, PostScript, PBM, JPEG, PNG or text file"},
       {{good, "/no/such/file.pdf"}, "/no/such/file.pdf: no such file"},
       {{empty}, empty + ": the file is empty"},
       {{dir}, dir + ": a directory, not a file"},
@@ -250,6 +252,44 @@ TEST_F(PrintRoadTest, EveryBadInputIsOneLineNamingTheFileAndLeavesNothing) {
             "with: kelvofax --machine " +
                 machine_.Dir().string() +
                 " install --source CABINET (the Windows setup cabinet it asks for)\n");
+}
+
+// The fax's page count is 16 bits: one page more would make a fax that says it holds none.
+TEST_F(PrintRoadTest, ADocumentPastThePageLimitIsRefusedAndLeavesNoFax) {
+  std::string tiny_pages;
+  for (int page = 0; page <= kOvxPageLimit; ++page) tiny_pages += std::string("P4\n1 1\n\0", 8);
+  const std::string many = File("many.pbm", tiny_pages);
+  ProgramResult result = RunProgram(Print({"--standard", "--paper", "Statement", many}));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "ovxprint: the document has more than 65535 pages, the most one fax holds\n");
+  EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX")));
+}
+
+// A machine that lacks its drives is broken, not one without the fax printer.
+TEST_F(PrintRoadTest, AMachineWithoutItsWindowsDriveIsToldSo) {
+  const fs::path ini = machine_.Dir() / "machine.ini";
+  const std::string whole = ReadFileBytes(ini);
+  const std::string page = Pbm("page.pbm", {BlankImage(8, 8)});
+  const std::string drives = "[drives]\r\nC=C\r\nD=D\r\nZ=/\r\n";
+  ASSERT_NE(whole.find(drives), std::string::npos);
+  struct Case {
+    std::string ini;
+    std::string error;
+  };
+  const Case cases[] = {
+      {std::string(whole).replace(whole.find(drives), drives.size(), ""),
+       ini.string() + " maps no drives (it has no [drives] section)"},
+      {std::string(whole).replace(whole.find("C=C\r\n"), 5, ""),
+       ini.string() + " maps no drive C:, which holds the Windows folder"},
+      {std::string(whole).replace(whole.find("C=C\r\n"), 5, "C=gone\r\n"),
+       "the machine's drive C: is missing (no folder " + (machine_.Dir() / "gone").string() + ")"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(ini, c.ini);
+    ProgramResult result = RunProgram(Print({page}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ovxprint: " + c.error + "\n");
+  }
 }
 
 TEST_F(PrintRoadTest, AFileWithoutAPageToPrintLeavesTheFaxBeforeItAlone) {
@@ -298,6 +338,30 @@ TEST_F(PrintRoadTest, GhostscriptNeitherOutlivesOvxprintNorLeavesFilesBehind) {
     EXPECT_TRUE(fs::is_empty(temporary)) << signal;
   }
   fs::remove_all(temporary);
+}
+
+// The time limit is that of the whole rendering, the printing of the pages it gave meanwhile
+// too; Ghostscript's memory is bounded.
+TEST_F(PrintRoadTest, TheTimeLimitBoundsAWholeFileAndGhostscriptsMemoryIsBounded) {
+  const std::string endless_pages = File("pages.ps", "%!PS\n{ 72 72 moveto (x) show showpage } loop\n");
+  const std::string text_line = File("line.txt", std::string(20 << 20, 'x') + "\n");
+  const std::string allocating =
+      File("alloc.ps", "%!PS\n/hold [ 0 1 767 { pop 1048576 string } for ] def\nshowpage\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--timeout", "2", endless_pages}, endless_pages + ": Ghostscript did not finish in 2 seconds"},
+      {{"--timeout", "2", text_line}, text_line + ": Ghostscript did not finish in 2 seconds"},
+      {{allocating}, allocating + ": Ghostscript could not render page 1: /VMerror in --string--"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = RunProgram(Print(c.args));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ovxprint: " + c.error + "\n");
+    EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX"))) << c.error;
+  }
 }
 
 TEST_F(PrintRoadTest, APrintKilledDuringItsDocumentHoldsUpNoPrintAfterIt) {

@@ -1,0 +1,135 @@
+#include "ovx/writer/t4_coder.h"
+
+#include <cstring>
+
+#include "ovx/t4_codes.h"
+
+namespace {
+
+// The codes of a line gathered in a register, least significant bit first, and stored four
+// bytes at a time: the hot loop of a line keeps its bit position out of memory.
+class CodeBits {
+ public:
+  // Continues at the output's bit position.
+  explicit CodeBits(TOvxOutput* output)
+      : output_(output),
+        at_(output->codeBuffer + output->bytePosition),
+        bits_(at_[0] & ((1u << output->bitPosition) - 1)),
+        count_(output->bitPosition) {}
+
+  void Put(const T4Code& code) {
+    bits_ |= static_cast<uint64_t>(code.code) << count_;
+    count_ += code.length;
+    if (count_ >= 32) {
+      Store(4);
+      at_ += 4;
+      bits_ >>= 32;
+      count_ -= 32;
+    }
+  }
+
+  // Stores the bits left, zero bits after them to a whole eight bytes, and moves the output's
+  // position just past them.
+  void End() {
+    Store(8);
+    const size_t bytes = static_cast<size_t>(at_ - output_->codeBuffer) + count_ / 8;
+    output_->bytePosition = static_cast<uint16_t>(bytes);
+    output_->bitPosition = static_cast<uint16_t>(count_ % 8);
+  }
+
+ private:
+  void Store(int bytes) {
+    for (int i = 0; i < bytes; ++i) at_[i] = static_cast<uint8_t>(bits_ >> (8 * i));
+  }
+
+  TOvxOutput* output_;
+  uint8_t* at_;
+  uint64_t bits_;  // those not yet stored, the first in the least significant bit
+  unsigned count_;
+};
+
+inline void AppendRun(CodeBits& bits, const T4CodeTables& tables, uint16_t run, bool white) {
+  const T4Code* makeup = white ? tables.whiteMakeup : tables.blackMakeup;
+  const T4Code* terminating = white ? tables.whiteTerminating : tables.blackTerminating;
+  if (run >= 64) bits.Put(makeup[run / 64 - 1]);
+  bits.Put(terminating[run % 64]);
+}
+
+// One scan of the line, a word at a time: blank lines are the most common lines of a page.
+bool AllZero(const uint8_t* bytes, size_t count) {
+  uint64_t any = 0;
+  for (size_t i = 0; i < count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  return any == 0;
+}
+
+// 64 pixels from `bytes`, the leftmost in the most significant bit.
+inline uint64_t LoadPixels(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return __builtin_bswap64(word);
+}
+
+// Codes the runs of a line that is not blank, left to right, starting with white; a line whose
+// first pixel is black therefore starts with a white run of 0. The changes of colour in 64
+// pixels are found at once, each where a pixel differs from the one before it, so that a run
+// costs a count of leading zeros and no new look at the line.
+void CodeRuns(CodeBits& bits, const T4CodeTables& tables, const uint8_t* line, int width) {
+  bool white = true;  // the colour of the run that the next change ends
+  int start = 0;
+  uint64_t before = 0;  // the pixel before the word's first, in the least significant bit
+  for (int word = 0; word < width / 64; ++word) {
+    const uint64_t pixels = LoadPixels(line + word * 8);
+    uint64_t changes = pixels ^ (pixels >> 1 | before << 63);
+    before = pixels & 1;
+    while (changes != 0) {
+      const int skip = __builtin_clzll(changes);
+      const int change = word * 64 + skip;
+      AppendRun(bits, tables, static_cast<uint16_t>(change - start), white);
+      white = !white;
+      start = change;
+      changes ^= (uint64_t{1} << 63) >> skip;
+    }
+  }
+  AppendRun(bits, tables, static_cast<uint16_t>(width - start), white);
+}
+
+}  // namespace
+
+void PutBits(TOvxOutput* output, uint16_t code, uint16_t length) {
+  CodeBits bits(output);
+  bits.Put({code, length});
+  bits.End();
+}
+
+void PutRun(TOvxOutput* output, uint16_t run, bool white) {
+  CodeBits bits(output);
+  AppendRun(bits, ReversedCodeTables(), run, white);
+  bits.End();
+}
+
+void ResetCodeBuffer(TOvxOutput* output) {
+  std::memset(output->codeBuffer, 0, kCodeBufferBytes);
+  output->bytePosition = 0;
+  output->bitPosition = 0;
+}
+
+void CodeLine(TOvxOutput* output, const uint8_t* line) {
+  output->bytePosition = 0;
+  output->bitPosition = 0;
+  const T4CodeTables& tables = ReversedCodeTables();
+  CodeBits bits(output);
+  bits.Put(tables.fillEol);
+  static_assert(kFaxLineWidth % 64 == 0 && kWideFaxLineWidth % 64 == 0);
+  const int width = output->lineWidth == kWideFaxLineWidth ? kWideFaxLineWidth : kFaxLineWidth;
+  if (AllZero(line, width / 8)) {
+    AppendRun(bits, tables, static_cast<uint16_t>(width), true);
+  } else {
+    CodeRuns(bits, tables, line, width);
+  }
+  bits.End();
+  output->bytePosition += 2;
+}
