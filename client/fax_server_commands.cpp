@@ -202,7 +202,10 @@ int RunReceive(const FaxServerOptions& options) {
         if (!out.flush()) throw faxserver::Error("cannot write " + tiff.Path().string());
       }
       std::string written;
-      if (std::string error = ConvertReceivedFax(tiff.Path(), fax.file, &written); !error.empty())
+      if (std::string error = ConvertReceivedFax(
+              tiff.Path(), fax.fine ? converter::Resolution::kFine : converter::Resolution::kStandard,
+              fax.file, &written);
+          !error.empty())
         return Failed(fax.file + ": " + error);
       std::printf("%s\n", win::ResolveWinPath(written).host.c_str());
       std::fflush(stdout);

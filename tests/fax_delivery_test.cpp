@@ -88,6 +88,25 @@ TEST(FaxDeliveryTest, FineAndStandardFaxesArriveRowForRowAndComeBackAsFaxes) {
           << "page " << page + 1;
     }
   }
+
+  // Fetched into the fax folder, each received fax is an OVX of the pages received, header
+  // line and all; fetched once.
+  ProgramResult fetched = kelvofax({"receive"});
+  ASSERT_EQ(fetched.status, 0) << fetched.err;
+  EXPECT_EQ(fetched.out, machine.Host("D:\\fax000000001.ovx").string() + "\n" +
+                             machine.Host("D:\\fax000000002.ovx").string() + "\n");
+  for (size_t fax = 0; fax < faxes.size(); ++fax) {
+    SCOPED_TRACE("received fax " + std::to_string(fax + 1));
+    std::vector<PbmImage> pages = ReadTiffPages(received[fax], dir);
+    OvxFile ovx = ParseOvx(ReadFileBytes(machine.Host("D:\\fax00000000" + std::to_string(fax + 1) + ".ovx")));
+    ASSERT_TRUE(ovx.valid);
+    ASSERT_EQ(ovx.pages.size(), pages.size());
+    for (size_t page = 0; page < pages.size(); ++page) {
+      EXPECT_EQ((ovx.pages[page].flags & pfFine) != 0, (faxes[fax][page].flags & pfFine) != 0);
+      EXPECT_TRUE(SamePixelsAs(DecodeWithG3topbm(ovx.pages[page], dir), pages[page])) << "page " << page + 1;
+    }
+  }
+  EXPECT_EQ(kelvofax({"receive"}).out, "");
   fs::remove_all(dir);
 }
 

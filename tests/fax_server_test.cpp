@@ -2,6 +2,7 @@
 // without modems: its jobs are accepted and wait.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -91,6 +92,61 @@ TEST_F(FaxServerTest, ASentFaxIsItsG3ExportWaitsInTheListAndIsCancelled) {
   EXPECT_EQ(cancelled.out, "job 1 removed\n") << cancelled.err;
   EXPECT_EQ(Kelvofax({"jobs"}).out, "");
   EXPECT_TRUE(FailedWithOneLine(Kelvofax({"cancel", "1"}), "the fax server 127.0.0.1:4559 has no job 1"));
+}
+
+// A fax the server received, as its receiver leaves it in its queue: the pages of `fax` as a
+// Group 4 TIFF.
+void PutReceivedFax(const HylafaxServer& server, const fs::path& fax, const std::string& name) {
+  const fs::path tiff = server.Spool() / "recvq" / name;
+  ASSERT_EQ(RunCommand("'" + ProgramPath("kelvofax") + "' export '" + fax.string() + "' '" + tiff.string() +
+                       "' && chown uucp:uucp '" + tiff.string() + "' && chmod 644 '" + tiff.string() + "'"),
+            0);
+}
+
+// The pages of two OVX files are the same pixels at the same resolutions.
+::testing::AssertionResult SameFaxPages(const fs::path& a, const fs::path& b, const fs::path& dir) {
+  OvxFile first = ParseOvx(ReadFileBytes(a)), second = ParseOvx(ReadFileBytes(b));
+  if (!first.valid || !second.valid || first.pages.size() != second.pages.size())
+    return ::testing::AssertionFailure() << "not the same number of pages";
+  for (size_t page = 0; page < first.pages.size(); ++page) {
+    std::string where;
+    if ((first.pages[page].flags & pfFine) != (second.pages[page].flags & pfFine))
+      return ::testing::AssertionFailure() << "page " << page + 1 << " at another resolution";
+    if (!SamePixels(DecodeWithG3topbm(first.pages[page], dir), DecodeWithG3topbm(second.pages[page], dir), &where))
+      return ::testing::AssertionFailure() << "page " << page + 1 << ": " << where;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(FaxServerTest, ReceivedFaxesComeIntoTheFaxFolderOnceEachUnderANameOfItsOwn) {
+  HylafaxServer server;
+  START_SERVER(server);
+  const fs::path fax = dir_ / "fine.ovx";
+  WriteFileBytes(fax, OvxFileBytes({RecordPageOf(TextLikeImage(1728, 400, 4), pfFine),
+                                    RecordPageOf(TextLikeImage(1728, 300, 5), pfFine)}));
+  PutReceivedFax(server, fax, "fax000000001.tif");
+  machine_.Write("D:\\Default.ovx", "the last fax printed");
+  machine_.Write("D:\\fax000000001.ovx", "a fax of the same name from before");
+  WriteSettings("Server=" + server.Address() + "\r\n");
+
+  ProgramResult received = Kelvofax({"receive"});
+  ASSERT_EQ(received.status, 0) << received.err << server.Log();
+  EXPECT_EQ(received.out, machine_.Host("D:\\fax000000001-2.ovx").string() + "\n");
+  EXPECT_TRUE(SameFaxPages(machine_.Host("D:\\fax000000001-2.ovx"), fax, dir_));
+  EXPECT_EQ(ReadFileBytes(machine_.Host("D:\\Default.ovx")), "the last fax printed");
+  EXPECT_EQ(ReadFileBytes(machine_.Host("D:\\fax000000001.ovx")), "a fax of the same name from before");
+  received = Kelvofax({"receive"});
+  EXPECT_EQ(received.status, 0) << received.err;
+  EXPECT_EQ(received.out, "") << "fetched once";
+
+  // The client fetches on its own.
+  BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless",
+                            "--receive-every", "1"});
+  PutReceivedFax(server, fax, "fax000000002.tif");
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(machine_.Host("D:\\fax000000002.ovx")); }, 20s, 200ms));
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(), 0);
+  EXPECT_TRUE(SameFaxPages(machine_.Host("D:\\fax000000002.ovx"), fax, dir_));
 }
 
 TEST_F(FaxServerTest, BadCasesAreOneLineAndLeaveNoJob) {
