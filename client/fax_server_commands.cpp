@@ -196,15 +196,14 @@ int RunReceive(const FaxServerOptions& options) {
     for (const faxserver::ReceivedFax& fax : faxes) {
       if (fax.receiving || !earlier(last, fax.file)) continue;
       TempFile tiff(".tif");
+      const std::string bytes = session->Fetch(fax.file);
       {
         std::ofstream out(tiff.Path(), std::ios::binary);
-        out << session->Fetch(fax.file);
+        out << bytes;
         if (!out.flush()) throw faxserver::Error("cannot write " + tiff.Path().string());
       }
       std::string written;
-      if (std::string error = ConvertReceivedFax(
-              tiff.Path(), fax.fine ? converter::Resolution::kFine : converter::Resolution::kStandard,
-              fax.file, &written);
+      if (std::string error = ConvertReceivedFax(tiff.Path(), ReceivedResolution(bytes), fax.file, &written);
           !error.empty())
         return Failed(fax.file + ": " + error);
       std::printf("%s\n", win::ResolveWinPath(written).host.c_str());

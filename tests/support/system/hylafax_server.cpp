@@ -45,6 +45,25 @@ void Stop(pid_t pid) {
   }
 }
 
+// This process's children that are HylaFAX's programs.
+std::vector<pid_t> LeftByHylafax() {
+  std::vector<pid_t> left;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, command, state;
+    pid_t parent = 0;
+    stat >> pid >> command >> state >> parent;
+    const std::string program = fs::read_symlink(entry.path() / "exe", ec).string();
+    if (parent == getpid() &&
+        (program.rfind("/usr/lib/hylafax/", 0) == 0 || program.rfind("/usr/sbin/", 0) == 0))
+      left.push_back(std::stoi(name));
+  }
+  return left;
+}
+
 }  // namespace
 
 HylafaxServer::HylafaxServer(Modems modems, const std::string& crypted_password) {
@@ -79,8 +98,10 @@ HylafaxServer::HylafaxServer(Modems modems, const std::string& crypted_password)
 }
 
 HylafaxServer::~HylafaxServer() {
-  // (The protocol server's sessions, children of its own, end with their clients.)
   for (auto pid = pids_.rbegin(); pid != pids_.rend(); ++pid) Stop(*pid);
+  // What the daemons started and left (a protocol server's session, a send under way) is this
+  // process's child now.
+  for (pid_t pid : LeftByHylafax()) Stop(pid);
   if (!work_.empty()) {
     std::error_code ec;
     fs::remove_all(work_, ec);
