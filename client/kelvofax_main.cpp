@@ -79,7 +79,7 @@ const cli::ProgramHelp kHelp{
       "that arrives there"},
      {"send FAX.ovx --to NUMBER",
       "sends the fax FAX.ovx through the fax server to NUMBER, its pages as they are (the Group 3 "
-      "TIFF of export --g3), and prints the job's id"},
+      "TIFF Class F that export writes), and prints the job's id"},
      {"jobs", "lists your jobs on the fax server: id, state, number, pages sent of all, the server's status"},
      {"cancel JOB", "stops the job JOB, or removes it from the list once it has ended"},
      {"receive",
