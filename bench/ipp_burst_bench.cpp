@@ -3,16 +3,13 @@
 // same PDF at once, a client receiving both. The ratio is the median of the pair ratios (ours
 // over ovxprint's); the goal is at most 1.3.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/whole_process.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/system/client_listens.h"
 #include "tests/support/system/place_fax_driver.h"
@@ -27,31 +24,11 @@ constexpr int kJobs = 20;
 constexpr int kRounds = 7;
 constexpr char kIpptool[] = "/usr/bin/ipptool";
 
-pid_t Spawn(const Command& command) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::vector<char*> argv;
-    for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
 // Runs `count` of the command at once and waits for all of them.
 void RunAtOnce(const Command& command, int count) {
-  std::vector<pid_t> children;
-  for (int i = 0; i < count; ++i) children.push_back(Spawn(command));
-  for (pid_t child : children) waitpid(child, nullptr, 0);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  std::vector<std::thread> runs;
+  for (int i = 0; i < count; ++i) runs.emplace_back([&command] { bench::RunQuietly(command); });
+  for (std::thread& run : runs) run.join();
 }
 
 class Burst {
@@ -96,8 +73,8 @@ void BM_TwentyPdfJobsAtOnceBesideOvxprint(benchmark::State& state) {
     ratios.push_back(ours / peer);
     ovxprint_ms.push_back(peer * 1000);
   }
-  state.counters["ovxprint_ms"] = Median(ovxprint_ms);
-  state.counters["ratio"] = Median(ratios);
+  state.counters["ovxprint_ms"] = bench::Median(ovxprint_ms);
+  state.counters["ratio"] = bench::Median(ratios);
   state.counters["goal"] = 1.3;
 }
 

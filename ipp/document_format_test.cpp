@@ -64,4 +64,29 @@ TEST(DocumentFormatTest, ThePrinterPrintsItsFormatsOnly) {
   }
 }
 
+// The first page header's resolution: PWG raster's two numbers after 276 bytes of the header,
+// Apple raster's one after its file header and 20 bytes of the page's.
+TEST(DocumentFormatTest, ARastersResolutionIsInItsFirstPageHeader) {
+  std::string pwg = std::string("RaS2PwgRaster") + std::string(1796 + 4 - 13, '\0');
+  pwg.replace(4 + 276, 8, std::string("\0\0\0\xCC\0\0\0\xC4", 8));  // 204 x 196
+  std::string urf = std::string("UNIRAST\0\0\0\0\1", 12) + std::string(32, '\0');
+  urf.replace(12 + 20, 4, std::string("\0\0\1\x2C", 4));  // 300
+  const auto Resolution = [](const std::string& bytes) {
+    return RasterResolutionOfStart(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  };
+  ASSERT_TRUE(Resolution(pwg));
+  EXPECT_EQ(Resolution(pwg)->x, 204);
+  EXPECT_EQ(Resolution(pwg)->y, 196);
+  ASSERT_TRUE(Resolution(urf));
+  EXPECT_EQ(Resolution(urf)->x, 300);
+  EXPECT_EQ(Resolution(urf)->y, 300);
+  EXPECT_FALSE(Resolution(pwg.substr(0, 100)));
+  EXPECT_FALSE(Resolution("%PDF-1.7\n"));
+  EXPECT_TRUE(IsPrintedRasterResolution("image/pwg-raster", {204, 196}));
+  EXPECT_TRUE(IsPrintedRasterResolution("image/pwg-raster", {204, 98}));
+  EXPECT_FALSE(IsPrintedRasterResolution("image/pwg-raster", {204, 204}));
+  EXPECT_TRUE(IsPrintedRasterResolution("image/urf", {204, 204}));
+  EXPECT_FALSE(IsPrintedRasterResolution("image/urf", {300, 300}));
+}
+
 }  // namespace

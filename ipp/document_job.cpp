@@ -88,7 +88,7 @@ void RenderAndPrint(FaxJob* fax, pappl_job_t* job, const RenderDocument& render,
   std::string error;
   for (int copy = 0; copy < options.copies; ++copy) {
     pages.StartCopy();
-    if (!render(file, page, RenderOptionsOfJob(options, page), pages, &error)) {
+    if (!render(file, page, RenderOptionsOfJob(options, papplJobGetFormat(job), page), pages, &error)) {
       return fax->Fail(WithDocumentName(error, file, fax->Name()));
     }
     if (copy == 0) papplJobSetImpressions(job, pages.Printed() * options.copies);
@@ -100,7 +100,7 @@ bool PrintDocument(pappl_job_t* job, const RenderDocument& render) {
   FaxJob fax(job);
   DocumentSettings settings;
   std::string error;
-  if (SettingsOfJob(*options, &settings, &error)) {
+  if (SettingsOfJob(*options, papplJobGetFormat(job), &settings, &error)) {
     RenderAndPrint(&fax, job, render, *options, settings);
   } else {
     fax.Fail(error);

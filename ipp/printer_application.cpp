@@ -6,6 +6,7 @@
 #include "ipp/fax_printer_turn.h"
 #include "ipp/free_port.h"
 #include "ipp/job_lookahead.h"
+#include "platform/win/files/machine.h"
 
 namespace {
 
@@ -21,22 +22,32 @@ constexpr int kFreePortAttempts = 10;
 // printer application on the same port would take the other: the loopback address is IPv4's.
 std::string ListenerOf(const std::string& host) { return host == "localhost" ? "127.0.0.1" : host; }
 
-pappl_printer_t* CreateFaxPrinter(pappl_system_t* system) {
+// The printer as the state file left it, else a new one with the driver's defaults.
+pappl_printer_t* FaxPrinterOf(pappl_system_t* system, const std::string& state_file) {
   pappl_pr_driver_t driver{kFaxDriverName, "Kelvofax fax printer", nullptr, nullptr};
   papplSystemSetPrinterDrivers(system, 1, &driver, nullptr, nullptr, FaxDriver, nullptr);
-  pappl_printer_t* printer =
-      papplPrinterCreate(system, 0, kPrinterName, kFaxDriverName, kDeviceId, kDeviceUri);
-  if (!printer) return nullptr;
+  pappl_printer_t* printer = nullptr;
+  if (papplSystemLoadState(system, state_file.c_str())) {
+    printer = papplSystemFindPrinter(system, nullptr, papplSystemGetDefaultPrinterID(system), nullptr);
+  }
+  if (!printer) {
+    printer = papplPrinterCreate(system, 0, kPrinterName, kFaxDriverName, kDeviceId, kDeviceUri);
+    if (!printer) return nullptr;
+    // The driver's defaults become the printer's (PAPPL takes only its capabilities at creation).
+    pappl_pr_driver_data_t data;
+    papplPrinterGetDriverData(printer, &data);
+    papplPrinterSetDriverDefaults(printer, &data, 0, nullptr);
+  }
   // Jobs queue up and take their turns; PAPPL would turn away all but one.
   papplPrinterSetMaxActiveJobs(printer, 0);
-  // The driver's defaults become the printer's (PAPPL takes only its capabilities at creation).
-  pappl_pr_driver_data_t data;
-  papplPrinterGetDriverData(printer, &data);
-  papplPrinterSetDriverDefaults(printer, &data, 0, nullptr);
   std::lock_guard<std::mutex> turn(FaxPrinterTurn());
   std::string reason;
   UpdateFaxPrinterState(printer, &reason);
   return printer;
+}
+
+bool SaveState(pappl_system_t* system, void* state_file) {
+  return papplSystemSaveState(system, static_cast<const std::string*>(state_file)->c_str());
 }
 
 // The system listening at the address; nullptr and a one-line reason when it cannot listen there.
@@ -70,6 +81,8 @@ pappl_system_t* SystemAtFreePort(ListenAddress address, std::string* error) {
 
 }  // namespace
 
+std::string StateFileOf(const win::Machine& machine) { return (machine.Dir() / kStateFileName).string(); }
+
 pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error) {
   pappl_system_t* system =
       address.port == 0 ? SystemAtFreePort(address, error) : ListeningSystem(address, error);
@@ -83,7 +96,11 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::stri
   papplSystemSetFooterHTML(system,
                            "Kelvofax: every document printed here becomes a fax in the client's fax folder.");
   AddDocumentFilters(system);
-  pappl_printer_t* printer = CreateFaxPrinter(system);
+  // The defaults chosen, the printer's settings, the job history and numbers outlast a restart.
+  // (PAPPL keeps the callback's data: the name lasts as long as the process.)
+  static const std::string state_file = StateFileOf(win::CurrentMachine());
+  pappl_printer_t* printer = FaxPrinterOf(system, state_file);
+  papplSystemSetSaveCallback(system, SaveState, const_cast<std::string*>(&state_file));
   if (!printer) {
     *error = "cannot create the printer";
     papplSystemDelete(system);

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/win/files/machine.h"
+
 // Not CUPS' 631, so that both can run on one computer.
 inline constexpr int kDefaultPrinterPort = 8631;
 
@@ -18,8 +20,13 @@ struct ListenAddress {
   int port = kDefaultPrinterPort;  // 0: any free port
 };
 
-// The system with its printer, listening at the address; nullptr and a one-line reason when it
-// cannot listen there.
+// The printer application's state file in the machine folder: the printer's settings and printing
+// defaults, its jobs and the next job's number, read at the start and written as they change.
+inline constexpr char kStateFileName[] = "kelvofax-printer.state";
+std::string StateFileOf(const win::Machine& machine);
+
+// The system with its printer (as the current machine's state file left it), listening at the
+// address; nullptr and a one-line reason when it cannot listen there.
 pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error);
 // Where clients print: ipp://HOST:PORT/ipp/print.
 std::string PrinterUri(pappl_system_t* system);

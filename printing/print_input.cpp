@@ -172,6 +172,20 @@ bool RenderWithGhostscript(const std::string& path, InputKind kind, const PageGe
   return false;
 }
 
+// Hands the pages on turned upside down.
+class HalfTurnedPages : public PageSink {
+ public:
+  explicit HalfTurnedPages(PageSink& sink) : sink_(sink) {}
+  bool Take(const PrintPage& page, std::string* error) override {
+    return sink_.Take({TurnedHalfway(page.image), page.madeForDevice}, error);
+  }
+  void Warn(const std::string& line) override { sink_.Warn(line); }
+  bool Cancelled() override { return sink_.Cancelled(); }
+
+ private:
+  PageSink& sink_;
+};
+
 }  // namespace
 
 std::optional<InputKind> KindOfStart(const uint8_t* head, size_t size) {
@@ -206,6 +220,12 @@ bool DetectInput(const std::string& path, InputKind* kind, std::string* error) {
 
 bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page,
                  const RenderOptions& options, PageSink& sink, std::string* error) {
+  if (options.turnHalfway && (kind == InputKind::kText || kind == InputKind::kPbm)) {
+    HalfTurnedPages turned(sink);
+    RenderOptions upright = options;
+    upright.turnHalfway = false;
+    return RenderInput(path, kind, page, upright, turned, error);
+  }
   switch (kind) {
     case InputKind::kPbm:
       return RenderPbm(path, page, sink, error);

@@ -162,9 +162,9 @@ TEST_P(FaxFailureTest, AClientKilledWhileItCopiesTheFaxHasNotTakenIt) {
   const fs::path fax_folder = machine_.Host("D:\\");
   auto client = StartClient();
   ProgramResult printed;
-  // Forty pages of noise: a copy of tens of megabytes, which takes a while.
+  // A hundred pages of noise: a copy of some 90 MB, which takes a while.
   std::vector<std::string> print = {ProgramPath("ovxprint"), "--machine", machine_.Dir().string()};
-  print.insert(print.end(), 40, (machine_.Dir() / "noise.pbm").string());
+  print.insert(print.end(), 100, (machine_.Dir() / "noise.pbm").string());
   std::thread printing([&] { printed = RunProgram(print); });
   const bool copying = WaitUntil([&] { return !UnfinishedCopies(fax_folder).empty(); }, 120s, 1ms);
   client->Kill();

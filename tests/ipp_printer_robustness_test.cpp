@@ -1,8 +1,11 @@
 // The printer application against clients that mean harm or simply fail: requests no reader
 // should parse, and stops that jobs must not hold up. kelvofax-printer runs in a process of its
 // own; the requests are written byte by byte and posted over a plain socket.
+#include <cups/raster.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+
+#include <cstddef>
 
 #include <chrono>
 #include <filesystem>
@@ -128,6 +131,36 @@ TEST(IppPrinterRobustnessTest, ADocumentThatDoesNotArriveWholeLeavesNoFax) {
   EXPECT_EQ(printer.WaitForJob(printer.Print(documents.Text())).state, "completed");
   EXPECT_EQ(printer.PrinterAttribute("job-k-octets-supported"),
             "0-" + std::to_string(kMaxDocumentBytes / 1024));
+}
+
+// A raster page header beyond the bounds is refused before PAPPL reads the lines it announces.
+TEST(IppPrinterRobustnessTest, RasterPagesBeyondTheBoundsAreRefused) {
+  FaxMachine machine;
+  PrinterApplication printer(machine.Dir());
+  PrintDocuments documents(machine.Dir());
+  const std::string raster = ReadFileBytes(documents.PwgRaster());
+  struct Case {
+    const char* what;
+    size_t field;  // in the page header, which follows the 4-byte sync word
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {"four billion lines", offsetof(cups_page_header2_t, cupsHeight), 0xFFFFFFFF},
+      {"a mile wide", offsetof(cups_page_header2_t, cupsWidth), 204 * 63360},
+      {"no resolution", offsetof(cups_page_header2_t, HWResolution), 0},
+      {"66,000 pages", offsetof(cups_page_header2_t, cupsInteger), 66000},
+  };
+  for (const Case& c : cases) {
+    std::string patched = raster;
+    for (int i = 0; i < 4; ++i) patched[4 + c.field + i] = static_cast<char>(c.value >> (24 - 8 * i));
+    const fs::path file = machine.Dir() / "patched.pwg";
+    std::ofstream(file, std::ios::binary) << patched;
+    const std::string out = printer.Ipptool({"-f", file.string()}, "print-job.test").out;
+    EXPECT_NE(out.find("status-code = client-error-document-unprintable-error"), std::string::npos)
+        << c.what << "\n"
+        << out;
+  }
+  EXPECT_EQ(printer.PrinterAttribute("printer-state"), "idle");
 }
 
 // Jobs that cannot end soon: one waits for a fax printer that is not installed, one waits behind
