@@ -127,28 +127,31 @@ TEST(SessionTest, GarbageSilenceAndEndsAreOneLineErrors) {
 TEST(SessionTest, ServerGoneMidUploadCreatesNoJob) {
   std::vector<std::string> commands;
   Listener data;
-  FakeServer server([&](Peer& p) {
-    p.Write("220-localhost server\r\n  a line between\r\n220 ready.\r\n");
-    for (std::string line = p.ReadLine(); !line.empty(); line = p.ReadLine()) {
-      commands.push_back(line);
-      if (line == "PASV") {
-        // Names another host: the client must keep to this one.
-        p.Write("227 Entering passive mode (10,9,8,7," + std::to_string(data.Port() / 256) + "," +
-                std::to_string(data.Port() % 256) + ")\r\n");
-      } else if (line == "STOT") {
-        p.Write("150 FILE: /tmp/doc1.tif (Opening new data connection).\r\n");
-        Peer upload(data.Accept());
-        return;  // the server dies with the data unread
-      } else {
-        p.Write("200 OK.\r\n");
+  std::string error;
+  {
+    FakeServer server([&](Peer& p) {
+      p.Write("220-localhost server\r\n  a line between\r\n220 ready.\r\n");
+      for (std::string line = p.ReadLine(); !line.empty(); line = p.ReadLine()) {
+        commands.push_back(line);
+        if (line == "PASV") {
+          // Names another host: the client must keep to this one.
+          p.Write("227 Entering passive mode (10,9,8,7," + std::to_string(data.Port() / 256) + "," +
+                  std::to_string(data.Port() % 256) + ")\r\n");
+        } else if (line == "STOT") {
+          p.Write("150 FILE: /tmp/doc1.tif (Opening new data connection).\r\n");
+          Peer upload(data.Accept());
+          return;  // the server dies with the data unread
+        } else {
+          p.Write("200 OK.\r\n");
+        }
       }
-    }
-  });
-  std::string error = ErrorOf([&] {
-    Session session(server.Address(), 2s);
-    session.Login("anna", [] { return std::string(); });
-    session.Send(std::string(8 << 20, 'T'), JobRequest{.number = "5551234", .sender = "anna"});
-  });
+    });
+    error = ErrorOf([&] {
+      Session session(server.Address(), 2s);
+      session.Login("anna", [] { return std::string(); });
+      session.Send(std::string(8 << 20, 'T'), JobRequest{.number = "5551234", .sender = "anna"});
+    });
+  }  // the server's commands are all in once it ended
   EXPECT_NE(error.find("did not take the fax"), std::string::npos) << error;
   EXPECT_NE(std::find(commands.begin(), commands.end(), "STOT"), commands.end());
   EXPECT_EQ(std::find(commands.begin(), commands.end(), "JNEW"), commands.end());
@@ -156,25 +159,27 @@ TEST(SessionTest, ServerGoneMidUploadCreatesNoJob) {
 
 TEST(SessionTest, TextsThatWouldEndACommandAreRefusedBeforeSending) {
   std::vector<std::string> commands;
-  FakeServer server([&](Peer& p) {
-    p.Write("220 ready.\r\n");
-    for (std::string line = p.ReadLine(); !line.empty(); line = p.ReadLine()) {
-      commands.push_back(line);
-      p.Write(line.rfind("USER", 0) == 0 ? "331 Password required.\r\n" : "530 Login incorrect.\r\n");
-    }
-  });
   {
-    Session session(server.Address(), 2s);
-    EXPECT_NE(
-        ErrorOf([&] { session.Login("anna\r\nJKILL", [] { return std::string(); }); }).find("cannot take"),
-        std::string::npos);
-    std::string error = ErrorOf([&] { session.Login("anna", [] { return std::string("se\ncret"); }); });
-    EXPECT_NE(error.find("control character"), std::string::npos) << error;
-    EXPECT_EQ(error.find("se"), error.find("server")) << "the password is never shown: " << error;
-    error = ErrorOf([&] { session.Login("anna", [] { return std::string("secret"); }); });
-    EXPECT_NE(error.find("refused the login of anna: Login incorrect."), std::string::npos) << error;
-    EXPECT_EQ(error.find("secret"), std::string::npos);
-  }
+    FakeServer server([&](Peer& p) {
+      p.Write("220 ready.\r\n");
+      for (std::string line = p.ReadLine(); !line.empty(); line = p.ReadLine()) {
+        commands.push_back(line);
+        p.Write(line.rfind("USER", 0) == 0 ? "331 Password required.\r\n" : "530 Login incorrect.\r\n");
+      }
+    });
+    {
+      Session session(server.Address(), 2s);
+      EXPECT_NE(
+          ErrorOf([&] { session.Login("anna\r\nJKILL", [] { return std::string(); }); }).find("cannot take"),
+          std::string::npos);
+      std::string error = ErrorOf([&] { session.Login("anna", [] { return std::string("se\ncret"); }); });
+      EXPECT_NE(error.find("control character"), std::string::npos) << error;
+      EXPECT_EQ(error.find("se"), error.find("server")) << "the password is never shown: " << error;
+      error = ErrorOf([&] { session.Login("anna", [] { return std::string("secret"); }); });
+      EXPECT_NE(error.find("refused the login of anna: Login incorrect."), std::string::npos) << error;
+      EXPECT_EQ(error.find("secret"), std::string::npos);
+    }
+  }  // the server's commands are all in once it ended
   EXPECT_EQ(commands, (std::vector<std::string>{"USER anna", "USER anna", "PASS secret", "QUIT"}));
 }
 

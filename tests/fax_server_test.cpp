@@ -94,6 +94,20 @@ TEST_F(FaxServerTest, ASentFaxIsItsG3ExportWaitsInTheListAndIsCancelled) {
   EXPECT_TRUE(FailedWithOneLine(Kelvofax({"cancel", "1"}), "the fax server 127.0.0.1:4559 has no job 1"));
 }
 
+TEST_F(FaxServerTest, AWaitedJobThatFailsEndsWithTheServersReason) {
+  HylafaxServer server;
+  START_SERVER(server);
+  WriteSettings("Server=" + server.Address() + "\r\n");
+  const fs::path err = dir_ / "err";
+  BackgroundProgram waiting(
+      {"/bin/sh", "-c", "exec \"$0\" --machine \"$1\" send \"$2\" --to 5551234 --wait 2>\"$3\"",
+       ProgramPath("kelvofax"), machine_.Dir().string(), WriteFax().string(), err.string()});
+  EXPECT_EQ(waiting.ReadLine(), "1");
+  ASSERT_EQ(Kelvofax({"cancel", "1"}).status, 0);
+  EXPECT_EQ(waiting.Wait(30), 1);
+  EXPECT_EQ(ReadFileBytes(err), "kelvofax: job 1 failed: Job aborted by request\n");
+}
+
 // A fax the server received, as its receiver leaves it in its queue: the pages of `fax` as a
 // Group 4 TIFF.
 void PutReceivedFax(const HylafaxServer& server, const fs::path& fax, const std::string& name) {
@@ -112,7 +126,8 @@ void PutReceivedFax(const HylafaxServer& server, const fs::path& fax, const std:
     std::string where;
     if ((first.pages[page].flags & pfFine) != (second.pages[page].flags & pfFine))
       return ::testing::AssertionFailure() << "page " << page + 1 << " at another resolution";
-    if (!SamePixels(DecodeWithG3topbm(first.pages[page], dir), DecodeWithG3topbm(second.pages[page], dir), &where))
+    if (!SamePixels(DecodeWithG3topbm(first.pages[page], dir), DecodeWithG3topbm(second.pages[page], dir),
+                    &where))
       return ::testing::AssertionFailure() << "page " << page + 1 << ": " << where;
   }
   return ::testing::AssertionSuccess();
@@ -140,8 +155,8 @@ TEST_F(FaxServerTest, ReceivedFaxesComeIntoTheFaxFolderOnceEachUnderANameOfItsOw
   EXPECT_EQ(received.out, "") << "fetched once";
 
   // The client fetches on its own.
-  BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless",
-                            "--receive-every", "1"});
+  BackgroundProgram client(
+      {ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "--headless", "--receive-every", "1"});
   PutReceivedFax(server, fax, "fax000000002.tif");
   EXPECT_TRUE(WaitUntil([&] { return fs::exists(machine_.Host("D:\\fax000000002.ovx")); }, 20s, 200ms));
   client.Signal(SIGTERM);
