@@ -54,8 +54,9 @@ int Dots(int hundredths, int dpi) { return static_cast<int>(static_cast<int64_t>
 }  // namespace
 
 RenderOptions RenderOptionsOfJob(const pappl_pr_options_t& options, const char* format,
-                                 const PageGeometry& page) {
+                                 const std::string& charset, const PageGeometry& page) {
   RenderOptions render;
+  render.charset = charset;
   const bool reversed = !HasOwnOrientation(format) && Reversed(options.orientation_requested);
   render.image.scaling = ScalingOf(options.print_scaling);
   render.image.quarterTurns = reversed ? 2 : 0;
@@ -63,4 +64,10 @@ RenderOptions RenderOptionsOfJob(const pappl_pr_options_t& options, const char* 
   render.image.marginDots = Dots(std::max(options.media.left_margin, options.media.right_margin), page.xDpi);
   render.image.marginLines = Dots(std::max(options.media.top_margin, options.media.bottom_margin), page.yDpi);
   return render;
+}
+
+std::string CharsetOfJob(pappl_job_t* job) {
+  ipp_attribute_t* charset = papplJobGetAttribute(job, "document-charset");
+  const char* name = charset ? ippGetString(charset, 0, nullptr) : nullptr;
+  return name ? name : "";
 }

@@ -19,8 +19,11 @@
 bool SettingsOfJob(const pappl_pr_options_t& options, const char* format, DocumentSettings* settings,
                    std::string* error);
 
-// How a document of the format is rendered on the device's page: a picture scaled as print-scaling
-// says (fitted unless told otherwise) inside the media's margins; text and pictures turned upside
-// down for a reversed orientation.
+// How a document of the format and charset (empty: UTF-8) is rendered on the device's page: a
+// picture scaled as print-scaling says (fitted unless told otherwise) inside the media's margins;
+// text and pictures turned upside down for a reversed orientation.
 RenderOptions RenderOptionsOfJob(const pappl_pr_options_t& options, const char* format,
-                                 const PageGeometry& page);
+                                 const std::string& charset, const PageGeometry& page);
+
+// The charset of a job's text document (its document-charset), empty when it says none.
+std::string CharsetOfJob(pappl_job_t* job);

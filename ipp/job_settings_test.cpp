@@ -73,7 +73,7 @@ TEST(JobSettingsTest, OrientationTurnsDocumentsWithoutOneOfTheirOwn) {
     std::string error;
     ASSERT_TRUE(SettingsOfJob(options, c.format, &settings, &error));
     EXPECT_EQ(settings.landscape, c.landscape);
-    const RenderOptions render = RenderOptionsOfJob(options, c.format, {1728, 2156, 204, 196});
+    const RenderOptions render = RenderOptionsOfJob(options, c.format, "", {1728, 2156, 204, 196});
     EXPECT_EQ(render.turnHalfway, c.upside_down);
     EXPECT_EQ(render.image.quarterTurns, c.upside_down ? 2 : 0);
   }

@@ -1,11 +1,16 @@
 #include "ipp/printer_application.h"
 
+#include <grp.h>
+
+#include "ipp/admin_socket.h"
 #include "ipp/document_job.h"
 #include "ipp/fax_driver.h"
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_printer_turn.h"
 #include "ipp/free_port.h"
 #include "ipp/job_lookahead.h"
+#include "ipp/printer_home_page.h"
+#include "ipp/reachable_host.h"
 #include "platform/win/files/machine.h"
 
 namespace {
@@ -52,9 +57,11 @@ bool SaveState(pappl_system_t* system, void* state_file) {
 
 // The system listening at the address; nullptr and a one-line reason when it cannot listen there.
 pappl_system_t* ListeningSystem(const ListenAddress& address, std::string* error) {
+  // TLS on the same port as plain IPP and HTTP: ipps and https beside ipp and http.
+  const pappl_soptions_t tls = IsBeyondLoopback(address) ? PAPPL_SOPTIONS_NONE : PAPPL_SOPTIONS_NO_TLS;
   pappl_system_t* system =
-      papplSystemCreate(static_cast<pappl_soptions_t>(PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_NO_TLS),
-                        "Kelvofax", address.port, nullptr, nullptr, "-", PAPPL_LOGLEVEL_WARN, nullptr, false);
+      papplSystemCreate(static_cast<pappl_soptions_t>(PAPPL_SOPTIONS_WEB_INTERFACE | tls), "Kelvofax",
+                        address.port, nullptr, nullptr, "-", PAPPL_LOGLEVEL_WARN, nullptr, false);
   if (!system) {
     *error = "cannot create the printer application";
     return nullptr;
@@ -83,19 +90,38 @@ pappl_system_t* SystemAtFreePort(ListenAddress address, std::string* error) {
 
 std::string StateFileOf(const win::Machine& machine) { return (machine.Dir() / kStateFileName).string(); }
 
-pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error) {
+pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Access& access,
+                                         std::string* error) {
+  if (!access.rights.admin_group.empty() && !getgrnam(access.rights.admin_group.c_str())) {
+    *error = "there is no group " + access.rights.admin_group + " (--admin-group)";
+    return nullptr;
+  }
+  if (!access.socket.empty() && !SocketFolderIsClosed(access.socket, access.rights.admin_group, error))
+    return nullptr;
   pappl_system_t* system =
       address.port == 0 ? SystemAtFreePort(address, error) : ListeningSystem(address, error);
   if (!system) return nullptr;
+  if (!access.socket.empty() && !papplSystemAddListeners(system, access.socket.c_str())) {
+    *error = "cannot listen on " + access.socket;
+    papplSystemDelete(system);
+    return nullptr;
+  }
+  GuardClients(system, access.rights);
   const bool every_address = address.host == kEveryAddress;
   // The printer's URIs name the address it listens on, so that its clients can reach it.
-  if (!every_address) papplSystemSetHostName(system, address.host.c_str());
+  const std::string host_name = every_address ? ReachableHostName() : address.host;
+  papplSystemSetHostName(system, host_name.c_str());
+  if (IsBeyondLoopback(address) && !UseTlsCredentials(address.tls, host_name, error)) {
+    papplSystemDelete(system);
+    return nullptr;
+  }
   // A thread serves each client: PAPPL's bound follows the memory and would let thousands in.
   papplSystemSetMaxClients(system, kMaxClients);
   // PAPPL's web pages need a footer.
   papplSystemSetFooterHTML(system,
                            "Kelvofax: every document printed here becomes a fax in the client's fax folder.");
   AddDocumentFilters(system);
+  AddPrinterHomePage(system);
   // The defaults chosen, the printer's settings, the job history and numbers outlast a restart.
   // (PAPPL keeps the callback's data: the name lasts as long as the process.)
   static const std::string state_file = StateFileOf(win::CurrentMachine());
@@ -108,6 +134,11 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::stri
   }
   StartLookahead(system, printer, DocumentPrintOf);
   return system;
+}
+
+bool IsBeyondLoopback(const ListenAddress& address) {
+  const std::string& host = address.host;
+  return host != "localhost" && host.rfind("127.", 0) != 0 && host != "::1";
 }
 
 std::string PrinterUri(pappl_system_t* system) {

@@ -20,9 +20,14 @@ TEST(IppPrinterStateTest, DefaultsJobsAndJobNumbersOutlastARestart) {
   FaxMachine machine;
   auto client = StartHeadlessClient(machine);
   const fs::path text = PrintDocuments(machine.Dir()).Text("Kept.\n");
-  std::optional<PrinterApplication> printer(std::in_place, machine.Dir());
-  const ProgramResult set = printer->Ipptool({"-d", "media=iso_a4_210x297mm"},
-                                             KF_SOURCE_DIR "/tests/ipptool/set-media-default.test");
+  // The defaults are the administrators' to set: over their socket.
+  const AdminSocket socket;
+  std::optional<PrinterApplication> printer(std::in_place, machine.Dir(), "",
+                                            std::vector<std::pair<std::string, std::string>>{},
+                                            std::vector<std::string>{"--socket", socket.Path()});
+  const ProgramResult set =
+      printer->Ipptool({"-d", "media=iso_a4_210x297mm"},
+                       KF_SOURCE_DIR "/tests/ipptool/set-media-default.test", socket.PrinterUri());
   ASSERT_EQ(set.status, 0) << set.out;
   const int first = printer->Print(text, {"job-name=before the restart"});
   ASSERT_EQ(printer->WaitForJob(first).state, "completed");
