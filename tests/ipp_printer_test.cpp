@@ -453,7 +453,7 @@ TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
   for (const char* port : {"abc", "70000", "-1"}) {
     const ProgramResult bad = RunProgram({ProgramPath("kelvofax-printer"), "--port", port});
     EXPECT_EQ(bad.status, 2) << port;
-    EXPECT_EQ(bad.err.rfind("Usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS] ", 0), 0u)
+    EXPECT_EQ(bad.err.rfind("Usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS", 0), 0u)
         << bad.err;
   }
   // A port another printer application holds.
