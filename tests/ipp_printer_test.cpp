@@ -119,6 +119,45 @@ TEST(IppPrinterListenTest, OnEveryAddressItsUriNamesAHostThatResolves) {
             "Print to Fax");
 }
 
+// Beyond the loopback address it offers ipps with the certificate it made (and keeps), or with
+// the one given; a client that trusts that certificate accepts it (curl checks it against the
+// host name of the printer's URI).
+TEST(IppPrinterTlsTest, BeyondLoopbackItOffersIppsWithACertificateClientsCanTrust) {
+  FaxMachine machine;
+  const fs::path key = machine.Dir() / "key.pem";
+  const fs::path certificate = machine.Dir() / "certificate.pem";
+  struct Case {
+    std::vector<std::string> options;
+    fs::path trusted;  // empty: the one it made
+  };
+  // The given certificate is made for the host name of the first run.
+  const Case cases[] = {{{}, {}},
+                        {{"--certificate", certificate.string(), "--key", key.string()}, certificate}};
+  std::string host;
+  for (const Case& c : cases) {
+    std::vector<std::string> options = {"--listen", "*"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    if (!c.trusted.empty()) {
+      const ProgramResult made =
+          RunProgram({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                      "-subj", "/CN=" + host, "-addext", "subjectAltName=DNS:" + host, "-keyout",
+                      key.string(), "-out", certificate.string()});
+      ASSERT_EQ(made.status, 0) << made.err;
+    }
+    PrinterApplication printer(machine.Dir(), "", {}, options);
+    host = printer.Uri().substr(6, printer.Uri().rfind(':') - 6);
+    const std::string where = host + ":" + printer.Port();
+    const ProgramResult attributes = RunProgram(
+        {"/usr/bin/ipptool", "-tv", "ipps://" + where + "/ipp/print", "get-printer-attributes.test"});
+    EXPECT_EQ(attributes.status, 0) << attributes.out;
+    EXPECT_EQ(IpptoolValue(attributes.out, "uri-security-supported"), "none,tls");
+    const fs::path trusted = c.trusted.empty() ? machine.Dir() / "printer-tls" / (host + ".crt") : c.trusted;
+    const ProgramResult page = RunProgram({"/usr/bin/curl", "-s", "-o", "/dev/null", "-w", "%{http_code}",
+                                           "--cacert", trusted.string(), "https://" + where + "/"});
+    EXPECT_EQ(page.out, "200") << trusted << " " << page.err;
+  }
+}
+
 TEST_F(IppPrinterTest, ItOffersWhatTheFaxPrinterCan) {
   const std::string attributes = printer_.Ipptool({}, "get-printer-attributes.test").out;
   const std::pair<const char*, const char*> expected[] = {
@@ -414,7 +453,7 @@ TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
   for (const char* port : {"abc", "70000", "-1"}) {
     const ProgramResult bad = RunProgram({ProgramPath("kelvofax-printer"), "--port", port});
     EXPECT_EQ(bad.status, 2) << port;
-    EXPECT_EQ(bad.err.rfind("Usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS] ", 0), 0u)
+    EXPECT_EQ(bad.err.rfind("Usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS", 0), 0u)
         << bad.err;
   }
   // A port another printer application holds.
@@ -431,6 +470,15 @@ TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
                                              machine.Dir().string(), "--admin-group", "kf-no-such-group"});
   EXPECT_EQ(no_group.status, 1);
   EXPECT_EQ(no_group.err, "kelvofax-printer: there is no group kf-no-such-group (--admin-group)\n");
+  const ProgramResult no_certificate =
+      RunProgram({ProgramPath("kelvofax-printer"), "--machine", machine.Dir().string(), "--port", "0",
+                  "--listen", "*", "--certificate", "/no/such.crt", "--key", "/no/such.key"});
+  EXPECT_EQ(no_certificate.status, 1);
+  EXPECT_NE(no_certificate.err.find("kelvofax-printer: cannot use /no/such.crt: No such file or directory\n"),
+            std::string::npos)
+      << no_certificate.err;
+  // A certificate comes with its key.
+  EXPECT_EQ(RunProgram({ProgramPath("kelvofax-printer"), "--certificate", "/no/such.crt"}).status, 2);
 }
 
 }  // namespace
