@@ -56,12 +56,13 @@ bool SaveState(pappl_system_t* system, void* state_file) {
 }
 
 // The system listening at the address; nullptr and a one-line reason when it cannot listen there.
-pappl_system_t* ListeningSystem(const ListenAddress& address, std::string* error) {
+pappl_system_t* ListeningSystem(const ListenAddress& address, const std::string& spool_folder,
+                                std::string* error) {
   // TLS on the same port as plain IPP and HTTP: ipps and https beside ipp and http.
   const pappl_soptions_t tls = IsBeyondLoopback(address) ? PAPPL_SOPTIONS_NONE : PAPPL_SOPTIONS_NO_TLS;
-  pappl_system_t* system =
-      papplSystemCreate(static_cast<pappl_soptions_t>(PAPPL_SOPTIONS_WEB_INTERFACE | tls), "Kelvofax",
-                        address.port, nullptr, nullptr, "-", PAPPL_LOGLEVEL_WARN, nullptr, false);
+  pappl_system_t* system = papplSystemCreate(
+      static_cast<pappl_soptions_t>(PAPPL_SOPTIONS_WEB_INTERFACE | tls), "Kelvofax", address.port, nullptr,
+      spool_folder.c_str(), "-", PAPPL_LOGLEVEL_WARN, nullptr, false);
   if (!system) {
     *error = "cannot create the printer application";
     return nullptr;
@@ -77,10 +78,10 @@ pappl_system_t* ListeningSystem(const ListenAddress& address, std::string* error
 
 // Port 0 is a port the kernel says is free (PAPPL would take 8000 when it can, another printer
 // application's too), and another one when a program takes it first.
-pappl_system_t* SystemAtFreePort(ListenAddress address, std::string* error) {
+pappl_system_t* SystemAtFreePort(ListenAddress address, const std::string& spool_folder, std::string* error) {
   for (int attempt = 0; attempt < kFreePortAttempts; ++attempt) {
     if ((address.port = FreePort()) == 0) break;
-    if (pappl_system_t* system = ListeningSystem(address, error)) return system;
+    if (pappl_system_t* system = ListeningSystem(address, spool_folder, error)) return system;
   }
   *error = "cannot listen on " + address.host + ": no free port";
   return nullptr;
@@ -91,15 +92,15 @@ pappl_system_t* SystemAtFreePort(ListenAddress address, std::string* error) {
 std::string StateFileOf(const win::Machine& machine) { return (machine.Dir() / kStateFileName).string(); }
 
 pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Access& access,
-                                         std::string* error) {
+                                         const std::string& spool_folder, std::string* error) {
   if (!access.rights.admin_group.empty() && !getgrnam(access.rights.admin_group.c_str())) {
     *error = "there is no group " + access.rights.admin_group + " (--admin-group)";
     return nullptr;
   }
   if (!access.socket.empty() && !SocketFolderIsClosed(access.socket, access.rights.admin_group, error))
     return nullptr;
-  pappl_system_t* system =
-      address.port == 0 ? SystemAtFreePort(address, error) : ListeningSystem(address, error);
+  pappl_system_t* system = address.port == 0 ? SystemAtFreePort(address, spool_folder, error)
+                                             : ListeningSystem(address, spool_folder, error);
   if (!system) return nullptr;
   if (!access.socket.empty() && !papplSystemAddListeners(system, access.socket.c_str())) {
     *error = "cannot listen on " + access.socket;

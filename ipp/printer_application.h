@@ -35,9 +35,10 @@ struct Access {
 };
 
 // The system with its printer (as the current machine's state file left it), listening at the
-// address (and on the socket); nullptr and a one-line reason when it cannot listen there.
+// address (and on the socket), the jobs' documents kept in the spool folder (ipp/spool_folder.h);
+// nullptr and a one-line reason when it cannot listen there.
 pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Access& access,
-                                         std::string* error);
+                                         const std::string& spool_folder, std::string* error);
 // Whether clients beyond the computer reach the address, and so TLS is offered.
 bool IsBeyondLoopback(const ListenAddress& address);
 // Where clients print: ipp://HOST:PORT/ipp/print.

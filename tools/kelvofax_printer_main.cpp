@@ -10,7 +10,9 @@
 #include <string>
 
 #include "cli/program_help.h"
+#include "ipp/job_lookahead.h"
 #include "ipp/printer_application.h"
+#include "ipp/spool_folder.h"
 #include "ipp/stop_signals.h"
 #include "platform/win/files/machine.h"
 
@@ -111,8 +113,14 @@ int main(int argc, char** argv) {
   std::string error;
   if (!win::OpenMachine(options.machine, &error)) return Fail(error);
   options.address.tls.folder = (std::filesystem::path(win::CurrentMachine().Dir()) / "printer-tls").string();
-  pappl_system_t* system = CreatePrinterApplication(options.address, options.access, &error);
-  if (!system) return Fail(error);
+  const std::string spool_folder = MakeSpoolFolder();
+  if (spool_folder.empty()) return Fail("cannot make a spool folder in the temporary folder");
+  pappl_system_t* system = CreatePrinterApplication(options.address, options.access, spool_folder, &error);
+  if (!system) {
+    RemoveSpoolFolder(spool_folder);
+    return Fail(error);
+  }
+  StopOnSignals(system);
   std::printf("kelvofax-printer: Print to Fax at %s\n", PrinterUri(system).c_str());
   if (IsBeyondLoopback(options.address)) {
     char host_name[256] = {};
@@ -121,8 +129,9 @@ int main(int argc, char** argv) {
                 CertificateFile(options.address.tls, host_name).c_str());
   }
   std::fflush(stdout);
-  StopOnSignals(system);
   papplSystemRun(system);
+  StopLookahead();
   papplSystemDelete(system);
+  RemoveSpoolFolder(spool_folder);
   return 0;
 }

@@ -59,7 +59,9 @@ PrinterApplication::PrinterApplication(const std::filesystem::path& machine, con
   std::vector<std::string> argv = {program.empty() ? ProgramPath("kelvofax-printer") : program, "--machine",
                                    machine.string(), "--port", "0"};
   argv.insert(argv.end(), options.begin(), options.end());
-  program_ = std::make_unique<BackgroundProgram>(argv, env);
+  std::vector<std::pair<std::string, std::string>> environment = env;
+  environment.emplace_back("LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/ipp/pappl_leaks.supp");
+  program_ = std::make_unique<BackgroundProgram>(argv, environment);
   const std::string line = program_->ReadLine();
   EXPECT_EQ(line.rfind(kUriPrefix, 0), 0u) << line;
   if (line.rfind(kUriPrefix, 0) != 0) return;
