@@ -11,9 +11,9 @@
 
 #include "platform/win/files/machine.h"
 
-namespace viewer {
-
 extern char** environ;
+
+namespace viewer {
 
 namespace {
 
