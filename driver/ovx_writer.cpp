@@ -6,11 +6,13 @@
 #include "driver/buffered_file.h"
 #include "driver/t4_coder.h"
 #include "ovx/t4_codes.h"
+#include "pack/orv_error_codes.h"
 #include "platform/win/kernel/win_time.h"
 
 namespace {
 
-constexpr int16_t kFileNotOpen = -103;
+// The driver's file errors are the run time's, in 16 bits.
+constexpr int16_t kFileNotOpen = static_cast<int16_t>(ecNotOpen);
 
 // Gives up the file after a failed write, flush or seek; the error sticks to the record.
 int16_t Abandon(TOvxOutput* output, int16_t error) {
