@@ -41,7 +41,7 @@ function(kf_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 
-# kf_program(NAME SOURCES ... DEPS ...): a program, also copied into the program folder.
+# kf_program(NAME SOURCES ... DEPS ...): a program in the build's bin/ folder.
 function(kf_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
