@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "driver/ovx_writer.h"
-#include "driver/t4_coder.h"
+#include "ovx/writer/ovx_writer.h"
+#include "ovx/writer/t4_coder.h"
 #include "platform/gdi/abort_query.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "driver/ovx_writer.h"
+#include "ovx/writer/ovx_writer.h"
 #include "platform/gdi/abort_query.h"
 #include "platform/gdi/mono_page.h"
 #include "tests/support/platform/temp_machine.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "driver/ovx_output.h"
+#include "ovx/writer/ovx_output.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/uni_device.h"
 

@@ -5,7 +5,7 @@
 #include "driver/doc_hooks.h"
 #include "driver/driver_settings.h"
 #include "driver/fax_job.h"
-#include "driver/ovx_writer.h"
+#include "ovx/writer/ovx_writer.h"
 #include "ovx/notification_protocol.h"
 #include "platform/gdi/unidrv.h"
 #include "platform/win/base/last_error.h"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ipp/document_format.h"
 #include "ipp/fax_job.h"
 #include "ipp/job_settings.h"
 #include "printing/print_input.h"
@@ -11,11 +12,6 @@ namespace {
 
 // A raster destination: the filter prints through the driver's raster side, not to the device.
 constexpr char kRasterFormat[] = "image/pwg-raster";
-
-// What each filter renders, as its callback data.
-InputKind pdf = InputKind::kPdf;
-InputKind postscript = InputKind::kPostScript;
-InputKind text = InputKind::kText;
 
 using PrintOptions = std::unique_ptr<pappl_pr_options_t, decltype(&papplJobDeletePrintOptions)>;
 
@@ -82,7 +78,7 @@ void RenderAndPrint(FaxJob* fax, pappl_job_t* job, InputKind kind, const pappl_p
 }
 
 bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void* data) {
-  const InputKind kind = *static_cast<const InputKind*>(data);
+  const InputKind kind = static_cast<const RenderedFormat*>(data)->kind;
   PrintOptions options(papplJobCreatePrintOptions(job, 0, false), papplJobDeletePrintOptions);
   FaxJob fax(job);
   DocumentSettings settings;
@@ -98,7 +94,9 @@ bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void* data) {
 }  // namespace
 
 void AddDocumentFilters(pappl_system_t* system) {
-  papplSystemAddMIMEFilter(system, "application/pdf", kRasterFormat, PrintDocumentJob, &pdf);
-  papplSystemAddMIMEFilter(system, "application/postscript", kRasterFormat, PrintDocumentJob, &postscript);
-  papplSystemAddMIMEFilter(system, "text/plain", kRasterFormat, PrintDocumentJob, &text);
+  for (const RenderedFormat& format : RenderedFormats()) {
+    // PAPPL keeps the data as it is given: the table lasts.
+    papplSystemAddMIMEFilter(system, format.type, kRasterFormat, PrintDocumentJob,
+                             const_cast<RenderedFormat*>(&format));
+  }
 }

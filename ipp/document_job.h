@@ -1,5 +1,5 @@
-// Jobs of PDF, PostScript and plain text: rendered by Ghostscript at the device's page, as
-// ovxprint renders them, and printed page by page.
+// Jobs of PDF, PostScript and plain text, rendered by Ghostscript at the device's page, and of PBM
+// images: printed page by page as ovxprint prints them.
 #pragma once
 
 #include <pappl/pappl.h>

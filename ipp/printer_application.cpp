@@ -4,13 +4,15 @@
 #include "ipp/fax_driver.h"
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_printer_turn.h"
+#include "ipp/free_port.h"
 
 namespace {
 
 constexpr char kPrinterName[] = "Print to Fax";
-constexpr char kDeviceId[] = "MFG:Kelvofax;MDL:Print to Fax;CMD:PDF,PS,TEXT,PWGRaster,URF,JPEG,PNG;";
+constexpr char kDeviceId[] = "MFG:Kelvofax;MDL:Print to Fax;CMD:PDF,PS,TEXT,PBM,PWGRaster,URF,JPEG,PNG;";
 // Jobs go to the fax printer through GDI, never to a device of PAPPL's.
 constexpr char kDeviceUri[] = "file:///dev/null";
+constexpr int kFreePortAttempts = 10;
 
 // "localhost" names two addresses and PAPPL listens on the first one it can take, so a second
 // printer application on the same port would take the other: the loopback address is IPv4's.
@@ -34,9 +36,8 @@ pappl_printer_t* CreateFaxPrinter(pappl_system_t* system) {
   return printer;
 }
 
-}  // namespace
-
-pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error) {
+// The system listening at the address; nullptr and a one-line reason when it cannot listen there.
+pappl_system_t* ListeningSystem(const ListenAddress& address, std::string* error) {
   pappl_system_t* system =
       papplSystemCreate(static_cast<pappl_soptions_t>(PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_NO_TLS),
                         "Kelvofax", address.port, nullptr, nullptr, "-", PAPPL_LOGLEVEL_WARN, nullptr, false);
@@ -44,13 +45,33 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::stri
     *error = "cannot create the printer application";
     return nullptr;
   }
-  const bool every_address = address.host == kEveryAddress;
   const std::string listener = ListenerOf(address.host);
-  if (!papplSystemAddListeners(system, every_address ? nullptr : listener.c_str())) {
+  if (!papplSystemAddListeners(system, address.host == kEveryAddress ? nullptr : listener.c_str())) {
     *error = "cannot listen on " + address.host + " port " + std::to_string(address.port);
     papplSystemDelete(system);
     return nullptr;
   }
+  return system;
+}
+
+// Port 0 is a port the kernel says is free (PAPPL would take 8000 when it can, another printer
+// application's too), and another one when a program takes it first.
+pappl_system_t* SystemAtFreePort(ListenAddress address, std::string* error) {
+  for (int attempt = 0; attempt < kFreePortAttempts; ++attempt) {
+    if ((address.port = FreePort()) == 0) break;
+    if (pappl_system_t* system = ListeningSystem(address, error)) return system;
+  }
+  *error = "cannot listen on " + address.host + ": no free port";
+  return nullptr;
+}
+
+}  // namespace
+
+pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error) {
+  pappl_system_t* system =
+      address.port == 0 ? SystemAtFreePort(address, error) : ListeningSystem(address, error);
+  if (!system) return nullptr;
+  const bool every_address = address.host == kEveryAddress;
   // The printer's URIs name the address it listens on, so that its clients can reach it.
   if (!every_address) papplSystemSetHostName(system, address.host.c_str());
   // PAPPL's web pages need a footer.

@@ -39,8 +39,12 @@ constexpr uint16_t pfFine = 1;         // 196 lines per inch (clear: 98)
 constexpr uint16_t pfWide2048 = 2;     // lines of 2048 pixels (clear: 1728)
 constexpr uint16_t pfLineLengths = 4;  // every line record starts with its 2-byte length
 
+// The page count is 16 bits: no fax holds more pages.
+constexpr int kOvxPageLimit = 65535;
+
 constexpr int kFaxLineWidth = 1728;
 constexpr int kFaxLineBytes = kFaxLineWidth / 8;  // 216
+constexpr int kWideFaxLineWidth = 2048;             // a page flagged pfWide2048
 
 // The record that ends every page as the driver writes it (length field 12).
 constexpr uint8_t kEndOfPageRecord[12] = {0x00, 0x80, 0x00, 0x08, 0x80, 0x00,

@@ -64,3 +64,8 @@ constexpr int32_t ecCannotAddPrinterDriver = -8092;
 // This program's own fax codes, beyond the pack's table: a conversion that cannot go on.
 constexpr int32_t ecFaxFileChanged = -8093;   // another file, size or header under the name
 constexpr int32_t ecFaxPageTooLarge = -8094;  // more rows or bytes than a page image may take
+// The fax converter's: an image that cannot be turned into fax pages.
+constexpr int32_t ecImageDamaged = -8095;     // cut short, or its data does not decode
+constexpr int32_t ecImageTooLarge = -8096;    // more pixels than a page may be made of
+constexpr int32_t ecFaxTooManyPages = -8097;  // an OVX file holds at most 65535 pages
+constexpr int32_t ecFaxPageDamaged = -8098;   // a line record that runs past its page

@@ -66,6 +66,10 @@ constexpr ErrorRow kErrorTable[] = {
     {ecCannotAddPrinterDriver, "AddPrinterDriver API failed"},
     {ecFaxFileChanged, "OVX file changed during the conversion"},
     {ecFaxPageTooLarge, "Fax page too large: more than 65535 lines or 16 MB"},
+    {ecImageDamaged, "Image file is damaged or cut short"},
+    {ecImageTooLarge, "Image too large to convert"},
+    {ecFaxTooManyPages, "Fax would have more than 65535 pages"},
+    {ecFaxPageDamaged, "Fax page damaged: a line record runs past the end of the page"},
 };
 
 constexpr uint32_t AbsoluteValue(int32_t code) {

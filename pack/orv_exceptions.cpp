@@ -24,11 +24,13 @@ struct CodeClass {
 };
 
 constexpr CodeClass kCodeClasses[] = {
-    {ecBadArgument, Raise<EBadArgument>},       {ecGotQuitMsg, Raise<EGotQuitMsg>},
-    {ecFaxBadFormat, Raise<EFaxBadFormat>},     {ecBadGraphicsFormat, Raise<EBadGraphicsFormat>},
-    {ecConvertAbort, Raise<EConvertAbort>},     {ecUnpackAbort, Raise<EUnpackAbort>},
-    {ecCantMakeBitmap, Raise<ECantMakeBitmap>}, {ecInvalidPageNumber, Raise<EInvalidPageNumber>},
-    {ecFaxFileChanged, Raise<EFaxFileChanged>}, {ecFaxPageTooLarge, Raise<EFaxPageTooLarge>},
+    {ecBadArgument, Raise<EBadArgument>},         {ecGotQuitMsg, Raise<EGotQuitMsg>},
+    {ecFaxBadFormat, Raise<EFaxBadFormat>},       {ecBadGraphicsFormat, Raise<EBadGraphicsFormat>},
+    {ecConvertAbort, Raise<EConvertAbort>},       {ecUnpackAbort, Raise<EUnpackAbort>},
+    {ecCantMakeBitmap, Raise<ECantMakeBitmap>},   {ecInvalidPageNumber, Raise<EInvalidPageNumber>},
+    {ecFaxFileChanged, Raise<EFaxFileChanged>},   {ecFaxPageTooLarge, Raise<EFaxPageTooLarge>},
+    {ecImageDamaged, Raise<EImageDamaged>},       {ecImageTooLarge, Raise<EImageTooLarge>},
+    {ecFaxTooManyPages, Raise<EFaxTooManyPages>}, {ecFaxPageDamaged, Raise<EFaxPageDamaged>},
 };
 
 }  // namespace

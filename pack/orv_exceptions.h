@@ -101,6 +101,22 @@ class EFaxPageTooLarge : public EFax {
  public:
   using EFax::EFax;
 };
+class EImageDamaged : public EFax {
+ public:
+  using EFax::EFax;
+};
+class EImageTooLarge : public EFax {
+ public:
+  using EFax::EFax;
+};
+class EFaxTooManyPages : public EFax {
+ public:
+  using EFax::EFax;
+};
+class EFaxPageDamaged : public EFax {
+ public:
+  using EFax::EFax;
+};
 
 // Returns a code that is not negative, and any code while the component is being loaded from
 // its form description. Otherwise raises: the code's own class; for the run time's codes

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ovx/notification_protocol.h"
+#include "ovx/ovx_format.h"
 #include "platform/win/base/last_error.h"
 #include "platform/win/kernel/format_message.h"
 
@@ -84,6 +85,7 @@ PageGeometry FaxDocument::Geometry() const {
 
 bool FaxDocument::Start(const std::string& title, ABORTPROC abort, std::string* error) {
   SetAbortProc(hdc_, abort);
+  pages_ = 0;
   DOCINFOA document{sizeof(DOCINFOA), title.c_str(), nullptr};
   started_ = StartDocA(hdc_, &document) > 0;
   if (started_) return true;
@@ -95,12 +97,20 @@ bool FaxDocument::Start(const std::string& title, ABORTPROC abort, std::string* 
 }
 
 bool FaxDocument::Print(const PrintPage& page, std::string* error) {
+  if (pages_ == kOvxPageLimit) {
+    *error = "the document has more than " + std::to_string(kOvxPageLimit) + " pages, the most one fax holds";
+    Abort();
+    return false;
+  }
   int ended = StartPage(hdc_);
   if (ended > 0) {
     DrawPage(hdc_, page);
     ended = EndPage(hdc_);
   }
-  if (ended > 0) return true;
+  if (ended > 0) {
+    ++pages_;
+    return true;
+  }
   *error = ended == SP_APPABORT ? "printing cancelled" : "the fax printer failed to print a page";
   Abort();
   return false;

@@ -30,7 +30,8 @@ class FaxDocument {
   // Starts the document under a title in the ANSI code page; `abort` is asked between bands,
   // and while the document waits for another one printing on the fax printer.
   bool Start(const std::string& title, ABORTPROC abort, std::string* error);
-  // Draws and ends one page; "printing cancelled" when the abort procedure cancelled.
+  // Draws and ends one page; "printing cancelled" when the abort procedure cancelled. A page past
+  // the most one fax holds is refused and aborts the document.
   bool Print(const PrintPage& page, std::string* error);
   // Ends the document: the fax is written and handed over. False when the fax could not be
   // written, or no client took it.
@@ -43,4 +44,5 @@ class FaxDocument {
 
   HDC hdc_;
   bool started_ = false;
+  int pages_ = 0;  // printed in the document
 };

@@ -157,6 +157,14 @@ bool RenderWithGhostscript(const std::string& path, InputKind kind, const PageGe
 
 }  // namespace
 
+std::optional<InputKind> KindOfStart(const uint8_t* head, size_t size) {
+  if (StartsWith(head, size, "P1") || StartsWith(head, size, "P4")) return InputKind::kPbm;
+  if (StartsWith(head, size, "%PDF-")) return InputKind::kPdf;
+  if (StartsWith(head, size, "%!")) return InputKind::kPostScript;
+  if (size > 0 && LooksLikeText(head, size)) return InputKind::kText;
+  return std::nullopt;
+}
+
 bool DetectInput(const std::string& path, InputKind* kind, std::string* error) {
   std::unique_ptr<InputFile> file = OpenInput(path, error);
   if (!file) return false;
@@ -167,14 +175,8 @@ bool DetectInput(const std::string& path, InputKind* kind, std::string* error) {
     reason = "cannot be read";
   } else if (size == 0) {
     reason = "the file is empty";
-  } else if (StartsWith(head, size, "P1") || StartsWith(head, size, "P4")) {
-    *kind = InputKind::kPbm;
-  } else if (StartsWith(head, size, "%PDF-")) {
-    *kind = InputKind::kPdf;
-  } else if (StartsWith(head, size, "%!")) {
-    *kind = InputKind::kPostScript;
-  } else if (LooksLikeText(head, size)) {
-    *kind = InputKind::kText;
+  } else if (const std::optional<InputKind> found = KindOfStart(head, size)) {
+    *kind = *found;
   } else {
     reason = "not a PDF, PostScript, PBM or text file";
   }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "printing/pbm_image.h"
@@ -12,6 +14,8 @@ enum class InputKind { kPbm, kText, kPdf, kPostScript };
 // What a file is, from its first bytes; false with a one-line reason naming the file when it is
 // none of the four or cannot be read.
 bool DetectInput(const std::string& path, InputKind* kind, std::string* error);
+// What a file starting with these bytes (its first few kilobytes) is; nothing when none of the four.
+std::optional<InputKind> KindOfStart(const uint8_t* head, size_t size);
 
 // The page of the device: its pixels and its resolution along each axis.
 struct PageGeometry {

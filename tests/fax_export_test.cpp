@@ -167,6 +167,9 @@ TEST_F(FaxExportTest, BadFaxesAreRefusedWithOneLineAndWriteNothing) {
   const std::string whole = ThreePageFax();
   std::string more_pages_than_held = whole;
   more_pages_than_held[32] = 5;  // the page count
+  // Page 1's first line record runs past its page; page 1's length wraps the hop to page 2.
+  const std::string damaged_record = std::string(whole).replace(80, 2, "\xFF\xFF");
+  const std::string wrapping_length = std::string(whole).replace(64, 4, "\xF0\xFF\xFF\xFF");
   struct Case {
     const char* name;
     std::string bytes;
@@ -177,6 +180,9 @@ TEST_F(FaxExportTest, BadFaxesAreRefusedWithOneLineAndWriteNothing) {
        whole.substr(0, 64 + 16 + RecordPageOf(ThreePages()[0].image, pfFine).data.size() + 400),
        "page 2: Attempt to read beyond end of file"},
       {"more pages promised", more_pages_than_held, "page 4: Attempt to read beyond end of file"},
+      {"a record past its page", damaged_record,
+       "page 1: Fax page damaged: a line record runs past the end of the page"},
+      {"a page length past the offsets", wrapping_length, "page 2: Attempt to read beyond end of file"},
       {"no fax", std::string(200, 'x'), "File is not an OVX file"},
       {"no pages", OvxFileBytes({}), "the fax holds no pages"},
       {"a page without lines",

@@ -83,7 +83,7 @@ TEST_F(IppPrinterTest, ItOffersWhatTheFaxPrinterCan) {
       {"sides-supported", "one-sided"},
       {"document-format-supported",
        "application/octet-stream,image/pwg-raster,image/urf,application/pdf,"
-       "application/postscript,image/jpeg,image/png,text/plain"},
+       "application/postscript,image/jpeg,image/png,image/x-portable-bitmap,text/plain"},
   };
   for (const auto& [name, value] : expected) EXPECT_EQ(IpptoolValue(attributes, name), value) << name;
 }
@@ -288,6 +288,23 @@ TEST_F(NoFaxPrinterTest, ThePrinterShowsAnErrorAndItsJobsWaitForTheFaxPrinter) {
   EXPECT_EQ(printer_.WaitForJob(first).state, "completed");
   EXPECT_EQ(printer_.WaitForJob(second).state, "completed");
   EXPECT_EQ(printer_.PrinterAttribute("printer-state-reasons"), "none");
+}
+
+// Port 0 is a port the kernel hands out (from its range of ephemeral ports), one for each printer
+// application started at the same time.
+TEST(KelvofaxPrinterCommandTest, PortZeroTakesAPortTheKernelSaysIsFree) {
+  int low = 0, high = 0;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
+  FaxMachine machine;
+  PrinterApplication first(machine.Dir());
+  PrinterApplication second(machine.Dir());
+  EXPECT_NE(first.Port(), second.Port());
+  for (const PrinterApplication* printer : {&first, &second}) {
+    const int port = std::stoi(printer->Port());
+    EXPECT_GE(port, low);
+    EXPECT_LE(port, high);
+    EXPECT_EQ(printer->PrinterAttribute("printer-uri-supported"), printer->Uri());
+  }
 }
 
 TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {

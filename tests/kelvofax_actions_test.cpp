@@ -173,6 +173,11 @@ TEST(ConversionCommands, AnErrorNamesTheFileItIsAboutBesideTheSystemsText) {
   WriteFileBytes(cut, two_pages.substr(0, two_pages.size() - 20));  // page 2 ends too soon
   fs::create_directory(dir / "taken2.tif");                         // where page 2 would be written
   WriteFileBytes(dir / "whole.ovx", two_pages);
+  // Page 1's first line record as long as a record can say, past its page.
+  const fs::path damaged = dir / "damaged.ovx", wrapped = dir / "wrapped.ovx";
+  WriteFileBytes(damaged, std::string(two_pages).replace(80, 2, "\xFF\xFF"));
+  // Page 1's length brings the hop to page 2 round the 32-bit offsets back onto page 1.
+  WriteFileBytes(wrapped, std::string(two_pages).replace(64, 4, "\xF0\xFF\xFF\xFF"));
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -189,6 +194,15 @@ TEST(ConversionCommands, AnErrorNamesTheFileItIsAboutBesideTheSystemsText) {
       {{"tif", cut.string(), (dir / "cut.tif").string()},
        "kelvofax: " + cut.string() + ": Attempt to read beyond end of file\n",
        (dir / "cut1.tif").string() + "\n"},
+      {{"bmp", damaged.string(), (dir / "damaged.bmp").string()},
+       "kelvofax: " + damaged.string() + ": Fax page damaged: a line record runs past the end of the page\n",
+       ""},
+      {{"tif", damaged.string(), (dir / "damaged.tif").string()},
+       "kelvofax: " + damaged.string() + ": Fax page damaged: a line record runs past the end of the page\n",
+       ""},
+      {{"bmp", wrapped.string(), (dir / "wrapped.bmp").string()},
+       "kelvofax: " + wrapped.string() + ": Attempt to read beyond end of file\n",
+       (dir / "wrapped1.bmp").string() + "\n"},
       {{"tif", (dir / "whole.ovx").string(), (dir / "taken.tif").string()},
        "kelvofax: " + (dir / "taken2.tif").string() + ": File access denied\n",
        (dir / "taken1.tif").string() + "\n"},

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "ovx/ovx_format.h"
 #include "platform/win/files/machine.h"
 #include "printing/pbm_image.h"
 #include "tests/support/platform/run_program.h"
@@ -252,6 +253,17 @@ TEST_F(PrintRoadTest, EveryBadInputIsOneLineNamingTheFileAndLeavesNothing) {
             "with: kelvofax --machine " +
                 machine_.Dir().string() +
                 " install --source CABINET (the Windows setup cabinet it asks for)\n");
+}
+
+// The fax's page count is 16 bits: one page more would make a fax that says it holds none.
+TEST_F(PrintRoadTest, ADocumentPastThePageLimitIsRefusedAndLeavesNoFax) {
+  std::string tiny_pages;
+  for (int page = 0; page <= kOvxPageLimit; ++page) tiny_pages += std::string("P4\n1 1\n\0", 8);
+  const std::string many = File("many.pbm", tiny_pages);
+  ProgramResult result = RunProgram(Print({"--standard", "--paper", "Statement", many}));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "ovxprint: the document has more than 65535 pages, the most one fax holds\n");
+  EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX")));
 }
 
 TEST_F(PrintRoadTest, AFileWithoutAPageToPrintLeavesTheFaxBeforeItAlone) {

@@ -67,7 +67,8 @@ class QueueLooks {
   bool asked_ = false;
 };
 
-// Takes the next line record with data as the input.
+// Takes the next line record with data as the input. A record that runs past the page's image
+// length is damage: decoded, it would take the page's next records for its own.
 int32_t ReadLineRecord(UnpackState& state, PageInput& input) {
   uint16_t length = 0;
   do {
@@ -75,6 +76,7 @@ int32_t ReadLineRecord(UnpackState& state, PageInput& input) {
     if (int32_t result = input.file.Next(sizeof length, &length_bytes, state.inputBuffer); result < 0)
       return result;
     std::memcpy(&length, length_bytes, sizeof length);
+    if (uint64_t{input.consumed} + 2 + length > input.imageLength) return ecFaxPageDamaged;
     length = std::min<uint16_t>(length, kInputBufferBytes);
     if (int32_t result = input.file.Next(length, &input.bytes, state.inputBuffer); result < 0) return result;
     input.consumed += length + 2u;

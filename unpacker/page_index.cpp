@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "pack/orv_error_codes.h"
 #include "unpacker/ovx_file_reader.h"
 
 namespace {
@@ -47,6 +48,9 @@ int32_t ReadPageHeader(rtl::File& file, const TOvxFileHeader& header, int32_t pa
     if (int32_t result = ReadExact(file, pageHeader, sizeof *pageHeader); result < 0) return result;
     if (n > offsets.size()) offsets.push_back(offset);
     if (n == static_cast<size_t>(page)) return 0;
-    offset += sizeof *pageHeader + pageHeader->imageLength;
+    // A length past the 32-bit offsets would land the hop on this page or one before it.
+    uint64_t next = uint64_t{offset} + sizeof *pageHeader + pageHeader->imageLength;
+    if (next > UINT32_MAX) return ecDiskRead;
+    offset = static_cast<uint32_t>(next);
   }
 }

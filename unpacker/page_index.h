@@ -11,6 +11,7 @@
 // Reads the header of page `page` (from 1) of the open file whose file header is `header`,
 // where the hops from its first page offset land, and leaves the file just after it. The places
 // are taken as known while the file's stamp stays the same, once the file had been left alone
-// for a while before they were taken. 0 or the negated I/O error.
+// for a while before they were taken. 0 or the negated I/O error (-100 also for a page whose
+// length reaches past the 32-bit offsets, so past the end of any file).
 int32_t ReadPageHeader(rtl::File& file, const TOvxFileHeader& header, int32_t page,
                        TOvxPageHeader* pageHeader);

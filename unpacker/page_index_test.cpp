@@ -60,4 +60,14 @@ TEST_F(PageIndexTest, FindsEveryPageInAnyOrderAndFollowsAFileThatChanged) {
   }
 }
 
+// A length whose hop wraps the 32-bit offset would find the page itself, or one before, again.
+TEST_F(PageIndexTest, APageLengthPastTheOffsetsEndsAtTheEndOfTheFile) {
+  std::string file = PagesFile({10, 300});
+  const uint32_t wrapping = 0xFFFFFFF0;  // 16 + this brings the hop back onto page 1
+  file.replace(64, 4, reinterpret_cast<const char*>(&wrapping), 4);
+  Write(file, std::chrono::hours(2));
+  EXPECT_EQ(FlagsOf(1), 1);
+  EXPECT_EQ(FlagsOf(2), -100);
+}
+
 }  // namespace

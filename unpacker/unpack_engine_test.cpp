@@ -159,8 +159,8 @@ TEST_F(UnpackEngineTest, APageEndsAtItsThirdConsecutiveEol) {
   std::string oversized = T4Bits().Eol().Runs({100, 10, 1618}).Bytes();
   oversized.resize(4096, '\0');
   oversized += LineRecord(kBlackRecord) + LineRecord(kEndOfPage);
-  std::string oversized_page("\x88\x13", 2);  // a record length of 5000
-  oversized_page += oversized;
+  std::string oversized_page("\x88\x13", 2);  // a record length of 5000, within the page
+  oversized_page += oversized + std::string(1000, '\0');
   struct Case {
     const char* name;
     std::vector<OvxTestPage> pages;
@@ -193,6 +193,12 @@ TEST_F(UnpackEngineTest, APageEndsAtItsThirdConsecutiveEol) {
        {{pfFine | pfLineLengths, oversized_page}},
        0,
        {Black100(), Line(216, 0xFF)}},
+      {"records: a record runs past the page",
+       {{pfFine | pfLineLengths,
+         LineRecord(line_a) + "\xFF\xFF" + LineRecord(line_b) + LineRecord(kEndOfPage)},
+        {pfFine | pfLineLengths, LineRecord(line_b) + LineRecord(kEndOfPage)}},
+       ecFaxPageDamaged,
+       {}},  // the line before it had no EOL after it yet
       {"records: the page runs into the end of the file",
        {{pfFine | pfLineLengths, LineRecord(line_a) + LineRecord(line_a)}},
        ecDiskRead,

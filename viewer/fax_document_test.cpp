@@ -52,6 +52,11 @@ TEST_F(FaxDocumentTest, ADamagedPageKeepsWhatDecodedAndBadFilesSayWhy) {
   EXPECT_EQ(cut.PageAt(2).error, "Attempt to read beyond end of file");
   EXPECT_GT(cut.PageAt(2).rows.height, 0u);
   EXPECT_LT(cut.PageAt(2).rows.height, 40u);
+  std::string damaged = whole;
+  const size_t page2_first_record = 64 + 16 + RecordPageOf(image, pfFine).data.size() + 16;
+  Write(damaged.replace(page2_first_record, 2, "\xFF\xFF"));
+  EXPECT_EQ(FaxDocument("C:\\FAX.OVX").PageAt(2).error,
+            "Fax page damaged: a line record runs past the end of the page");
 
   struct Case {
     std::string bytes;

@@ -44,6 +44,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {145, "The directory is not empty.\r\n"},
     {183, "Cannot create a file when that file already exists.\r\n"},
     {206, "The filename or extension is too long.\r\n"},
+    {223, "The file size exceeds the limit allowed and cannot be saved.\r\n"},
     {230, "The pipe state is invalid.\r\n"},
     {231, "All pipe instances are busy.\r\n"},
     {232, "The pipe is being closed.\r\n"},

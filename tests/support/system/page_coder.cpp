@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "driver/band_dump.h"
-#include "driver/ovx_writer.h"
+#include "ovx/writer/ovx_writer.h"
 
 PageCoder::PageCoder(Resolution resolution, Orientation orientation) {
   job_.output = NewOvxOutput();

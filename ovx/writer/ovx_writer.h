@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/ovx_output.h"
+#include "ovx/writer/ovx_output.h"
 
 // A zeroed output record with its two 4096-byte buffers, line width 1728; nullptr without memory.
 TOvxOutput* NewOvxOutput();
@@ -16,7 +16,8 @@ void FreeOvxOutput(TOvxOutput* output);
 int16_t CreateOutput(TOvxOutput* output);
 // Writes one line record of the current page, opening the page first when needed.
 int16_t WriteLine(TOvxOutput* output, const uint8_t* data, uint16_t length);
-// Writes the end-of-page record and rewrites the page header with the page's length.
+// Writes the end-of-page record and rewrites the page header with the page's length. A page
+// past kOvxPageLimit abandons the file with -223 (ERROR_FILE_TOO_LARGE).
 int16_t EndPage(TOvxOutput* output);
 // Completes the file header (station, date, page count) and closes the file.
 int16_t FinishOutput(TOvxOutput* output);

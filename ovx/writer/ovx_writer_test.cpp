@@ -1,4 +1,4 @@
-#include "driver/ovx_writer.h"
+#include "ovx/writer/ovx_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,8 +10,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "driver/buffered_file.h"
 #include "ovx/ovx_format.h"
+#include "ovx/writer/buffered_file.h"
 #include "tests/support/platform/temp_machine.h"
 
 namespace {
@@ -127,6 +127,15 @@ TEST_F(OvxWriterTest, ACreateThatFailsReturnsTheNegatedError) {
   EXPECT_EQ(Start("C:\\NO\\SUCH\\FOLDER.OVX"), -3);
   EXPECT_EQ(output_->file, nullptr);
   EXPECT_EQ(Start("Q:\\DEFAULT.OVX"), -3);  // a drive the machine lacks
+}
+
+// The page count is 16 bits: the page past the limit would make a fax that says it has 0 pages.
+TEST_F(OvxWriterTest, APagePastThePageLimitAbandonsTheFile) {
+  ASSERT_EQ(Start(), 0);
+  for (int page = 1; page <= kOvxPageLimit; ++page) ASSERT_EQ(EndThePage(), 0) << "page " << page;
+  EXPECT_EQ(EndThePage(), -223);
+  EXPECT_EQ(FinishOutput(output_), -223);
+  EXPECT_FALSE(std::filesystem::exists(machine_.Host("C:\\DEFAULT.OVX")));
 }
 
 // A file size limit makes the disk fill for real: the host refuses writes past it.

@@ -1,4 +1,4 @@
-#include "driver/buffered_file.h"
+#include "ovx/writer/buffered_file.h"
 
 #include <cstring>
 #include <new>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/ovx_output.h"
+#include "ovx/writer/ovx_output.h"
 
 namespace buffered_file {
 

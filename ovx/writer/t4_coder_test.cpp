@@ -1,11 +1,11 @@
-#include "driver/t4_coder.h"
+#include "ovx/writer/t4_coder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "driver/ovx_writer.h"
+#include "ovx/writer/ovx_writer.h"
 
 namespace {
 

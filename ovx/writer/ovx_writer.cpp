@@ -1,11 +1,11 @@
-#include "driver/ovx_writer.h"
+#include "ovx/writer/ovx_writer.h"
 
 #include <cstring>
 #include <new>
 
-#include "driver/buffered_file.h"
-#include "driver/t4_coder.h"
 #include "ovx/t4_codes.h"
+#include "ovx/writer/buffered_file.h"
+#include "ovx/writer/t4_coder.h"
 #include "pack/orv_error_codes.h"
 #include "platform/win/kernel/win_time.h"
 
@@ -13,6 +13,8 @@ namespace {
 
 // The driver's file errors are the run time's, in 16 bits.
 constexpr int16_t kFileNotOpen = static_cast<int16_t>(ecNotOpen);
+// ERROR_FILE_TOO_LARGE: the page count would wrap, so the document can be no fax.
+constexpr int16_t kTooManyPages = -223;
 
 // Gives up the file after a failed write, flush or seek; the error sticks to the record.
 int16_t Abandon(TOvxOutput* output, int16_t error) {
@@ -115,6 +117,7 @@ int16_t WriteLine(TOvxOutput* output, const uint8_t* data, uint16_t length) {
 
 int16_t EndPage(TOvxOutput* output) {
   if (!output->file) return NoFileError(output);
+  if (output->fileHeader.pageCount == kOvxPageLimit) return Abandon(output, kTooManyPages);
   ResetCodeBuffer(output);
   const T4CodeTables& tables = ReversedCodeTables();
   PutBits(output, tables.fillEol.code, tables.fillEol.length);

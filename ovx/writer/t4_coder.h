@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "driver/ovx_output.h"
+#include "ovx/writer/ovx_output.h"
 
 // Appends `length` (1 to 16) bits of an already reversed code at the coder's bit position.
 void PutBits(TOvxOutput* output, uint16_t code, uint16_t length);
@@ -11,8 +11,9 @@ void PutBits(TOvxOutput* output, uint16_t code, uint16_t length);
 // Appends the make-up and terminating codes of one run.
 void PutRun(TOvxOutput* output, uint16_t run, bool white);
 
-// Codes the 1728-pixel line in the raw line buffer (1 = black) into the code buffer; afterwards
-// the byte position is the line's data length: the code, its last byte and one zero byte.
+// Codes the line at `line` (1 = black), as wide as the output's line width (1728, or 2048
+// pixels), into the code buffer; afterwards the byte position is the line's data length: the
+// code, its last byte and one zero byte.
 void CodeLine(TOvxOutput* output, const uint8_t* line);
 
 // Clears the code buffer and sets the position to its start.

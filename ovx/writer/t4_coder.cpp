@@ -1,4 +1,4 @@
-#include "driver/t4_coder.h"
+#include "ovx/writer/t4_coder.h"
 
 #include <cstring>
 
@@ -44,15 +44,14 @@ inline uint64_t LoadPixels(const uint8_t* bytes) {
   return __builtin_bswap64(word);
 }
 
-constexpr int kLineWords = kFaxLineBytes / 8;  // 27 words of 64 pixels
-
-// The first pixel at or after `from` whose colour is not `black`, or 1728 when there is none.
-inline int NextChange(const uint8_t* line, int from, bool black) {
+// The first pixel at or after `from` whose colour is not `black`, or `width` (a multiple of 64)
+// when there is none.
+inline int NextChange(const uint8_t* line, int width, int from, bool black) {
   int word = from / 64;
   uint64_t flip = black ? ~0ull : 0;
   uint64_t pixels = (LoadPixels(line + word * 8) ^ flip) & (~0ull >> (from % 64));
   while (pixels == 0) {
-    if (++word == kLineWords) return kFaxLineWidth;
+    if (++word == width / 64) return width;
     pixels = LoadPixels(line + word * 8) ^ flip;
   }
   return word * 64 + __builtin_clzll(pixels);
@@ -60,10 +59,10 @@ inline int NextChange(const uint8_t* line, int from, bool black) {
 
 // Codes the runs of a line that is not blank, left to right, starting with white; a line whose
 // first pixel is black therefore starts with a white run of 0.
-void CodeRuns(TOvxOutput* output, const T4CodeTables& tables, const uint8_t* line) {
+void CodeRuns(TOvxOutput* output, const T4CodeTables& tables, const uint8_t* line, int width) {
   bool black = false;
-  for (int position = 0; position < kFaxLineWidth; black = !black) {
-    int change = NextChange(line, position, black);
+  for (int position = 0; position < width; black = !black) {
+    int change = NextChange(line, width, position, black);
     AppendRun(output, tables, static_cast<uint16_t>(change - position), !black);
     position = change;
   }
@@ -89,11 +88,12 @@ void CodeLine(TOvxOutput* output, const uint8_t* line) {
   output->bitPosition = 0;
   const T4CodeTables& tables = ReversedCodeTables();
   Append(output, tables.fillEol);
-  static_assert(kFaxLineBytes % 8 == 0);
-  if (AllZero(line, kFaxLineBytes)) {
-    AppendRun(output, tables, kFaxLineWidth, true);
+  static_assert(kFaxLineWidth % 64 == 0 && kWideFaxLineWidth % 64 == 0);
+  const int width = output->lineWidth == kWideFaxLineWidth ? kWideFaxLineWidth : kFaxLineWidth;
+  if (AllZero(line, width / 8)) {
+    AppendRun(output, tables, static_cast<uint16_t>(width), true);
   } else {
-    CodeRuns(output, tables, line);
+    CodeRuns(output, tables, line, width);
   }
   output->bytePosition += 2;
 }

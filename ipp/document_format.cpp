@@ -1,0 +1,84 @@
+#include "ipp/document_format.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/win/base/ascii.h"
+
+namespace {
+
+constexpr RenderedFormat kRendered[] = {
+    {"application/pdf", InputKind::kPdf},
+    {"application/postscript", InputKind::kPostScript},
+    {"text/plain", InputKind::kText},
+    {"image/x-portable-bitmap", InputKind::kPbm},
+};
+
+// What PAPPL reads itself and hands over as raster lines.
+constexpr std::array<const char*, 4> kRaster = {"image/pwg-raster", "image/urf", "image/jpeg", "image/png"};
+
+struct Signature {
+  const char* bytes;
+  size_t size;
+  const char* type;  // empty: a format the printer does not print, though its bytes look like text
+};
+constexpr Signature kSignatures[] = {
+    {"RaS2PwgRaster", 13, "image/pwg-raster"},
+    {"UNIRAST\0", 8, "image/urf"},
+    {"\xFF\xD8\xFF", 3, "image/jpeg"},
+    {"\x89PNG\r\n\x1A\n", 8, "image/png"},
+    {"GIF87a", 6, ""},
+    {"GIF89a", 6, ""},
+};
+
+std::string Trimmed(const std::string& text) {
+  const size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string::npos) return "";
+  return text.substr(begin, text.find_last_not_of(" \t") + 1 - begin);
+}
+
+std::string Unquoted(const std::string& value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+}  // namespace
+
+DocumentFormat ParseDocumentFormat(const std::string& media_type) {
+  DocumentFormat format;
+  size_t at = media_type.find(';');
+  format.type = win::LowerAscii(Trimmed(media_type.substr(0, at)));
+  while (at != std::string::npos) {
+    const size_t next = media_type.find(';', at + 1);
+    const std::string parameter = media_type.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+    const size_t equals = parameter.find('=');
+    if (equals != std::string::npos && win::LowerAscii(Trimmed(parameter.substr(0, equals))) == "charset") {
+      format.charset = win::LowerAscii(Unquoted(Trimmed(parameter.substr(equals + 1))));
+    }
+    at = next;
+  }
+  return format;
+}
+
+std::string FormatOfStart(const uint8_t* head, size_t size) {
+  for (const Signature& signature : kSignatures) {
+    if (size >= signature.size && std::memcmp(head, signature.bytes, signature.size) == 0)
+      return signature.type;
+  }
+  const std::optional<InputKind> kind = KindOfStart(head, size);
+  if (!kind) return "";
+  for (const RenderedFormat& format : kRendered) {
+    if (format.kind == *kind) return format.type;
+  }
+  return "";
+}
+
+bool IsPrintedFormat(const std::string& type) {
+  return std::any_of(std::begin(kRendered), std::end(kRendered),
+                     [&](const RenderedFormat& format) { return type == format.type; }) ||
+         std::find(kRaster.begin(), kRaster.end(), type) != kRaster.end();
+}
+
+std::span<const RenderedFormat> RenderedFormats() { return kRendered; }

@@ -1,0 +1,112 @@
+// Every document format a client may name, or none: the printer application prints the document
+// or refuses the request with client-error-document-format-not-supported, and lives on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/client_listens.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/system/print_documents.h"
+#include "tests/support/system/printer_application.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+constexpr char kRefused[] = "client-error-document-format-not-supported";
+constexpr char kNoFormat[] = "";  // no document-format in the request
+
+// The status ipptool shows for the request of a test of its verbose output ("status-code =
+// successful-ok (successful-ok)" below the test's name).
+std::string StatusOf(const std::string& output, const std::string& test) {
+  constexpr char kStatus[] = "status-code = ";
+  const size_t name = output.find(test);
+  const size_t at = name == std::string::npos ? name : output.find(kStatus, name);
+  if (at == std::string::npos) return "";
+  const size_t begin = at + sizeof kStatus - 1;
+  return output.substr(begin, output.find_first_of(" \n", begin) - begin);
+}
+
+std::string OurTest(const std::string& name) { return KF_SOURCE_DIR "/tests/ipptool/" + name; }
+
+class IppDocumentFormatTest : public ::testing::Test {
+ protected:
+  // Print-Job of the file as the format (none when empty); the status-code ipptool shows.
+  ProgramResult Print(const fs::path& file, const std::string& format) const {
+    if (format.empty()) return printer_.Ipptool({"-f", file.string()}, OurTest("print-job-no-format.test"));
+    return printer_.Ipptool({"-f", file.string(), "-d", "format=" + format},
+                            OurTest("print-job-format.test"));
+  }
+  fs::path Junk() const {
+    const fs::path junk = machine_.Dir() / "junk.bin";
+    std::ofstream(junk, std::ios::binary) << std::string("\x01\x02\x03\xFE\x00junk", 10);
+    return junk;
+  }
+
+  FaxMachine machine_;
+  PrintDocuments documents_{machine_.Dir()};
+  PrinterApplication printer_{machine_.Dir()};
+};
+
+TEST_F(IppDocumentFormatTest, EachDocumentIsPrintedOrRefusedInTheResponse) {
+  auto client = StartHeadlessClient(machine_);
+  const fs::path text = documents_.Text("One page.\n");
+  const fs::path pdf = documents_.Pdf();
+  const fs::path jpeg = documents_.Jpeg();
+  const fs::path junk = Junk();
+  struct Case {
+    fs::path file;
+    std::string format;
+    std::string status;  // a refusal, or empty: printed
+  };
+  const Case cases[] = {
+      {text, kNoFormat, ""},
+      {text, "text/plain; charset=utf-8", ""},
+      {text, "Text/Plain;charset=\"UTF-8\"", ""},
+      {pdf, "application/pdf; foo=bar", ""},
+      {pdf, "application/octet-stream", ""},
+      {pdf, kNoFormat, ""},
+      {jpeg, "application/octet-stream", ""},
+      {text, "application/x-foo", kRefused},
+      {text, "image/gif", kRefused},
+      {junk, "application/octet-stream", kRefused},
+      {junk, kNoFormat, kRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.filename().string() + " as \"" + c.format + "\"");
+    const ProgramResult result = Print(c.file, c.format);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    if (!c.status.empty()) {
+      EXPECT_EQ(StatusOf(result.out, "Print-Job"), c.status) << result.out;
+      EXPECT_EQ(IpptoolValue(result.out, "job-id"), "");
+      continue;
+    }
+    const std::string job = IpptoolValue(result.out, "job-id");
+    ASSERT_NE(job, "") << result.out;
+    const JobState state = printer_.WaitForJob(std::stoi(job));
+    EXPECT_EQ(state.state, "completed") << state.message;
+  }
+  EXPECT_EQ(printer_.PrinterAttribute("printer-state"), "idle");
+}
+
+TEST_F(IppDocumentFormatTest, SendDocumentAndValidateJobAreCheckedAlike) {
+  const fs::path text = documents_.Text("One page.\n");
+  for (const char* format : {"application/x-foo", "text/plain; charset=utf-8"}) {
+    SCOPED_TRACE(format);
+    const ProgramResult result = printer_.Ipptool(
+        {"-f", text.string(), "-d", std::string("format=") + format}, OurTest("send-document-format.test"));
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    const bool refused = std::string(format) == "application/x-foo";
+    for (const char* test : {"Send-Document of a format", "Validate-Job of a format"}) {
+      EXPECT_EQ(StatusOf(result.out, test), refused ? kRefused : "successful-ok") << test << "\n"
+                                                                                  << result.out;
+    }
+  }
+  EXPECT_EQ(printer_.PrinterAttribute("printer-name"), "Print to Fax");
+}
+
+}  // namespace
