@@ -1,117 +1,105 @@
-// Exporting a fax: a 100-page text document from OVX into one PDF and one Group 4 TIFF, beside
-// libtiff's tools on the same pages: tiff2pdf wrapping a Group 4 TIFF into a PDF, and tiffcp
-// recoding a Group 3 TIFF into Group 4. The ratio counters are our time over theirs; the PDF's
-// size is counted over tiff2pdf's.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdlib>
+// Exporting a fax as a user does: whole `kelvofax export` processes beside libtiff's
+// `tiffcp -c g4` recoding the same pages' G3 TIFF into Group 4, run in turn. Each goal is printed
+// as the median of the pair ratios, ours over tiffcp's. Before timing, every page of each export
+// is read back by libtiff (TIFF) and Poppler (PDF) and compared with the page the fax was made of.
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "export/pdf_export.h"
-#include "export/tiff_export.h"
+#include "bench/text_faxes.h"
+#include "bench/whole_process.h"
 #include "printing/pbm_image.h"
 #include "tests/support/platform/temp_machine.h"
-#include "tests/support/system/page_coder.h"
-#include "tests/support/system/text_pages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace bench;
 
-constexpr int kPages = 100;
+constexpr int kPages = TextFaxes::kTextPages;
 
-// The document once per process, as OVX (coded by the driver), as Group 3 and as Group 4 TIFF.
-struct Document {
-  test_support::TempMachine machine;
-  fs::path dir = machine.Dir();
-  std::string error;
-  double tiff2pdfSeconds = 0;
-  double tiffcpSeconds = 0;
-
-  Document() {
-    std::vector<PbmImage> pages = test_support::CourierTextPages(dir, kPages);
-    if (pages.size() != kPages) {
-      error = "no pages to export (is Ghostscript installed?)";
-      return;
-    }
-    PageCoder coder(Resolution::kFine, Orientation::kPortrait);
-    coder.Start("C:\\FAX.OVX");
-    std::string page_tiffs;
-    for (int i = 0; i < kPages; ++i) {
-      coder.Page(MonoPageOf(pages[i]));
-      std::string pbm = (dir / ("p" + std::to_string(i) + ".pbm")).string();
-      WritePbmFile(pbm, pages[i]);
-      Run("pamtotiff -g3 " + pbm + " > " + pbm + ".tif");
-      page_tiffs += " " + pbm + ".tif";
-    }
-    coder.Finish();
-    const std::string g3 = (dir / "fax_g3.tif").string(), g4 = (dir / "fax_g4.tif").string();
-    Run("tiffcp" + page_tiffs + " " + g3);
-    tiffcpSeconds = BestOf([&] { Run("tiffcp -c g4 " + g3 + " " + g4); });
-    tiff2pdfSeconds = BestOf([&] { Run("tiff2pdf -o " + (dir / "tiff2pdf.pdf").string() + " " + g4); });
+class Bench {
+ public:
+  Bench() {
+    for (int count : {1, kPages, 1000}) faxes_.Make(count);
   }
 
-  static void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) std::abort();
+  // Ends the benchmark unless every page of the exports reads back as the page it was made of.
+  void CheckExports() {
+    const fs::path out = faxes_.NewFolder();
+    const std::string g4 = (out / "g4.tif").string(), g3 = (out / "g3.tif").string();
+    const std::string pdf = (out / "fax.pdf").string();
+    Check(RunQuietly(Export(kPages, g4)) ? 0 : 1, "kelvofax export to TIFF");
+    Check(RunQuietly(Export(kPages, g3, {"--g3"})) ? 0 : 1, "kelvofax export to Class F TIFF");
+    Check(RunQuietly(Export(kPages, pdf)) ? 0 : 1, "kelvofax export to PDF");
+    const std::string pdf_pages = (out / "poppler").string();
+    Check(test_support::RunCommand("tifftopnm " + g4 + " > " + g4 + ".pbm 2>/dev/null"), "tifftopnm");
+    Check(test_support::RunCommand("tifftopnm " + g3 + " > " + g3 + ".pbm 2>/dev/null"), "tifftopnm");
+    Check(test_support::RunCommand("pdftoppm -mono -rx 204 -ry 196 " + pdf + " " + pdf_pages), "pdftoppm");
+    const std::vector<PbmImage> g4_pages = Images(g4 + ".pbm"), g3_pages = Images(g3 + ".pbm");
+    Check(g4_pages.size() == kPages && g3_pages.size() == kPages ? 0 : 1, "reading the TIFF's pages");
+    for (int page = 0; page < kPages; ++page) {
+      const std::vector<PbmImage> made_of = Images(faxes_.Pbm(page));
+      char poppler_name[32];
+      std::snprintf(poppler_name, sizeof poppler_name, "-%03d.pbm", page + 1);
+      const std::vector<PbmImage> poppler = Images(pdf_pages + poppler_name);
+      const std::string which = "page " + std::to_string(page + 1) + " read back";
+      Check(Same(g4_pages[page], made_of[0]) ? 0 : 1, which + " by libtiff from the Group 4 TIFF");
+      Check(Same(g3_pages[page], made_of[0]) ? 0 : 1, which + " by libtiff from the Class F TIFF");
+      Check(poppler.size() == 1 && Same(poppler[0], made_of[0]) ? 0 : 1, which + " by Poppler");
+    }
   }
 
-  template <typename F>
-  static double BestOf(F work, int runs = 5) {
-    double best = 1e9;
-    for (int run = 0; run < runs; ++run) {
-      auto start = std::chrono::steady_clock::now();
-      work();
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  // Median ratio of `rounds` exports of `count` pages into `extension` and tiffcp's Group 4
+  // recoding of the same pages, in turn.
+  double Ratio(const char* extension, int rounds) {
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+      const fs::path out = faxes_.NewFolder();
+      const double ours = Seconds(Export(kPages, (out / "fax").string() + extension));
+      const double theirs =
+          Seconds({"tiffcp", "-c", "g4", faxes_.G3(kPages).string(), (out / "g4.tif").string()});
+      ratios.push_back(ours / theirs);
     }
-    return best;
+    return Median(ratios);
   }
+
+  double PdfPeakKb(int count) {
+    return PeakKb(Export(count, (faxes_.NewFolder() / "fax.pdf").string()), faxes_.Dir());
+  }
+
+ private:
+  std::vector<std::string> Export(int count, const std::string& out, std::vector<std::string> options = {}) {
+    std::vector<std::string> args{"export", faxes_.Ovx(count).string(), out};
+    args.insert(args.end(), options.begin(), options.end());
+    return faxes_.Kelvofax(args);
+  }
+
+  static std::vector<PbmImage> Images(const fs::path& pbm) {
+    std::vector<PbmImage> images;
+    std::string error;
+    Check(ReadPbmFile(pbm.string(), &images, &error) ? 0 : 1, "reading " + pbm.string() + ": " + error);
+    return images;
+  }
+
+  static bool Same(const PbmImage& a, const PbmImage& b) {
+    return a.width == b.width && a.height == b.height && a.bits == b.bits;
+  }
+
+  TextFaxes faxes_;
 };
-
-Document& TheDocument() {
-  static Document document;
-  return document;
-}
-
-template <typename Export>
-double Time(benchmark::State& state, Export work) {
-  double ours = 1e9;
-  for (auto _ : state) {
-    ours = std::min(ours, Document::BestOf(
-                              [&] {
-                                if (std::string error = work(); !error.empty())
-                                  state.SkipWithError(error.c_str());
-                              },
-                              1));
-  }
-  state.SetItemsProcessed(state.iterations() * kPages);
-  return ours;
-}
-
-void BM_OvxToPdf(benchmark::State& state) {
-  Document& document = TheDocument();
-  if (!document.error.empty()) return state.SkipWithError(document.error.c_str());
-  const fs::path pdf = document.dir / "fax.pdf";
-  double ours = Time(state, [&] { return ExportPdf("C:\\FAX.OVX", pdf); });
-  state.counters["tiff2pdf_ms"] = document.tiff2pdfSeconds * 1000;
-  state.counters["ratio_vs_tiff2pdf"] = ours / document.tiff2pdfSeconds;
-  state.counters["size_vs_tiff2pdf"] = static_cast<double>(fs::file_size(pdf)) /
-                                       static_cast<double>(fs::file_size(document.dir / "tiff2pdf.pdf"));
-}
-
-void BM_OvxToG4Tiff(benchmark::State& state) {
-  Document& document = TheDocument();
-  if (!document.error.empty()) return state.SkipWithError(document.error.c_str());
-  double ours =
-      Time(state, [&] { return ExportTiff("C:\\FAX.OVX", document.dir / "fax.tif", FaxCoding::Group4); });
-  state.counters["tiffcp_ms"] = document.tiffcpSeconds * 1000;
-  state.counters["ratio_vs_tiffcp"] = ours / document.tiffcpSeconds;
-}
-
-BENCHMARK(BM_OvxToPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_OvxToG4Tiff)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+  Bench bench;
+  bench.CheckExports();
+  std::printf("kelvofax export beside tiffcp -c g4 of the same G3 TIFF, whole processes (medians)\n");
+  Goal("OVX to Group 4 TIFF, 100 pages", bench.Ratio(".tif", 15), "x", "at most 0.30 x tiffcp");
+  Goal("OVX to PDF, 100 pages", bench.Ratio(".pdf", 15), "x", "at most 0.30 x tiffcp");
+  const double one_peak = bench.PdfPeakKb(1), thousand_peak = bench.PdfPeakKb(1000);
+  Goal("PDF peak memory, 1000 pages over 1 page", thousand_peak / one_peak, "x", "at most 1.2");
+  Goal("PDF peak memory, 1000 pages", thousand_peak / 1024, "MB", "under 20 MB");
+  return 0;
+}

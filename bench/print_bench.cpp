@@ -1,7 +1,9 @@
 // Printing as a user runs it: whole ovxprint processes beside the tool a user would pick instead,
-// in turn on the same input. Each ratio is the median of the pair ratios (ours over the peer's);
-// the goals are a PDF at most 0.9 x Ghostscript's own fax device, PBM pages at most 1.0 x pbmtog3
-// run once per page, 500 pages within 1.2 x the peak memory of one, and a start under 15 ms.
+// in turn on the same input. Each ratio is the median of the pair ratios (ours over the peer's),
+// of the time from start to end and of the processor time; the goals are a PDF at most 0.9 x
+// Ghostscript's own fax device, 100 PBM pages at most 0.5 x pbmtog3 run once per page, 500 pages
+// within 1.2 x the peak memory of one, and a one-page PBM handed to a client receiving it at most
+// 1.0 x pbmtog3 of the page (beside it the same print with no client to take the fax).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -12,12 +14,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "printing/pbm_image.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/client_listens.h"
 #include "tests/support/system/place_fax_driver.h"
 #include "tests/support/system/text_pages.h"
 
@@ -30,8 +34,11 @@ constexpr int kRounds = 7;
 
 struct Run {
   double seconds;
+  double cpu_seconds;  // user and system
   double peak_mb;
 };
+
+double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
 
 // Runs a command to its end, its output thrown away.
 Run RunWhole(const Command& command) {
@@ -51,7 +58,7 @@ Run RunWhole(const Command& command) {
   rusage usage{};
   wait4(child, &status, 0, &usage);
   return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-          usage.ru_maxrss / 1024.0};
+          Seconds(usage.ru_utime) + Seconds(usage.ru_stime), usage.ru_maxrss / 1024.0};
 }
 
 double Median(std::vector<double> values) {
@@ -63,16 +70,20 @@ double Median(std::vector<double> values) {
 void Pair(benchmark::State& state, const Command& ours, const Command& peer, double goal) {
   RunWhole(ours);
   RunWhole(peer);
-  std::vector<double> ratios, peer_ms;
+  std::vector<double> ratios, cpu_ratios, ms, peer_ms;
   for (auto _ : state) {
     const Run a = RunWhole(ours);
     const Run b = RunWhole(peer);
     state.SetIterationTime(a.seconds);
     ratios.push_back(a.seconds / b.seconds);
+    cpu_ratios.push_back(a.cpu_seconds / b.cpu_seconds);
+    ms.push_back(a.seconds * 1000);
     peer_ms.push_back(b.seconds * 1000);
   }
+  state.counters["ms"] = Median(ms);
   state.counters["peer_ms"] = Median(peer_ms);
   state.counters["ratio"] = Median(ratios);
+  state.counters["cpu_ratio"] = Median(cpu_ratios);
   state.counters["goal"] = goal;
 }
 
@@ -84,6 +95,9 @@ class PrintBench {
     return {test_support::ProgramPath("ovxprint"), "--machine", machine_.Dir().string(), file};
   }
   fs::path Dir() const { return machine_.Dir(); }
+  std::unique_ptr<test_support::BackgroundProgram> StartClient() const {
+    return test_support::StartHeadlessClient(machine_);
+  }
 
   // A 36-page PDF: the Debian manual of libtasn1 when it is installed, else pages of text made
   // here.
@@ -135,7 +149,7 @@ void BM_PbmPagesToFaxBesidePbmtog3(benchmark::State& state) {
   std::string loop = "for f in";
   for (const std::string& page : pages) loop += " " + page;
   loop += "; do pbmtog3 \"$f\" > \"$f.g3\"; done";
-  Pair(state, bench.Print(pbm), {"sh", "-c", loop}, 1.0);
+  Pair(state, bench.Print(pbm), {"sh", "-c", loop}, 0.5);
 }
 
 void BM_PeakOf500PagesOverOne(benchmark::State& state) {
@@ -156,25 +170,28 @@ void BM_PeakOf500PagesOverOne(benchmark::State& state) {
   state.counters["goal"] = 1.2;
 }
 
-void BM_StartOfAOnePagePbm(benchmark::State& state) {
+// Whether a client takes the fax printed.
+enum class Client { Receiving, None };
+
+void BM_StartOfAOnePagePbmBesidePbmtog3(benchmark::State& state, Client client) {
   PrintBench bench;
-  const Command print = bench.Print(bench.TextPbm(1));
-  RunWhole(print);
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const Run run = RunWhole(print);
-    state.SetIterationTime(run.seconds);
-    ms.push_back(run.seconds * 1000);
-  }
-  state.counters["ms"] = Median(ms);
-  state.counters["ratio"] = Median(ms) / 15;
-  state.counters["goal"] = 1.0;
+  std::unique_ptr<test_support::BackgroundProgram> receiving;
+  if (client == Client::Receiving) receiving = bench.StartClient();
+  const std::string pbm = bench.TextPbm(1);
+  Pair(state, bench.Print(pbm), {"pbmtog3", pbm}, 1.0);
 }
 
 BENCHMARK(BM_PdfToFaxBesideGhostscript)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PbmPagesToFaxBesidePbmtog3)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakOf500PagesOverOne)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartOfAOnePagePbm)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartOfAOnePagePbmBesidePbmtog3, client_receiving, Client::Receiving)
+    ->Iterations(31)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartOfAOnePagePbmBesidePbmtog3, no_client, Client::None)
+    ->Iterations(31)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

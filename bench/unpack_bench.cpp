@@ -2,103 +2,31 @@
 // `tiffcp -c packbits` of the same pages stored as G3 TIFF, run in turn. Each goal is printed
 // as the median of the pair ratios, ours over tiffcp's (below 1: faster than libtiff). Every run
 // writes into a folder of its own, as a first conversion does.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "printing/pbm_image.h"
-#include "tests/support/platform/run_program.h"
-#include "tests/support/platform/temp_machine.h"
-#include "tests/support/system/page_coder.h"
-#include "tests/support/system/text_pages.h"
+#include "bench/text_faxes.h"
+#include "bench/whole_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs the command to its end, its output thrown away; false when it fails.
-bool RunQuietly(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int status = 0;
-  const bool ran = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0 &&
-                   waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  return ran;
-}
-
-// The wall time of the command.
-double Seconds(const std::vector<std::string>& argv) {
-  const auto start = std::chrono::steady_clock::now();
-  if (!RunQuietly(argv)) {
-    std::fprintf(stderr, "unpack_bench: %s failed\n", argv[0].c_str());
-    std::exit(1);
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void Check(int status, const std::string& what) {
-  if (status == 0) return;
-  std::fprintf(stderr, "unpack_bench: %s failed\n", what.c_str());
-  std::exit(1);
-}
+using namespace bench;
 
 class Bench {
  public:
-  Bench() : dir_(machine_.Dir()) {}
-
-  // The fax of `count` pages, the text pages over and over, as OVX and as G3 TIFF.
-  void MakeDocuments(int count) {
-    if (pages_.empty()) pages_ = test_support::CourierTextPages(dir_, kTextPages);
-    if (pages_.empty()) Check(1, "Ghostscript rendering the text pages");
-    PageCoder coder(Resolution::kFine, Orientation::kPortrait);
-    Check(coder.Start(OvxName(count)), "coding the fax");
-    for (int i = 0; i < count; ++i) coder.Page(MonoPageOf(pages_[i % kTextPages]));
-    Check(coder.Finish(), "coding the fax");
-    std::string page_tiffs;
-    for (int i = 0; i < std::min(count, kTextPages); ++i) {
-      const fs::path pbm = dir_ / ("p" + std::to_string(i) + ".pbm");
-      if (!fs::exists(pbm.string() + ".tif")) {
-        WritePbmFile(pbm.string(), pages_[i]);
-        Check(test_support::RunCommand("pamtotiff -g3 " + pbm.string() + " > " + pbm.string() + ".tif"),
-              "pamtotiff");
-      }
-      page_tiffs += " " + pbm.string() + ".tif";
-    }
-    std::string repeated;
-    for (int i = 0; i < count / kTextPages; ++i) repeated += " " + G3(kTextPages).string();
-    Check(test_support::RunCommand("tiffcp" + (count > kTextPages ? repeated : page_tiffs) + " " +
-                                   G3(count).string()),
-          "tiffcp");
-  }
+  void MakeDocuments(int count) { faxes_.Make(count); }
 
   // Median ratio of `rounds` runs of ours and tiffcp's in turn, each into a new folder.
   double Ratio(const char* format, int count, int rounds) {
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
-      const fs::path out = NewFolder();
+      const fs::path out = faxes_.NewFolder();
       const double ours = Seconds(Convert(format, count, out));
       const double theirs =
-          Seconds({"tiffcp", "-c", "packbits", G3(count).string(), (out / "all.tif").string()});
+          Seconds({"tiffcp", "-c", "packbits", faxes_.G3(count).string(), (out / "all.tif").string()});
       ratios.push_back(ours / theirs);
     }
     return Median(ratios);
@@ -108,46 +36,21 @@ class Bench {
   double ConversionSeconds(int count, int rounds) {
     std::vector<double> seconds;
     for (int round = 0; round < rounds; ++round)
-      seconds.push_back(Seconds(Convert("tif", count, NewFolder())));
+      seconds.push_back(Seconds(Convert("tif", count, faxes_.NewFolder())));
     return Median(seconds);
   }
 
   // The peak memory of a conversion into TIFF in kilobytes, as /usr/bin/time sees it: a process
   // started from this one would carry this one's peak.
-  double PeakKb(int count) {
-    const fs::path report = dir_ / "peak";
-    std::vector<std::string> argv{"/usr/bin/time", "-f", "%M", "-o", report.string()};
-    for (const std::string& arg : Convert("tif", count, NewFolder())) argv.push_back(arg);
-    Check(RunQuietly(argv) ? 0 : 1, "/usr/bin/time " + kelvofax_);
-    return std::stod(test_support::ReadFileBytes(report));
-  }
+  double PeakKb(int count) { return bench::PeakKb(Convert("tif", count, faxes_.NewFolder()), faxes_.Dir()); }
 
  private:
-  static constexpr int kTextPages = 100;
-
-  static std::string OvxName(int count) { return "C:\\FAX" + std::to_string(count) + ".OVX"; }
-  fs::path Ovx(int count) const { return machine_.Host(OvxName(count)); }
-  fs::path G3(int count) const { return dir_ / ("g3_" + std::to_string(count) + ".tif"); }
   std::vector<std::string> Convert(const char* format, int count, const fs::path& out) const {
-    return {kelvofax_, "--machine",         dir_.string(),
-            format,    Ovx(count).string(), (out / "page").string() + "." + format};
-  }
-  fs::path NewFolder() {
-    fs::path folder = dir_ / "runs" / std::to_string(runs_++);
-    fs::create_directories(folder);
-    return folder;
+    return faxes_.Kelvofax({format, faxes_.Ovx(count).string(), (out / "page").string() + "." + format});
   }
 
-  test_support::TempMachine machine_;
-  fs::path dir_;
-  std::string kelvofax_ = test_support::ProgramPath("kelvofax");
-  std::vector<PbmImage> pages_;
-  int runs_ = 0;
+  TextFaxes faxes_;
 };
-
-void Goal(const char* what, double value, const char* unit, const char* goal) {
-  std::printf("%-44s %8.2f %-3s goal %s\n", what, value, unit, goal);
-}
 
 }  // namespace
 

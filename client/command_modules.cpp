@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "export/export_module.h"
+#include "pack/orv_error_codes.h"
 #include "platform/win/modules/program_modules.h"
 #include "viewer/viewer_module.h"
 
@@ -21,4 +22,14 @@ std::string ExportFaxModule(const std::string& ovxFile, const std::filesystem::p
   if (!run) return "cannot load the exports: " + error;
   run(ovxFile, outFile, tiffCoding, &error);
   return error;
+}
+
+int32_t ConvertModule(const converter::ConvertRequest& request,
+                      std::vector<converter::InputFailure>* failures) {
+  std::string error;
+  auto* run = win::ProgramModuleEntry<ConvertRequestedEntry>(kConverterModuleName, kConvertRequestedEntryName,
+                                                             &error);
+  if (run) return run(request, failures);
+  *failures = {{"", ecBadArgument, "cannot load the converter: " + error}};
+  return ecBadArgument;
 }

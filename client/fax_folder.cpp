@@ -7,7 +7,11 @@
 std::string FaxFolderDefaultOvx() {
   char program[260] = {};
   GetModuleFileNameA(0, program, sizeof program);
-  std::string folder = TIniFile(SettingsFileName(program)).ReadString("config", "FaxDir", "D:\\");
+  return DefaultOvxIn(TIniFile(SettingsFileName(program)).ReadString("config", "FaxDir", "D:\\"));
+}
+
+std::string DefaultOvxIn(const std::string& fax_folder) {
+  std::string folder = fax_folder;
   if (folder.empty() || folder.back() != '\\') folder += "\\";
   return folder + "Default.ovx";
 }

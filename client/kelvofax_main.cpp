@@ -5,6 +5,8 @@
 //   kelvofax [--machine DIR] [--quiet] tif IN.ovx SAVE.tif  the TIF conversion button
 //   kelvofax [--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]   the fax as one PDF or TIFF
 //   kelvofax [--machine DIR] view [FILE.ovx]          the viewer, on the fax folder's fax by default
+//   kelvofax [--machine DIR] [--quiet] convert IN... OUT.ovx [--standard] [--paper NAME]
+//                                                     images and text into one fax
 #include <malloc.h>
 
 #include <csignal>
@@ -17,9 +19,12 @@
 
 #include "cli/program_help.h"
 #include "cli/progress_line.h"
+#include "client/command_line_path.h"
 #include "client/command_modules.h"
+#include "client/convert_command.h"
 #include "client/fax_folder.h"
 #include "client/unit1.h"
+#include "converter/graphic/ovx_graphic.h"
 #include "installer/install_state.h"
 #include "pack/orv_error_codes.h"
 #include "pack/orv_error_text.h"
@@ -38,7 +43,8 @@ const cli::ProgramHelp kHelp{
     "kelvofax",
     {"[--machine DIR] [--headless]", "[--machine DIR] install [--source FILE]",
      "[--machine DIR] [--quiet] bmp|tif IN.ovx SAVE", "[--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]",
-     "[--machine DIR] view [FILE.ovx]"},
+     "[--machine DIR] view [FILE.ovx]",
+     "[--machine DIR] [--quiet] convert IN... OUT.ovx [--standard] [--paper NAME]"},
     "The fax client. Without a command it opens its window (none with --headless or without a "
     "display) and receives every fax printed to the machine's fax printer into its fax folder as "
     "Default.ovx, until it is closed; SIGINT and SIGTERM close it as the close box does.\n\n"
@@ -57,14 +63,23 @@ const cli::ProgramHelp kHelp{
       "the kind after OUT's extension"},
      {"view [FILE.ovx]",
       "opens the fax viewer on FILE.ovx, else on the fax folder's Default.ovx, offering each new fax "
-      "that arrives there"}},
+      "that arrives there"},
+     {"convert IN... OUT.ovx",
+      "writes the pages of the files IN (TIFF, PCX, DCX, BMP or plain text) into the one fax OUT.ovx, "
+      "in order: fax pages bit for bit, other pictures scaled to the fax's resolution, fitted to its "
+      "width and dithered, text as ovxprint prints it; on a terminal a line shows the page being "
+      "written. An input that cannot be read is one line naming it, and no fax is written"}},
     {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
      {"--headless", "receives without a window"},
      {"--source FILE",
       "install on Windows 9x: the Windows setup cabinet the installer asks for (on a machine made "
       "by winmachine D:\\WIN98\\WIN98_13.CAB on 98, D:\\WIN9X\\BASE4.CAB on Me)"},
-     {"-q, --quiet", "bmp, tif: no progress line on the terminal"},
-     {"--g3", "export to TIFF: Group 3 in the Class F form that fax servers take, instead of Group 4"}},
+     {"-q, --quiet", "bmp, tif, convert: no progress line on the terminal"},
+     {"--g3", "export to TIFF: Group 3 in the Class F form that fax servers take, instead of Group 4"},
+     {"--standard", "convert: standard resolution (98 lines an inch) instead of fine (196)"},
+     {"--paper NAME",
+      "convert: pages of this paper (Letter, Letter Small, Ledger, Legal, Statement, A4, A4 Small), "
+      "larger pictures fitted into it; without it pages are as long as their pictures"}},
 };
 
 struct Options {
@@ -73,7 +88,9 @@ struct Options {
   std::vector<std::string> action;  // empty: the client itself
   std::string source;
   cli::Verbosity verbosity = cli::Verbosity::Normal;
-  bool g3 = false;  // export: a Group 3 TIFF
+  bool g3 = false;        // export: a Group 3 TIFF
+  bool standard = false;  // convert
+  std::string paper;      // convert
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -89,6 +106,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->verbosity = cli::Verbosity::Quiet;
     } else if (arg == "--g3") {
       options->g3 = true;
+    } else if (arg == "--standard") {
+      options->standard = true;
+    } else if (arg == "--paper" && i + 1 < argc) {
+      options->paper = argv[++i];
     } else if (arg.rfind("--", 0) == 0) {
       return false;
     } else {
@@ -97,21 +118,14 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   }
   const std::vector<std::string>& action = options->action;
   if (options->g3 && (action.empty() || action[0] != "export")) return false;
+  bool convert = !action.empty() && action[0] == "convert";
+  if ((options->standard || !options->paper.empty()) && !convert) return false;
+  if (convert) return action.size() >= 3 && options->source.empty();
   if (action.empty()) return options->source.empty();
   if (action[0] == "install") return action.size() == 1;
   if (!options->source.empty()) return false;
   if (action[0] == "view") return action.size() <= 2;
   return (action[0] == "bmp" || action[0] == "tif" || action[0] == "export") && action.size() == 3;
-}
-
-// A path from the command line as the dialogs take it, in the ANSI code page: a Windows path
-// (with a drive, or from a drive's root) as given; anything else is a host path, relative to the
-// directory the command was started in.
-std::string CommandLinePath(const std::string& arg) {
-  bool windows = (arg.size() >= 2 && arg[1] == ':') || (!arg.empty() && arg[0] == '\\');
-  if (windows || arg.empty()) return win::Utf8ToAnsi(arg);
-  std::error_code ec;
-  return win::Utf8ToAnsi(std::filesystem::absolute(arg, ec).string());
 }
 
 // The file a failed conversion is about: the fax until a page file is being written; then that
@@ -240,8 +254,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   RegisterForm1Classes();
+  RegisterOvxGraphic();
   if (options.action.empty()) return RunClient(options);
   if (options.action[0] == "export") return RunExport(options);
+  if (options.action[0] == "convert") {
+    return RunConvertCommand(
+        {{options.action.begin() + 1, options.action.end()}, options.standard, options.paper},
+        options.verbosity);
+  }
   if (options.action[0] == "view") {
     // Without a file, the fax folder's last fax, and every one that arrives after it.
     if (options.action.size() == 2)

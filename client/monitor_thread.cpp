@@ -23,19 +23,19 @@ bool TMonitorThread::WaitForIo() {
   return WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
 }
 
-bool TMonitorThread::Dispatch(DWORD bytes_read) {
+PipeEvent TMonitorThread::Dispatch(DWORD bytes_read) {
   switch (request_.code) {
     case kPipeDocumentStart: {
       size_t length = std::min<size_t>(request_.length, bytes_read >= 2 ? bytes_read - 2 : 0);
       owner_->document_name_.assign(request_.text, length);
       Synchronize([this] { owner_->NotifyDocStart(); });
-      return true;
+      return kPipeOutputFile;
     }
     case kPipeDocumentEnd:
       Synchronize([this] { owner_->NotifyDocEnd(); });
-      return false;
+      return kPipeFaxTaken;
     case kPipeNoEvent:
-      return false;
+      return kPipeNoEvent;
     default: {
       char message[64];
       std::snprintf(message, sizeof message, "Unknown incoming event encountered:%d", request_.code);
@@ -44,13 +44,19 @@ bool TMonitorThread::Dispatch(DWORD bytes_read) {
   }
 }
 
-bool TMonitorThread::Reply() {
+// The file name for a document start; for a document end, what became of the fax.
+std::string TMonitorThread::ReplyText(PipeEvent code) const {
+  if (code == kPipeOutputFile) return owner_->FileName.Get();
+  return owner_->FaxError == kFaxSaved ? "" : std::to_string(owner_->FaxError);
+}
+
+bool TMonitorThread::Reply(PipeEvent code) {
   StartOverlapped();
-  const std::string& file_name = owner_->FileName.Get();
+  const std::string text = ReplyText(code);
   reply_ = PipeMessage{};
-  reply_.code = kPipeOutputFile;
-  reply_.length = static_cast<uint8_t>(std::min<size_t>(file_name.size(), kPipeTextLimit));
-  std::memcpy(reply_.text, file_name.data(), reply_.length);
+  reply_.code = code;
+  reply_.length = static_cast<uint8_t>(std::min<size_t>(text.size(), kPipeTextLimit));
+  std::memcpy(reply_.text, text.data(), reply_.length);
   DWORD written = 0;
   if (!WriteFile(owner_->pipe_, &reply_, sizeof reply_, &written, &overlapped_) &&
       GetLastError() == ERROR_IO_PENDING) {
@@ -75,7 +81,8 @@ void TMonitorThread::Execute() {
           GetOverlappedResult(pipe, &overlapped_, &bytes_read, FALSE);
         }
       }
-      if (bytes_read >= 1 && Dispatch(bytes_read) && !Reply()) break;
+      PipeEvent reply = bytes_read >= 1 ? Dispatch(bytes_read) : kPipeNoEvent;
+      if (reply != kPipeNoEvent && !Reply(reply)) break;
       DisconnectNamedPipe(pipe);
     }
   } catch (...) {

@@ -2,6 +2,8 @@
 // message each, every event handed to the main thread and waited for.
 #pragma once
 
+#include <string>
+
 #include "ovx/notification_protocol.h"
 #include "platform/vcl/thread.h"
 #include "platform/win/pipes/io_api.h"
@@ -21,9 +23,11 @@ class TMonitorThread : public TThread {
   void StartOverlapped();
   // Waits for the overlapped operation or the stop event; false when the monitor is to end.
   bool WaitForIo();
-  // The request just read, acted on; true when it was a document start, which gets a reply.
-  bool Dispatch(DWORD bytes_read);
-  bool Reply();
+  // The request just read, acted on; the reply it gets, kPipeNoEvent for none.
+  PipeEvent Dispatch(DWORD bytes_read);
+  std::string ReplyText(PipeEvent code) const;
+  // Writes the reply; false when the monitor is to end.
+  bool Reply(PipeEvent code);
 
   TOrvFaxDriverInterface* owner_;
   OVERLAPPED overlapped_{};

@@ -121,7 +121,7 @@ void TOrvFaxDriverInterface::WindowProcedure(TMessage& message) {
       } catch (...) {
         Application->HandleException(this);
       }
-      message.Result = 0;
+      message.Result = FaxError;
       return;
     default:
       message.Result = DefWindowProcA(window_, message.Msg, message.WParam, message.LParam);
@@ -133,6 +133,7 @@ void TOrvFaxDriverInterface::NotifyDocStart() {
 }
 
 void TOrvFaxDriverInterface::NotifyDocEnd() {
+  FaxError = kFaxSaved;
   if (OnDocEnd) OnDocEnd(this);
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "ovx/notification_protocol.h"
 #include "pack/orv_base_component.h"
 #include "platform/vcl/controls.h"
 #include "platform/vcl/property.h"
@@ -29,6 +30,10 @@ class TOrvFaxDriverInterface : public TOrvBaseComponent {
   const std::string& DocumentName() const { return document_name_; }
   TNotifyEvent OnDocStart;
   TNotifyEvent OnDocEnd;
+  // What the printing side is told of the fax once OnDocEnd is done: 0 (as before every
+  // OnDocEnd) when it reached the place the client keeps faxes, else the system error number an
+  // OnDocEnd handler sets to say why not.
+  DWORD FaxError = kFaxSaved;
 
   virtual void NotifyDocStart();
   virtual void NotifyDocEnd();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/fax_folder.h"
 #include "client/unit1_form.h"
 #include "installer/unit_install_driver.h"
 #include "pack/orv_exceptions.h"
@@ -47,6 +48,19 @@ std::string ProgramFile() {
 
 bool Listed(const char* printer) { return Printer()->Printers->IndexOf(printer) >= 0; }
 
+// Moves the received fax to the first free "UnsavedN.ovx" beside it; the sentence that says
+// where it is.
+std::string KeepUnsavedFax() {
+  const std::string folder = win::WinFolderOf(kReceivedFax);
+  for (int n = 1; n < 10000; ++n) {
+    const std::string kept = folder + "Unsaved" + std::to_string(n) + ".ovx";
+    if (rtl::Exists(kept)) continue;
+    if (rtl::Rename(kReceivedFax, kept) == 0) return " It is kept in " + kept + ".";
+    break;
+  }
+  return std::string(" It is still in ") + kReceivedFax + ".";
+}
+
 }  // namespace
 
 std::string SettingsFileName(const std::string& program_file) {
@@ -60,7 +74,7 @@ std::string PageBaseName(const std::string& save_file) {
   return dot != std::string::npos && dot > 0 ? name.substr(0, dot) : name;
 }
 
-TForm1::TForm1(TComponent* Owner, TForm1Use use) : TForm(Owner) {
+TForm1::TForm1(TComponent* Owner, TForm1Use use) : TForm(Owner), use_(use) {
   if (use == TForm1Use::Action) SetDesigning(true);
   BindField("Label1", Label1);
   BindField("Button1", Button1);
@@ -93,6 +107,8 @@ void TForm1::FormCreate(TObject*) {
   settings_file_ = SettingsFileName(ProgramFile());
   TIniFile settings(settings_file_);
   Edit1->Text = settings.ReadString("config", "FaxDir", "D:\\");
+  // A client killed while it copied a fax left the start of that copy in the fax folder.
+  if (use_ == TForm1Use::Client) win::RemoveUnfinishedCopies(DefaultOvxIn(Edit1->Text).c_str());
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&) {
@@ -105,18 +121,18 @@ void TForm1::Button1Click(TObject*) {
   if (SelectDirectory(kChooseFaxFolder, folder)) Edit1->Text = folder;
 }
 
-// The copy appears whole or not at all. One that fails is not a lost fax: the user learns
-// which one, where it went and where it still is.
+// The copy appears whole or not at all. One that fails is not a lost fax: it is kept under a
+// name of its own, which the next fax does not replace; the user learns which fax, where it
+// went and where it is, and the printing side why it did not arrive.
 void TForm1::OrvFaxDriverInterface1DocEnd(TObject*) {
-  std::string folder = Edit1->Text;
-  if (folder.empty() || folder.back() != '\\') folder += "\\";
-  if (CopyFileA(kReceivedFax, (folder + "Default.ovx").c_str(), FALSE)) {
+  if (CopyFileA(kReceivedFax, DefaultOvxIn(Edit1->Text).c_str(), FALSE)) {
     StatusBar1->Panels->Items[0]->Text = status_text_;
     return;
   }
+  const DWORD error = GetLastError();
+  OrvFaxDriverInterface1->FaxError = error;
   std::string report = "Fax \"" + OrvFaxDriverInterface1->DocumentName() + "\" not saved in " +
-                       Edit1->Text.Get() + ": " + win::SystemErrorText(GetLastError()) + " It is still in " +
-                       kReceivedFax + ".";
+                       Edit1->Text.Get() + ": " + win::SystemErrorText(error) + KeepUnsavedFax();
   StatusBar1->Panels->Items[0]->Text = report;
   std::fprintf(stderr, "kelvofax: %s\n", win::AnsiToUtf8(report).c_str());
 }

@@ -56,6 +56,7 @@ class TForm1 : public TForm {
   void ConvertPages(TOpenDialog* open_dialog, TSaveDialog* save_dialog, PageFormat format);
   void ShowConversionPage(int page);
 
+  TForm1Use use_;
   std::string settings_file_;
   std::string status_text_;   // the status bar's first panel while no fax failed to arrive
   int conversion_pages_ = 0;  // of the conversion running, for its progress

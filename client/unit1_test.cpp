@@ -10,6 +10,7 @@
 #include "pack/orv_exceptions.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/dialog_script.h"
+#include "platform/win/base/last_error.h"
 #include "platform/win/files/code_page.h"
 #include "platform/win/files/profile.h"
 #include "tests/support/platform/run_program.h"
@@ -75,9 +76,13 @@ TEST_F(MainWindowTest, TheStatusBarTellsOfAFaxThatCouldNotBeSaved) {
   form_->OrvFaxDriverInterface1DocEnd(form_);
   EXPECT_EQ(
       form_->StatusBar1->Panels->Items[0]->Text.Get(),
-      "Fax \"\" not saved in D:\\Gone: The system cannot find the path specified. It is still in C:\\Default.ovx.");
+      "Fax \"\" not saved in D:\\Gone: The system cannot find the path specified. It is kept in C:\\Unsaved1.ovx.");
+  EXPECT_EQ(form_->OrvFaxDriverInterface1->FaxError, ERROR_PATH_NOT_FOUND);  // what the printing side learns
+  EXPECT_EQ(ReadFileBytes(machine_.Host("C:\\Unsaved1.ovx")), "the fax");
+  std::ofstream(machine_.Host("C:\\DEFAULT.OVX")) << "the fax";
   form_->Edit1->Text = "D:\\";
-  form_->OrvFaxDriverInterface1DocEnd(form_);
+  form_->OrvFaxDriverInterface1->NotifyDocEnd();
+  EXPECT_EQ(form_->OrvFaxDriverInterface1->FaxError, kFaxSaved);
   EXPECT_EQ(form_->StatusBar1->Panels->Items[0]->Text.Get(), idle);
   EXPECT_EQ(ReadFileBytes(machine_.Host("D:\\Default.ovx")), "the fax");
 }

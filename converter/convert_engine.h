@@ -1,5 +1,6 @@
-// The fax converter's engine: the pages of image and text files into one OVX fax, coded as the
-// fax printer codes a printed page. Every routine returns 0 or a negative pack code.
+// The fax converter's engine: the pages of image files (TIFF, BMP, PCX, DCX) and plain text (as
+// ovxprint prints it) into one OVX fax, coded as the fax printer codes a printed page. Every
+// routine returns 0 or a negative pack code.
 //
 // Paths are those of the pack: Windows paths of the current machine (D:\FAX\IN.TIF), or host
 // paths (/var/spool/fax/in.tif). A caller in C++, for example turning a received fax into an OVX
@@ -19,8 +20,11 @@
 #include <vector>
 
 #include "converter/page_fitting.h"
+#include "converter/page_source.h"
 
 namespace converter {
+
+class OvxFaxFile;
 
 struct ConvertOptions {
   Resolution resolution = Resolution::kFine;
@@ -28,6 +32,8 @@ struct ConvertOptions {
   Paper paper;
   // After each page written, its number in the fax (from 1) and the input it came from.
   std::function<void(int page, const std::string& input)> onPage;
+  // Asked after each page: true ends the conversion with ecConvertAbort.
+  std::function<bool()> aborted;
 };
 
 // An input that could not be converted, and why.
@@ -42,6 +48,11 @@ struct InputFailure {
 // be read (or for `ovxFile` when it could not be written) in `failures`, and no OVX file.
 int32_t ConvertToOvx(const std::vector<std::string>& inputs, const std::string& ovxFile,
                      const ConvertOptions& options, std::vector<InputFailure>* failures = nullptr);
+
+// Writes every page of `source` (read from `input`) into `fax`, fitted into `area`; 0, or the
+// first failure's code with the reader's `details`.
+int32_t ConvertPages(PageSource& source, const std::string& input, const PageArea& area, OvxFaxFile& fax,
+                     const ConvertOptions& options, std::string* details);
 
 // Converts every page of the TIFF file `tiffFile` into the OVX file `ovxFile`, as ConvertToOvx.
 int32_t ConvertTiffToOvx(const std::string& tiffFile, const std::string& ovxFile,

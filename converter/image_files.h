@@ -15,4 +15,7 @@ namespace converter {
 // ecBadGraphicsFormat for a kind of file the converter does not read.
 std::unique_ptr<PageSource> OpenImageFile(const std::string& fileName, int32_t* code, std::string* details);
 
+// Whether a file that begins with these bytes (its first 8 or more) is one of those images.
+bool IsImageStart(const std::string& start);
+
 }  // namespace converter

@@ -13,7 +13,6 @@ constexpr double kFaxXDpi = 204;
 constexpr double kFineDpi = 196;
 constexpr double kStandardDpi = 98;
 constexpr double kMaxPageLines = 65535;
-constexpr double kTenthsOfMmPerInch = 254;
 constexpr double kWideFrom = 1.05;  // of the fax line: a page wider than 9 inches
 
 bool Plausible(double dpi) { return dpi >= 20 && dpi <= 5000; }
@@ -28,7 +27,14 @@ uint32_t AtLeastOne(double pixels) {
 
 }  // namespace
 
-FittedPage FitPage(const PageInfo& page, Resolution resolution, const Paper& paper) {
+PageArea AreaOf(const Paper& paper, Resolution resolution) {
+  if (paper.width <= 0 || paper.height <= 0) return {};
+  const int64_t line_dpi = resolution == Resolution::kFine ? 196 : 98;
+  return {static_cast<uint32_t>(int64_t{paper.width} * 204 / 254),
+          static_cast<uint32_t>(int64_t{paper.height} * line_dpi / 254)};
+}
+
+FittedPage FitPage(const PageInfo& page, Resolution resolution, const PageArea& area) {
   double x_dpi = page.xDpi;
   double y_dpi = page.yDpi;
   if (!Plausible(x_dpi) || !Plausible(y_dpi)) {
@@ -48,9 +54,9 @@ FittedPage FitPage(const PageInfo& page, Resolution resolution, const Paper& pap
   double max_width = fitted.lineWidth;
   double max_height = kMaxPageLines;
   double paper_lines = 0;
-  if (paper.width > 0 && paper.height > 0) {
-    max_width = std::min(max_width, std::floor(paper.width * kFaxXDpi / kTenthsOfMmPerInch));
-    paper_lines = std::min(kMaxPageLines, std::floor(paper.height * line_dpi / kTenthsOfMmPerInch));
+  if (area.width > 0 && area.lines > 0) {
+    max_width = std::min<double>(max_width, area.width);
+    paper_lines = std::min<double>(kMaxPageLines, area.lines);
     max_height = paper_lines;
   }
   const double scale = std::min({1.0, max_width / width, max_height / height});

@@ -25,9 +25,12 @@ struct PageInfo {
 };
 
 // The largest page a reader hands on: its rows are kept one at a time, but a fax page has at
-// most 65535 lines and no reader should spend minutes on a lying header.
+// most 65535 lines, and no reader should spend minutes on a header that lies (a small file that
+// decompresses into a huge picture). A grey or colour page costs a few times more a pixel.
 constexpr uint32_t kMaxSourceWidth = 32768;
 constexpr uint32_t kMaxSourceHeight = 65535;
+constexpr uint64_t kMaxBilevelPixels = uint64_t{1} << 28;  // 16000 x 16000
+constexpr uint64_t kMaxGreyPixels = uint64_t{1} << 26;     // an A3 page scanned at 400 dots an inch
 
 // Every call returns 0 or a negative pack code; a reader's Reason() then says why in words.
 class PageSource {

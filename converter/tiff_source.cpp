@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "converter/luminance.h"
 #include "pack/orv_error_codes.h"
 
 namespace converter {
@@ -17,7 +18,7 @@ namespace {
 // What libtiff may take in one allocation: strips of grey or colour pages are decoded whole.
 constexpr tmsize_t kMaxTiffAllocation = 256 << 20;
 // The most rows of 4-byte pixels decoded at once from a page that is not bilevel.
-constexpr size_t kMaxBandBytes = 256u << 20;
+constexpr size_t kMaxBandBytes = 128u << 20;
 
 // TIFF data in memory for libtiff's client procedures.
 struct MemoryFile {
@@ -96,11 +97,11 @@ class TiffSource : public PageSource {
         for (size_t i = 0; i < page_.RowBytes(); ++i) row[i] = static_cast<uint8_t>(~row[i]);
       }
     } else {
-      if (row_ >= band_start_ + band_rows_) {
+      if (row_ >= band_end_) {
         if (int32_t code = ReadBand()) return code;
       }
       const uint32_t* pixels = band_.data() + static_cast<size_t>(row_ - band_start_) * page_.width;
-      for (uint32_t x = 0; x < page_.width; ++x) row[x] = Luminance(pixels[x]);
+      for (uint32_t x = 0; x < page_.width; ++x) row[x] = GreyOf(pixels[x]);
     }
     ++row_;
     return 0;
@@ -160,14 +161,15 @@ class TiffSource : public PageSource {
     }
     band_.assign(static_cast<size_t>(band_rows_) * page_.width, 0);
     band_start_ = 0;
-    band_rows_loaded_ = false;
+    band_end_ = 0;
     return 0;
   }
 
+  // Decodes the band of rows after the last one.
   int32_t ReadBand() {
-    if (band_rows_loaded_) band_start_ += band_rows_;
-    band_rows_loaded_ = true;
+    band_start_ = band_end_;
     uint32_t rows = std::min(band_rows_, page_.height - band_start_);
+    band_end_ = band_start_ + rows;
     rgba_.row_offset = static_cast<int>(band_start_);
     rgba_.col_offset = 0;
     if (!TIFFRGBAImageGet(&rgba_, band_.data(), page_.width, rows)) return Damaged();
@@ -179,9 +181,9 @@ class TiffSource : public PageSource {
     rgba_begun_ = false;
   }
 
-  // The pixel's luminance (ITU-R BT.601 weights) over a white ground.
-  static uint8_t Luminance(uint32_t pixel) {
-    uint32_t y = (299 * TIFFGetR(pixel) + 587 * TIFFGetG(pixel) + 114 * TIFFGetB(pixel) + 500) / 1000;
+  // The pixel's luminance over a white ground.
+  static uint8_t GreyOf(uint32_t pixel) {
+    uint32_t y = Luminance(TIFFGetR(pixel), TIFFGetG(pixel), TIFFGetB(pixel));
     uint32_t alpha = TIFFGetA(pixel);
     return static_cast<uint8_t>((y * alpha + 255 * (255 - alpha) + 127) / 255);
   }
@@ -196,8 +198,8 @@ class TiffSource : public PageSource {
   bool rgba_begun_ = false;
   std::vector<uint32_t> band_;
   uint32_t band_start_ = 0;
+  uint32_t band_end_ = 0;
   uint32_t band_rows_ = 0;
-  bool band_rows_loaded_ = false;
 };
 
 tmsize_t MemoryRead(thandle_t handle, void* buffer, tmsize_t size) {

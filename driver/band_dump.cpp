@@ -10,15 +10,23 @@
 
 namespace {
 
-// Inverts the band line into the raw line buffer (band: 1 = white; coder: 1 = black), codes it
-// and writes its record. Bytes beyond the first 216 are dropped, missing ones stay white.
+// Inverts the band line into the raw line buffer (band: 1 = white; coder: 1 = black), eight
+// bytes at a time, codes it and writes its record. Bytes beyond the first 216 are dropped,
+// missing ones are white.
 void CodeBandLine(TFaxJob* job, const uint8_t* band_line, uint16_t bytes) {
   TOvxOutput* output = job->output;
-  uint16_t n = std::min<uint16_t>(bytes, kFaxLineBytes);
-  for (uint16_t i = 0; i < n; ++i) output->rawLine[i] = static_cast<uint8_t>(~band_line[i]);
-  CodeLine(output, output->rawLine);
-  // Only the bytes just copied can be non-zero: the rest of the buffer stays clear.
-  std::memset(output->rawLine, 0, n);
+  uint8_t* raw = output->rawLine;
+  const uint16_t n = std::min<uint16_t>(bytes, kFaxLineBytes);
+  uint16_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, band_line + i, sizeof word);
+    word = ~word;
+    std::memcpy(raw + i, &word, sizeof word);
+  }
+  for (; i < n; ++i) raw[i] = static_cast<uint8_t>(~band_line[i]);
+  std::memset(raw + n, 0, kFaxLineBytes - n);
+  CodeLine(output, raw);
   job->status = WriteLine(output, output->codeBuffer, output->bytePosition);
 }
 

@@ -35,24 +35,28 @@ HWND StartClientAndWait() {
 }
 
 // Sends the message; false when the window's owner is gone before it handled it.
-bool Delivered(HWND window, UINT message) {
+bool Delivered(HWND window, UINT message, LRESULT* result = nullptr) {
   SetLastError(ERROR_SUCCESS);
-  SendMessageA(window, message, 0, 0);
+  LRESULT answer = SendMessageA(window, message, 0, 0);
+  if (result) *result = answer;
   return GetLastError() == ERROR_SUCCESS;
 }
 
 // The caption handshake: the document name goes into the client's caption, the client answers
 // with its file name there, the fax moves to that name, and the caption becomes idle again.
-// False when the client went away before it took the fax.
-bool HandOverToClient(HWND window, const TDocNames& names) {
+// kNoClientError when the client went away before it took the fax; else the client's answer
+// to the document end as a last error (0 when it kept the fax where it keeps faxes).
+DWORD HandOverToClient(HWND window, const TDocNames& names) {
   SetWindowTextA(window, names.documentName);
-  if (!Delivered(window, kMsgDocumentStart)) return false;
+  if (!Delivered(window, kMsgDocumentStart)) return kNoClientError;
   char destination[kCaptionFileNameLimit + 1] = {};
   GetWindowTextA(window, destination, sizeof destination);
   MoveToDestination(destination, names.fileName);
-  bool received = Delivered(window, kMsgDocumentEnd);
+  LRESULT saved = kFaxSaved;
+  bool received = Delivered(window, kMsgDocumentEnd, &saved);
   SetWindowTextA(window, kClientIdleCaption);
-  return received;
+  if (!received) return kNoClientError;
+  return saved == kFaxSaved ? ERROR_SUCCESS : FaxNotSavedError(static_cast<DWORD>(saved));
 }
 
 // Rename, or when that fails, replace the destination by a copy. A copy cut short (a full disk)
@@ -113,13 +117,13 @@ bool StartDocHook(TDocNames** names, const char* document_name, char* file_name)
 
 bool EndDocHook(TDocNames** names, bool success) {
   const TDocNames& doc = **names;
-  bool received = true;
+  DWORD failure = ERROR_SUCCESS;
   if (!success) {
     rtl::Erase(doc.fileName);
   } else if (ReadShellHandle() == kNoShellWindow) {
     HWND window = FindClientWindow();
     if (!window) window = StartClientAndWait();
-    received = window && HandOverToClient(window, doc);
+    failure = window ? HandOverToClient(window, doc) : kNoClientError;
   } else {
     std::string destination = ReadShellName();
     ClearShellRegistration();
@@ -127,9 +131,11 @@ bool EndDocHook(TDocNames** names, bool success) {
   }
   delete *names;
   *names = nullptr;
-  if (!received) SetLastError(kNoClientError);
-  return received;
+  if (failure != ERROR_SUCCESS) SetLastError(failure);
+  return failure == ERROR_SUCCESS;
 }
+
+DWORD FaxNotSavedError(DWORD client_error) { return kFaxNotSavedBit | (client_error & 0xFFFF); }
 
 bool CopyFaxFile(const std::string& from, const std::string& to) {
   rtl::File source, target;

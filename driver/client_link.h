@@ -5,14 +5,20 @@
 #include <string>
 
 #include "driver/fax_job.h"
+#include "platform/win/base/win_types.h"
 
 // Names the OVX file of a new document "C:\DEFAULT.OVX" (deleting an old one).
 bool StartDocHook(TDocNames** names, const char* document_name, char* file_name);
 
 // After the file is closed: a failed document's file is deleted; a finished one goes to the
 // registered shell's ShellName, or to the file name the client window gives back. False, with
-// the last error kNoClientError, when no client took the fax: it stays under its own name.
+// the last error kNoClientError, when no client took the fax: it stays under its own name; or
+// with FaxNotSavedError when the client took it but could not keep it where it keeps faxes.
 bool EndDocHook(TDocNames** names, bool success);
+
+// The last error of a document whose fax the client took but could not save, for the
+// client's system error number.
+DWORD FaxNotSavedError(DWORD client_error);
 
 // Copies in blocks of 4096 bytes; true when every block was written in full.
 bool CopyFaxFile(const std::string& from, const std::string& to);

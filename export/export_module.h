@@ -1,5 +1,5 @@
-// The exports are a program module of their own (kelvofax_export.so, on qpdf and libtiff), so
-// that only the commands that export map those libraries.
+// The exports are a program module of their own (kelvofax_export.so, on libtiff), so
+// that only the commands that export map it.
 #pragma once
 
 #include <filesystem>

@@ -46,21 +46,20 @@ int TiffMessages::Keep(TIFF*, void* user_data, const char*, const char* format, 
   return 1;
 }
 
-bool WriteFaxPage(TIFF* tiff, const PageRows& rows, FaxCoding coding, uint32_t page, uint32_t pageCount) {
+bool WriteFaxPage(TIFF* tiff, const PageCode& code, uint32_t page, uint32_t pageCount) {
   TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, rows.width);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, rows.height);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, code.Width());
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, code.Rows());
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  SetCoding(tiff, coding);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rows.height);
+  SetCoding(tiff, code.Coding());
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, code.Rows());
   TIFFSetField(tiff, TIFFTAG_XRESOLUTION, kHorizontalDpi);
-  TIFFSetField(tiff, TIFFTAG_YRESOLUTION, rows.fine ? kFineDpi : kStandardDpi);
+  TIFFSetField(tiff, TIFFTAG_YRESOLUTION, code.Fine() ? kFineDpi : kStandardDpi);
   TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page), static_cast<uint16_t>(pageCount));
-  for (uint32_t y = 0; y < rows.height; ++y) {
-    if (TIFFWriteScanline(tiff, const_cast<uint8_t*>(rows.Row(y)), y, 0) < 0) return false;
-  }
-  return TIFFWriteDirectory(tiff) != 0;
+  const tmsize_t size = static_cast<tmsize_t>(code.Size());
+  return TIFFWriteRawStrip(tiff, 0, const_cast<uint8_t*>(code.Bytes()), size) == size &&
+         TIFFWriteDirectory(tiff) != 0;
 }

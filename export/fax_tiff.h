@@ -8,7 +8,7 @@
 #include <string>
 
 #include "export/export_format.h"
-#include "unpacker/page_rows.h"
+#include "export/page_code.h"
 
 // libtiff's open options that keep its messages for the one-line error instead of printing them.
 class TiffMessages {
@@ -28,6 +28,7 @@ class TiffMessages {
   std::string last_error_;
 };
 
-// Writes `rows` as the next directory of `tiff`: page `page` (from 0) of `pageCount`, pixels
-// 1 = black (WhiteIsZero), the whole page in one strip. False when libtiff fails.
-bool WriteFaxPage(TIFF* tiff, const PageRows& rows, FaxCoding coding, uint32_t page, uint32_t pageCount);
+// Writes the finished `code` as the next directory of `tiff`: page `page` (from 0) of
+// `pageCount`, pixels 1 = black (WhiteIsZero), the whole page in one strip, the code as it is.
+// False when libtiff fails.
+bool WriteFaxPage(TIFF* tiff, const PageCode& code, uint32_t page, uint32_t pageCount);

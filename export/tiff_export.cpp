@@ -9,11 +9,13 @@ std::string ExportTiff(const std::string& ovxFile, const std::filesystem::path& 
   TiffMessages messages;
   TIFF* tiff = TIFFOpenExt(file.TempPath().c_str(), "w", messages.Options());
   if (!tiff) return messages.LastError("cannot write " + outFile.string());
-  std::string error = ForEachFaxPage(ovxFile, [&](const PageRows& rows, uint32_t page, uint32_t pageCount) {
-    return WriteFaxPage(tiff, rows, coding, page - 1, pageCount)
-               ? ""
-               : messages.LastError("cannot write the page");
-  });
+  PageCode code(coding);
+  std::string error =
+      ForEachFaxPage(ovxFile, code, [&](const PageCode& page_code, uint32_t page, uint32_t pageCount) {
+        return WriteFaxPage(tiff, page_code, page - 1, pageCount)
+                   ? ""
+                   : messages.LastError("cannot write " + outFile.string());
+      });
   TIFFClose(tiff);
   if (error.empty() && !file.Commit()) error = file.Error();
   return error;

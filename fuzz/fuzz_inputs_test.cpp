@@ -24,7 +24,9 @@ void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
 const Target kTargets[] = {
     {"unpacker", FuzzUnpacker}, {"ne_strings", FuzzNeStrings},
     {"profile", FuzzProfile},   {"pipe_messages", FuzzPipeMessages},
-    {"pbm", FuzzPbm},
+    {"pbm", FuzzPbm},           {"tiff", FuzzTiff},
+    {"bmp", FuzzBmp},           {"pcx", FuzzPcx},
+    {"dcx", FuzzDcx},
 };
 
 class FuzzInputsTest : public ::testing::TestWithParam<Target> {};

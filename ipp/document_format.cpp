@@ -9,14 +9,13 @@
 namespace {
 
 constexpr RenderedFormat kRendered[] = {
-    {"application/pdf", InputKind::kPdf},
-    {"application/postscript", InputKind::kPostScript},
-    {"text/plain", InputKind::kText},
-    {"image/x-portable-bitmap", InputKind::kPbm},
+    {"application/pdf", InputKind::kPdf}, {"application/postscript", InputKind::kPostScript},
+    {"text/plain", InputKind::kText},     {"image/x-portable-bitmap", InputKind::kPbm},
+    {"image/jpeg", InputKind::kJpeg},     {"image/png", InputKind::kPng},
 };
 
 // What PAPPL reads itself and hands over as raster lines.
-constexpr std::array<const char*, 4> kRaster = {"image/pwg-raster", "image/urf", "image/jpeg", "image/png"};
+constexpr std::array<const char*, 2> kRaster = {"image/pwg-raster", "image/urf"};
 
 struct Signature {
   const char* bytes;
@@ -26,8 +25,6 @@ struct Signature {
 constexpr Signature kSignatures[] = {
     {"RaS2PwgRaster", 13, "image/pwg-raster"},
     {"UNIRAST\0", 8, "image/urf"},
-    {"\xFF\xD8\xFF", 3, "image/jpeg"},
-    {"\x89PNG\r\n\x1A\n", 8, "image/png"},
     {"GIF87a", 6, ""},
     {"GIF89a", 6, ""},
 };

@@ -4,14 +4,12 @@
 #include <string>
 
 #include "ipp/document_format.h"
+#include "ipp/fax_driver.h"
 #include "ipp/fax_job.h"
 #include "ipp/job_settings.h"
 #include "printing/print_input.h"
 
 namespace {
-
-// A raster destination: the filter prints through the driver's raster side, not to the device.
-constexpr char kRasterFormat[] = "image/pwg-raster";
 
 using PrintOptions = std::unique_ptr<pappl_pr_options_t, decltype(&papplJobDeletePrintOptions)>;
 
@@ -70,7 +68,8 @@ void RenderAndPrint(FaxJob* fax, pappl_job_t* job, InputKind kind, const pappl_p
   std::string error;
   for (int copy = 0; copy < options.copies; ++copy) {
     pages.StartCopy();
-    if (!RenderInput(file, kind, fax->Geometry(), {}, pages, &error)) {
+    if (!RenderInput(file, kind, fax->Geometry(), RenderOptionsOfJob(options, fax->Geometry()), pages,
+                     &error)) {
       return fax->Fail(WithDocumentName(error, file, fax->Name()));
     }
     if (copy == 0) papplJobSetImpressions(job, pages.Printed() * options.copies);
@@ -96,7 +95,7 @@ bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void* data) {
 void AddDocumentFilters(pappl_system_t* system) {
   for (const RenderedFormat& format : RenderedFormats()) {
     // PAPPL keeps the data as it is given: the table lasts.
-    papplSystemAddMIMEFilter(system, format.type, kRasterFormat, PrintDocumentJob,
+    papplSystemAddMIMEFilter(system, format.type, kFaxDriverFormat, PrintDocumentJob,
                              const_cast<RenderedFormat*>(&format));
   }
 }

@@ -1,5 +1,5 @@
-// Jobs of PDF, PostScript and plain text, rendered by Ghostscript at the device's page, and of PBM
-// images: printed page by page as ovxprint prints them.
+// Jobs of PDF, PostScript and plain text, rendered by Ghostscript at the device's page, of PBM
+// images and of JPEG and PNG pictures: printed page by page as ovxprint prints them.
 #pragma once
 
 #include <pappl/pappl.h>

@@ -50,6 +50,12 @@ void SetMedia(pappl_pr_driver_data_t* data) {
   data->media_default = ready;
 }
 
+// A job of the driver's own format would be sent to the device as it is: there is none.
+bool RefuseRawJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
+  papplJobSetMessage(job, "the document is of no format the printer prints");
+  return false;
+}
+
 }  // namespace
 
 bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_driver_data_t* data, ipp_t**,
@@ -60,6 +66,8 @@ bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_
   data->rendpage_cb = EndRasterPage;
   data->rendjob_cb = EndRasterJob;
   data->status_cb = FaxPrinterStatus;
+  data->printfile_cb = RefuseRawJob;
+  data->format = kFaxDriverFormat;
   CopyName(data->make_and_model, "Kelvofax Print to Fax");
   data->kind = PAPPL_KIND_DOCUMENT;
   data->ppm = 10;

@@ -7,6 +7,11 @@
 
 inline constexpr char kFaxDriverName[] = "kelvofax";
 
+// The driver's own format, for which PAPPL looks for a filter first: the printer's own filters
+// (ipp/document_job.h) are found before PAPPL's readers of the same formats. No job is of it: a
+// document of no known format is refused before it becomes a job.
+inline constexpr char kFaxDriverFormat[] = "application/octet-stream";
+
 // PAPPL's driver callback for kFaxDriverName.
 bool FaxDriver(pappl_system_t* system, const char* driver_name, const char* device_uri, const char* device_id,
                pappl_pr_driver_data_t* data, ipp_t** attributes, void* cb_data);

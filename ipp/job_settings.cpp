@@ -1,5 +1,8 @@
 #include "ipp/job_settings.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "ipp/fax_media.h"
 
 bool SettingsOfJob(const pappl_pr_options_t& options, DocumentSettings* settings, std::string* error) {
@@ -13,4 +16,37 @@ bool SettingsOfJob(const pappl_pr_options_t& options, DocumentSettings* settings
   settings->landscape = options.orientation_requested == IPP_ORIENT_LANDSCAPE ||
                         options.orientation_requested == IPP_ORIENT_REVERSE_LANDSCAPE;
   return true;
+}
+
+namespace {
+
+ImageScaling ScalingOf(pappl_scaling_t scaling) {
+  switch (scaling) {
+    case PAPPL_SCALING_FILL:
+      return ImageScaling::kFill;
+    case PAPPL_SCALING_NONE:
+      return ImageScaling::kNone;
+    case PAPPL_SCALING_AUTO_FIT:
+      return ImageScaling::kAutoFit;
+    default:  // 'auto' fits on a printer without borderless media
+      return ImageScaling::kFit;
+  }
+}
+
+bool Reversed(ipp_orient_t orientation) {
+  return orientation == IPP_ORIENT_REVERSE_LANDSCAPE || orientation == IPP_ORIENT_REVERSE_PORTRAIT;
+}
+
+// Hundredths of a millimetre in dots of this many an inch.
+int Dots(int hundredths, int dpi) { return static_cast<int>(static_cast<int64_t>(hundredths) * dpi / 2540); }
+
+}  // namespace
+
+RenderOptions RenderOptionsOfJob(const pappl_pr_options_t& options, const PageGeometry& page) {
+  RenderOptions render;
+  render.image.scaling = ScalingOf(options.print_scaling);
+  render.image.quarterTurns = Reversed(options.orientation_requested) ? 2 : 0;
+  render.image.marginDots = Dots(std::max(options.media.left_margin, options.media.right_margin), page.xDpi);
+  render.image.marginLines = Dots(std::max(options.media.top_margin, options.media.bottom_margin), page.yDpi);
+  return render;
 }

@@ -8,18 +8,18 @@
 
 namespace {
 
-// As the 16-bit driver's hook: false, with kNoClientError, when no client took the fax.
+// As the 16-bit driver's hook: false, with its last error, when the client did not keep the fax.
 bool PipeEndDocHook(TDocNames** names, bool success) {
-  bool received = true;
+  DWORD failure = ERROR_SUCCESS;
   if (success) {
-    received = HandOverThroughPipe((*names)->documentName, (*names)->fileName);
+    failure = HandOverThroughPipe((*names)->documentName, (*names)->fileName);
   } else {
     rtl::Erase((*names)->fileName);
   }
   delete *names;
   *names = nullptr;
-  if (!received) SetLastError(kNoClientError);
-  return received;
+  if (failure != ERROR_SUCCESS) SetLastError(failure);
+  return failure == ERROR_SUCCESS;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ntside/pipe_hand_over.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/client_link.h"
@@ -50,29 +51,27 @@ std::string AskForFileName(const std::string& document_name) {
   return std::string(reply.text, std::min<DWORD>(reply.length, read - 2));
 }
 
-// The client disconnects once its handler is done with the fax: until then the next document
-// must not replace the file.
-bool TellDocumentEnd() {
+// The client answers once its handler is done with the fax: until then the next document must
+// not replace the file. A client that ends before it answers never said it has the fax.
+DWORD TellDocumentEnd() {
   HANDLE pipe = ConnectToClient();
-  if (pipe == INVALID_HANDLE_VALUE) return false;
+  if (pipe == INVALID_HANDLE_VALUE) return kNoClientError;
   PipeMessage message = Message(kPipeDocumentEnd, "");
-  DWORD written = 0;
-  bool told = WriteFile(pipe, &message, sizeof message, &written, nullptr) && written == sizeof message;
-  if (told) {
-    PipeMessage nothing{};
-    DWORD read = 0;
-    while (ReadFile(pipe, &nothing, sizeof nothing, &read, nullptr)) {
-    }
-  }
+  PipeMessage reply{};
+  DWORD read = 0;
+  BOOL answered = TransactNamedPipe(pipe, &message, sizeof message, &reply, sizeof reply, &read, nullptr);
   CloseHandle(pipe);
-  return told;
+  if (!answered || read < 2 || reply.code != kPipeFaxTaken) return kNoClientError;
+  const std::string error(reply.text, std::min<DWORD>(reply.length, read - 2));
+  const DWORD saved = static_cast<DWORD>(std::strtoul(error.c_str(), nullptr, 10));
+  return saved == kFaxSaved ? ERROR_SUCCESS : FaxNotSavedError(saved);
 }
 
 }  // namespace
 
-bool HandOverThroughPipe(const std::string& document_name, const std::string& file_name) {
+DWORD HandOverThroughPipe(const std::string& document_name, const std::string& file_name) {
   std::string destination = AskForFileName(document_name);
-  if (destination.empty()) return false;
+  if (destination.empty()) return kNoClientError;
   // As the 16-bit driver does: the same name in other letters moves nothing, a file there is replaced.
   MoveToDestination(destination, file_name);
   return TellDocumentEnd();

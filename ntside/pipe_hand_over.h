@@ -5,6 +5,9 @@
 
 #include <string>
 
-// True once the client has handled the document end. Without a client serving the pipe the
-// fax stays under its own name and the result is false.
-bool HandOverThroughPipe(const std::string& document_name, const std::string& file_name);
+#include "platform/win/base/win_types.h"
+
+// 0 once the client has said it has the fax; else the document's last error as the 16-bit
+// driver's hand-over gives it: kNoClientError without a client that said so (the fax stays
+// where it was moved), or the client's FaxNotSavedError.
+DWORD HandOverThroughPipe(const std::string& document_name, const std::string& file_name);

@@ -30,6 +30,7 @@ enum PipeEvent : uint8_t {
   kPipeDocumentStart = 1,  // peer to client: the document name
   kPipeDocumentEnd = 2,    // peer to client
   kPipeOutputFile = 3,     // client to peer, the reply to a document start: the file name
+  kPipeFaxTaken = 4,       // client to peer, the reply to a document end: see below
 };
 
 #pragma pack(push, 1)
@@ -45,8 +46,19 @@ static_assert(sizeof(PipeMessage) == kPipeMessageSize);
 constexpr const char* kDriverSettingsFile = "OVXPDENG.INI";
 constexpr const char* kDriverSettingsSection = "Settings";
 
+// How the client answers a document end once its handler is done with the fax: 0 when the fax
+// reached the client's place for it, else the system error number of why it did not (the
+// client then keeps the fax under a name of its own). On 9x it is the result of the document-end
+// message (a client that says nothing returns 0); on the pipe a reply of code kPipeFaxTaken
+// whose text is empty or that number in decimal. A peer that does not read it loses nothing.
+constexpr uint32_t kFaxSaved = 0;
+
 // What a printing application learns: the end of a document fails with this last error
 // (ERROR_PIPE_NOT_CONNECTED) when no client took the fax, which then stays in the driver's own
 // output file.
 constexpr uint32_t kNoClientError = 233;
+// The end of a document fails with this bit (the one system error numbers leave to
+// applications) beside the client's error number when the client took the fax but could not
+// put it where it keeps faxes.
+constexpr uint32_t kFaxNotSavedBit = 0x20000000;
 constexpr const char* kDriverOutputFile = "C:\\DEFAULT.OVX";

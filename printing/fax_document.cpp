@@ -122,6 +122,9 @@ bool FaxDocument::End(std::string* error) {
   DWORD reason = GetLastError();
   if (reason == kNoClientError) {
     *error = std::string("no client is receiving; the fax is in ") + kDriverOutputFile;
+  } else if (reason & kFaxNotSavedBit) {
+    *error = "the fax did not reach the fax folder: " + win::SystemErrorText(reason & ~kFaxNotSavedBit) +
+             " The client keeps it under a name of its own and says where.";
   } else {
     *error = "the fax printer could not write the fax: " + win::SystemErrorText(reason);
   }

@@ -34,7 +34,7 @@ class FaxDocument {
   // the most one fax holds is refused and aborts the document.
   bool Print(const PrintPage& page, std::string* error);
   // Ends the document: the fax is written and handed over. False when the fax could not be
-  // written, or no client took it.
+  // written, no client took it, or the client could not put it into its fax folder.
   bool End(std::string* error);
   // Ends a started document without a fax.
   void Abort();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,12 +20,17 @@ constexpr size_t kMessageBytes = 64 * 1024;
 // A page of fine Legal paper fits, so Ghostscript renders the next page while this one is read.
 constexpr int kPipeBytes = 1 << 20;
 constexpr int kNotInstalled = 127;
+// Its address space: a program that allocates without end meets a VMerror here. Rendering a
+// fax page takes a few tens of megabytes.
+constexpr rlim_t kMemoryBytes = rlim_t{512} << 20;
 
 // In the child between fork and exec: only calls that are safe there.
 [[noreturn]] void RunChild(char** argv, int input, int output, int messages, pid_t parent) {
   setpgid(0, 0);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(1);  // the parent died before the line above
+  const rlimit memory{kMemoryBytes, kMemoryBytes};
+  setrlimit(RLIMIT_AS, &memory);
   if (input < 0) input = open("/dev/null", O_RDONLY);
   if (dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(messages, 2) < 0) _exit(1);
   close_range(3, ~0U, 0);
@@ -113,7 +119,8 @@ bool Ghostscript::WaitFor(int fd) {
       Stop("printing cancelled");
       return false;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(job_.timeout - waited_);
+    const auto taken = Clock::now() - job_.start - left_out_;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(job_.timeout - taken);
     if (left.count() <= 0) {
       const double seconds = job_.timeout.count() / 1000.0;
       char text[64];
@@ -124,9 +131,7 @@ bool Ghostscript::WaitFor(int fd) {
     }
     // Woken now and then to ask whether the user cancelled.
     pollfd fds[2] = {{fd, POLLIN, 0}, {fd == messages_fd_ ? -1 : messages_fd_, POLLIN, 0}};
-    const auto start = Clock::now();
     const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 100)));
-    waited_ += Clock::now() - start;
     if (ready < 0 && errno != EINTR) {
       Stop("cannot read from Ghostscript");
       return false;

@@ -1,6 +1,6 @@
 // Ghostscript in a process of its own, its pages read from its output as they come. It dies with
 // this process (and with the thread that started it), is killed when the run is dropped or runs
-// out of time, and its messages are kept to say why it failed.
+// out of time, has a bounded memory, and its messages are kept to say why it failed.
 #pragma once
 
 #include <sys/types.h>
@@ -18,8 +18,11 @@ class Ghostscript {
   struct Job {
     std::vector<std::string> arguments;  // after "gs": device, input and the rest
     int input = -1;                      // its standard input; -1 for none
-    std::chrono::milliseconds timeout;   // of waiting for it, from its start to its end
-    std::function<bool()> cancelled;     // asked while waiting for it
+    // The longest the rendering may take, from `start` (its file's rendering began) to its
+    // end, less what LeaveOutOfTime leaves out.
+    std::chrono::milliseconds timeout;
+    std::function<bool()> cancelled;  // asked while waiting for it
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   };
 
   // Starts it; nullptr with a reason when it cannot be started.
@@ -39,6 +42,8 @@ class Ghostscript {
   End Finish(std::string* reason);
   // The first error it reported, empty if none (it may succeed all the same).
   std::string Complaint() const;
+  // Takes a span it is not to blame for (a wait for the fax printer) out of its time limit.
+  void LeaveOutOfTime(std::chrono::steady_clock::duration span) { left_out_ += span; }
 
  private:
   Ghostscript(pid_t pid, int output, int messages, Job job);
@@ -53,9 +58,7 @@ class Ghostscript {
   int output_fd_;
   int messages_fd_;
   Job job_;
-  // What the time limit counts: the waits for it, not the time its pages take to print
-  // meanwhile (nor a wait for the fax printer).
-  std::chrono::steady_clock::duration waited_{};
+  std::chrono::steady_clock::duration left_out_{};
   std::string messages_;
   std::string stopped_;
   bool reaped_ = false;

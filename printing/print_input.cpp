@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "printing/ghostscript.h"
+#include "printing/image_file.h"
 #include "printing/input_file.h"
 #include "printing/text_postscript.h"
 
@@ -26,7 +28,7 @@ bool LooksLikeText(const uint8_t* data, size_t size) {
 }
 
 bool StartsWith(const uint8_t* data, size_t size, const std::string& prefix) {
-  return size >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data);
+  return size >= prefix.size() && std::memcmp(data, prefix.data(), prefix.size()) == 0;
 }
 
 std::unique_ptr<InputFile> OpenInput(const std::string& path, std::string* error) {
@@ -115,6 +117,18 @@ bool RenderPbm(const std::string& path, const PageGeometry& page, PageSink& sink
   return false;
 }
 
+bool RenderImage(const std::string& path, InputKind kind, const PageGeometry& page,
+                 const ImagePlacement& placement, PageSink& sink, std::string* error) {
+  GreyImage image;
+  std::string reason;
+  if (!(kind == InputKind::kJpeg ? ReadJpegFile(path, &image, &reason)
+                                 : ReadPngFile(path, &image, &reason))) {
+    *error = path + ": " + reason;
+    return false;
+  }
+  return sink.Take({ImageOnPage(image, page, placement), true}, error);
+}
+
 // Pages from Ghostscript as they come; its end tells whether they were all.
 bool RenderWithGhostscript(const std::string& path, InputKind kind, const PageGeometry& page,
                            const RenderOptions& options, PageSink& sink, std::string* error) {
@@ -133,7 +147,10 @@ bool RenderWithGhostscript(const std::string& path, InputKind kind, const PageGe
   std::string bad_page;
   while (gs->Output().Peek() >= 0) {
     if (!pages.Next(&current.image, &bad_page)) break;
+    const auto taking = std::chrono::steady_clock::now();
     if (!sink.Take(current, error)) return false;
+    // The document starts with its first page, and may wait for the fax printer then.
+    if (pages.Count() == 1) gs->LeaveOutOfTime(std::chrono::steady_clock::now() - taking);
   }
   const Ghostscript::End end = gs->Finish(&reason);
   const std::string next_page = std::to_string(pages.Count() + 1);
@@ -161,6 +178,8 @@ std::optional<InputKind> KindOfStart(const uint8_t* head, size_t size) {
   if (StartsWith(head, size, "P1") || StartsWith(head, size, "P4")) return InputKind::kPbm;
   if (StartsWith(head, size, "%PDF-")) return InputKind::kPdf;
   if (StartsWith(head, size, "%!")) return InputKind::kPostScript;
+  if (StartsWith(head, size, "\xFF\xD8\xFF")) return InputKind::kJpeg;
+  if (StartsWith(head, size, "\x89PNG\r\n\x1A\n")) return InputKind::kPng;
   if (size > 0 && LooksLikeText(head, size)) return InputKind::kText;
   return std::nullopt;
 }
@@ -178,7 +197,7 @@ bool DetectInput(const std::string& path, InputKind* kind, std::string* error) {
   } else if (const std::optional<InputKind> found = KindOfStart(head, size)) {
     *kind = *found;
   } else {
-    reason = "not a PDF, PostScript, PBM or text file";
+    reason = "not a PDF, PostScript, PBM, JPEG, PNG or text file";
   }
   if (reason.empty()) return true;
   *error = path + ": " + reason;
@@ -187,6 +206,13 @@ bool DetectInput(const std::string& path, InputKind* kind, std::string* error) {
 
 bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page,
                  const RenderOptions& options, PageSink& sink, std::string* error) {
-  return kind == InputKind::kPbm ? RenderPbm(path, page, sink, error)
-                                 : RenderWithGhostscript(path, kind, page, options, sink, error);
+  switch (kind) {
+    case InputKind::kPbm:
+      return RenderPbm(path, page, sink, error);
+    case InputKind::kJpeg:
+    case InputKind::kPng:
+      return RenderImage(path, kind, page, options.image, sink, error);
+    default:
+      return RenderWithGhostscript(path, kind, page, options, sink, error);
+  }
 }

@@ -1,5 +1,5 @@
-// The documents the printing road prints: PBM images, plain text, PDF and PostScript, turned
-// into page images one page at a time, each handed on as soon as it is there.
+// The documents the printing road prints: PBM images, plain text, PDF, PostScript, JPEG and PNG
+// pictures, turned into page images one page at a time, each handed on as soon as it is there.
 #pragma once
 
 #include <chrono>
@@ -7,23 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "printing/image_page.h"
+#include "printing/page_geometry.h"
 #include "printing/pbm_image.h"
 
-enum class InputKind { kPbm, kText, kPdf, kPostScript };
+enum class InputKind { kPbm, kText, kPdf, kPostScript, kJpeg, kPng };
 
 // What a file is, from its first bytes; false with a one-line reason naming the file when it is
-// none of the four or cannot be read.
+// none of these or cannot be read.
 bool DetectInput(const std::string& path, InputKind* kind, std::string* error);
-// What a file starting with these bytes (its first few kilobytes) is; nothing when none of the four.
+// What a file starting with these bytes (its first few kilobytes) is; nothing when none of these.
 std::optional<InputKind> KindOfStart(const uint8_t* head, size_t size);
-
-// The page of the device: its pixels and its resolution along each axis.
-struct PageGeometry {
-  int width;
-  int height;
-  int xDpi;
-  int yDpi;
-};
 
 // A PBM is made at 204 x 196 dots an inch: one of its pixels is one dot along a fine axis of the
 // page and half a dot along a standard one (under 150 dots an inch).
@@ -48,12 +42,16 @@ class PageSink {
 };
 
 struct RenderOptions {
-  // The longest Ghostscript may take over one file.
+  // The longest the rendering of one file through Ghostscript may take, all of it (the pages'
+  // printing meanwhile too) but a wait for the fax printer.
   std::chrono::milliseconds timeout = std::chrono::minutes(3);
+  // Where a JPEG or PNG picture goes on its page.
+  ImagePlacement image;
 };
 
 // Hands every page of the file to `sink`: a PBM's images as they are, cut to the page; text, PDF
 // and PostScript rendered by Ghostscript at the page's resolution and size while the page before
-// is taken. False with a one-line reason on failure (the sink's own reason as it gave it).
+// is taken; a JPEG or PNG picture as one page, placed as the options say. False with a one-line
+// reason on failure (the sink's own reason as it gave it).
 bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page,
                  const RenderOptions& options, PageSink& sink, std::string* error);

@@ -48,7 +48,7 @@ class PrintInputTest : public ::testing::Test {
   }
   bool Render(const std::string& path, InputKind kind, RecordingSink* sink, std::string* error,
               std::chrono::milliseconds timeout = 1min) {
-    return RenderInput(path, kind, kLetterFine, RenderOptions{timeout}, *sink, error);
+    return RenderInput(path, kind, kLetterFine, RenderOptions{timeout, {}}, *sink, error);
   }
 
   fs::path dir_ = test_support::MakeTempDir("print-input");
@@ -85,7 +85,7 @@ TEST_F(PrintInputTest, WhatCannotBePrintedIsNamedWithTheReason) {
     std::string reason;
   } cases[] = {
       {File("empty", ""), "the file is empty"},
-      {File("binary", std::string("text\0more", 9)), "not a PDF, PostScript, PBM or text file"},
+      {File("binary", std::string("text\0more", 9)), "not a PDF, PostScript, PBM, JPEG, PNG or text file"},
       {(dir_ / "missing").string(), "no such file"},
       {(dir_ / "missing" / "deeper").string(), "no such file"},
       {dir_.string(), "a directory, not a file"},

@@ -42,8 +42,10 @@ TEST(BashCompletion, CompletesOptionsCommandsAndTheFilesEachTakes) {
   };
   const Case cases[] = {
       {"kelvofax", {"--ma"}, "--machine\n"},
-      {"kelvofax", {"-"}, "--g3\n--headless\n--help\n--machine\n--quiet\n--source\n--version\n"},
-      {"kelvofax", {""}, "bmp\nexport\ninstall\ntif\nview\n"},
+      {"kelvofax", {"-"}, "--g3\n--headless\n--help\n--machine\n--paper\n--quiet\n--source\n--standard\n--version\n"},
+      {"kelvofax", {""}, "bmp\nconvert\nexport\ninstall\ntif\nview\n"},
+      {"kelvofax", {"convert", "--paper", "A4"}, "A4\nA4 Small\n"},
+      {"kelvofax", {"convert", "--paper", "A4", ""}, "fax.ovx\nnotes.txt\npage.bmp\nscan.tif\nsub\n"},
       {"kelvofax", {"view", ""}, "fax.ovx\nsub\n"},
       {"kelvofax", {"export", "fax.ovx", ""}, "scan.tif\nsub\n"},
       {"kelvofax", {"--machine", "sub", "t"}, "tif\n"},

@@ -89,8 +89,8 @@ TEST_F(NtClientTest, APeerNobodyHereWroteSeesTheRepliesAndEvents) {
   EXPECT_EQ(Peer(1, std::string(300, 'n')), "reply 257 3 14 C:\\Default.ovx\n");
   EXPECT_EQ(Peer(0), "closed\n");  // no event, no reply
   EXPECT_FALSE(fs::exists(machine_.Host("D:\\Default.ovx")));
-  EXPECT_EQ(Peer(2), "closed\n");  // the document end: the fax goes to the fax folder
-  WaitUntil([&] { return fs::exists(machine_.Host("D:\\Default.ovx")); }, 5s);
+  // The document end: the fax goes to the fax folder, and the answer says it is there.
+  EXPECT_EQ(Peer(2), "reply 257 4 0 \n");
   EXPECT_EQ(ReadFileBytes(machine_.Host("D:\\Default.ovx")), "a fax");
   EXPECT_EQ(Peer(9), "closed\n");         // an unknown code ends the monitor
   EXPECT_EQ(Peer(1, "doc"), "silent\n");  // the pipe is served no more

@@ -1,6 +1,7 @@
 // A fax that does not arrive is never reported as printed, and one the client cannot save is
-// never lost: the printing side's failures end ovxprint with one line and status 1, a failed
-// copy into the fax folder is told by the client, and the fax stays where the driver wrote it.
+// never lost: the printing side's failures end ovxprint with one line and status 1, and so does
+// a failed copy into the fax folder, which the client tells, keeping the fax under a name of
+// its own.
 // Full disks are a file size limit (prlimit) and, where this process may mount, a small tmpfs.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/small_disk.h"
@@ -62,7 +65,11 @@ class FaxFailureTest : public ::testing::TestWithParam<const char*> {
     return ReadFileBytes(ClientErrors());
   }
 
-  bool FaxInDriverFile() const { return ParseOvx(ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"))).valid; }
+  // A whole fax is there, and none is left in the file the next print replaces.
+  bool Kept(const std::string& win_name) const {
+    return ParseOvx(ReadFileBytes(machine_.Host(win_name))).valid &&
+           !fs::exists(machine_.Host("C:\\DEFAULT.OVX"));
+  }
 
   TempMachine machine_;
 };
@@ -88,29 +95,40 @@ TEST_P(FaxFailureTest, AFullOrReadOnlyDiskFailsThePrintWithOneLineAndNoFax) {
   EXPECT_EQ(read_only.err, "ovxprint: the fax printer could not start the document: Access is denied.\n");
 }
 
-// The client took the fax, so the printing succeeded; its copy into the fax folder failed, and
-// it says so. The fax is still in C:\DEFAULT.OVX and no part of it is in the fax folder.
-TEST_P(FaxFailureTest, AFaxTheClientCannotSaveIsToldAndStaysWhereTheDriverWroteIt) {
+// The client took the fax but could not copy it into the fax folder: it keeps the fax under a
+// name of its own, which the next print does not replace, says where, and the print fails with
+// the reason. No part of the fax is in the fax folder.
+TEST_P(FaxFailureTest, AFaxTheClientCannotSaveIsKeptUnderANameOfItsOwnAndFailsThePrint) {
   const std::string told = "kelvofax: Fax \"noise.pbm\" not saved in D:\\: ";
-  const std::string kept = " It is still in C:\\Default.ovx.\n";
+  auto printed_but = [](const std::string& reason) {
+    return "ovxprint: the fax did not reach the fax folder: " + reason +
+           " The client keeps it under a name of its own and says where.\n";
+  };
+  const std::string full = "There is not enough space on the disk.";
   {
     auto client = StartClient(20000);
-    EXPECT_EQ(Print().status, 0);
-    EXPECT_EQ(ClientSaid(), told + "There is not enough space on the disk." + kept);
-    EXPECT_TRUE(FaxInDriverFile());
+    EXPECT_EQ(Print().err, printed_but(full));
+    EXPECT_EQ(ClientSaid(), told + full + " It is kept in C:\\Unsaved1.ovx.\n");
+    EXPECT_TRUE(Kept("C:\\Unsaved1.ovx"));
     EXPECT_TRUE(fs::is_empty(machine_.Host("D:\\")));
   }
   SmallDisk disk(machine_.Dir() / "D", kSmallDisk);
   if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  int kept = 1;
   for (bool read_only : {false, true}) {
     if (read_only) {
       ASSERT_TRUE(disk.MakeReadOnly());
     }
+    fs::remove(ClientErrors());
     auto client = StartClient();
-    EXPECT_EQ(Print().status, 0);
-    EXPECT_EQ(ClientSaid(),
-              told + (read_only ? "Access is denied." : "There is not enough space on the disk.") + kept);
-    EXPECT_TRUE(FaxInDriverFile());
+    const std::string reason = read_only ? "Access is denied." : full;
+    ProgramResult printed = Print();
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.err, printed_but(reason));
+    const std::string name = "C:\\Unsaved" + std::to_string(++kept) + ".ovx";
+    EXPECT_EQ(ClientSaid(), told + reason + " It is kept in " + name + ".\n");
+    EXPECT_TRUE(Kept(name));
+    EXPECT_TRUE(Kept("C:\\Unsaved1.ovx")) << "the faxes kept before stay";
     EXPECT_TRUE(fs::is_empty(machine_.Host("D:\\")));
   }
 }
@@ -120,11 +138,45 @@ TEST_P(FaxFailureTest, AFaxFolderOnADriveTheMachineLacksIsTold) {
   ini.erase(ini.find("D=D\r\n"), 5);
   std::ofstream(machine_.Dir() / "machine.ini") << ini;
   auto client = StartClient();
-  EXPECT_EQ(Print().status, 0);
+  EXPECT_EQ(Print().status, 1);
   EXPECT_EQ(ClientSaid(),
             "kelvofax: Fax \"noise.pbm\" not saved in D:\\: The system cannot find the "
-            "path specified. It is still in C:\\Default.ovx.\n");
-  EXPECT_TRUE(FaxInDriverFile());
+            "path specified. It is kept in C:\\Unsaved1.ovx.\n");
+  EXPECT_TRUE(Kept("C:\\Unsaved1.ovx"));
+}
+
+// What a copy into the fax folder left there while it was being made.
+std::vector<fs::path> UnfinishedCopies(const fs::path& folder) {
+  std::vector<fs::path> copies;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    if (entry.path().filename().string().rfind(".Default.ovx.", 0) == 0) copies.push_back(entry.path());
+  }
+  return copies;
+}
+
+// A client killed while it copies the fax into the fax folder never said it has the fax: the
+// print fails as with no client, the fax stays in C:\DEFAULT.OVX, and the next client removes
+// the start of the copy it left.
+TEST_P(FaxFailureTest, AClientKilledWhileItCopiesTheFaxHasNotTakenIt) {
+  const fs::path fax_folder = machine_.Host("D:\\");
+  auto client = StartClient();
+  ProgramResult printed;
+  // Forty pages of noise: a copy of tens of megabytes, which takes a while.
+  std::vector<std::string> print = {ProgramPath("ovxprint"), "--machine", machine_.Dir().string()};
+  print.insert(print.end(), 40, (machine_.Dir() / "noise.pbm").string());
+  std::thread printing([&] { printed = RunProgram(print); });
+  const bool copying = WaitUntil([&] { return !UnfinishedCopies(fax_folder).empty(); }, 120s, 1ms);
+  client->Kill();
+  printing.join();
+  ASSERT_TRUE(copying) << printed.err;
+  EXPECT_TRUE(NoClientReceived(printed));
+  EXPECT_TRUE(ParseOvx(ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"))).valid);
+  EXPECT_FALSE(fs::exists(fax_folder / "Default.ovx"));
+  ASSERT_EQ(UnfinishedCopies(fax_folder).size(), 1u);
+
+  auto next = StartClient();  // it listens before it reads its settings
+  EXPECT_TRUE(WaitUntil([&] { return UnfinishedCopies(fax_folder).empty(); }, 10s));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, FaxFailureTest, ::testing::Values("98", "xp"));

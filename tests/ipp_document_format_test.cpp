@@ -1,5 +1,6 @@
 // Every document format a client may name, or none: the printer application prints the document
-// or refuses the request with client-error-document-format-not-supported, and lives on.
+// or refuses the request with client-error-document-format-not-supported, and lives on; pictures
+// in colour come out in shades of black dots.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +8,9 @@
 
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/platform/wait_until.h"
 #include "tests/support/system/client_listens.h"
+#include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/place_fax_driver.h"
 #include "tests/support/system/print_documents.h"
 #include "tests/support/system/printer_application.h"
@@ -107,6 +110,46 @@ TEST_F(IppDocumentFormatTest, SendDocumentAndValidateJobAreCheckedAlike) {
     }
   }
   EXPECT_EQ(printer_.PrinterAttribute("printer-name"), "Print to Fax");
+}
+
+// A colour chart as PNG and as JPEG: every swatch is dithered, neither white nor solid, and
+// darker swatches have more black.
+TEST_F(IppDocumentFormatTest, EverySwatchOfAColourChartComesOutDithered) {
+  auto client = StartHeadlessClient(machine_);
+  for (const char* extension : {"png", "jpg"}) {
+    SCOPED_TRACE(extension);
+    const ProgramResult result = Print(documents_.ColourChart(extension), kNoFormat);
+    const std::string job = IpptoolValue(result.out, "job-id");
+    ASSERT_NE(job, "") << result.out;
+    ASSERT_EQ(printer_.WaitForJob(std::stoi(job)).state, "completed");
+    const PbmImage page = DecodeWithG3topbm(
+        ParseOvx(ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"))).pages.at(0), machine_.Dir());
+    // The chart is fitted across the page, centred: eight swatches side by side.
+    int left = page.width, right = 0;
+    for (int x = 0; x < page.width; ++x) {
+      if (page.IsBlack(x, page.height / 2)) left = std::min(left, x), right = std::max(right, x);
+    }
+    ASSERT_LT(left, right);
+    const int swatches = static_cast<int>(ColourChartSwatches().size());
+    const double width = static_cast<double>(right + 1 - left) / swatches;
+    std::map<std::string, double> black;
+    for (int i = 0; i < swatches; ++i) {
+      int dots = 0, count = 0;
+      for (int y = page.height / 2 - 40; y < page.height / 2 + 40; ++y) {
+        for (int x = static_cast<int>(left + (i + 0.2) * width); x < left + (i + 0.8) * width; ++x) {
+          dots += page.IsBlack(x, y);
+          ++count;
+        }
+      }
+      const char* name = ColourChartSwatches()[i].name;
+      black[name] = static_cast<double>(dots) / count;
+      EXPECT_GT(black[name], 0.02) << name;
+      EXPECT_LT(black[name], 0.98) << name;
+    }
+    EXPECT_GT(black["blue"], black["red"]);
+    EXPECT_GT(black["red"], black["yellow"]);
+    EXPECT_GT(black["grey"], black["light grey"]);
+  }
 }
 
 }  // namespace

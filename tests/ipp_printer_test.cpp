@@ -230,7 +230,7 @@ TEST_F(IppPrinterTest, ACancelledJobLeavesNoFaxAndTheNextOneIsPrinted) {
   auto client = StartHeadlessClient(machine_);
   const fs::path noise = documents_.PostScript(
       "noise.ps",
-      "%!PS\n1 1 30 { pop 0 1 20000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
+      "%!PS\n1 1 120 { pop 0 1 20000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
   const int job = printer_.Print(noise);
   ASSERT_TRUE(
       WaitUntil([&] { return fs::exists(FaxFile()) && fs::file_size(FaxFile()) > 200000; }, 60s, 5ms));

@@ -1,5 +1,5 @@
 // What kelvofax loads: the commands that show no window and export nothing start without the
-// toolkit, qpdf and libtiff (as the dynamic loader itself tells, LD_DEBUG=files), and a command
+// toolkit and libtiff (as the dynamic loader itself tells, LD_DEBUG=files), and a command
 // whose module is missing says so in one line.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test_support;
 
-const char* const kCommandLibraries[] = {"libfltk", "libX11", "libfontconfig", "libqpdf", "libtiff"};
+const char* const kCommandLibraries[] = {"libfltk", "libX11", "libfontconfig", "libtiff"};
 
 // The libraries named in the dynamic loader's trace of a run: those it mapped at the start and
 // those the program opened later.
@@ -62,10 +62,21 @@ TEST_F(KelvofaxStartTest, CommandsWithoutWindowOrExportLoadNoneOfTheirLibraries)
   EXPECT_TRUE(fs::exists(dir_ / "page1.bmp"));
 }
 
-TEST_F(KelvofaxStartTest, AnExportLoadsQpdfAndLibtiffButNoToolkit) {
+TEST_F(KelvofaxStartTest, AnExportLoadsLibtiffButNoToolkit) {
   ProgramResult run = Traced(ProgramPath("kelvofax"), {"export", fax_, (dir_ / "fax.pdf").string()});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(CommandLibrariesLoaded(run), (std::vector<std::string>{"libqpdf", "libtiff"}));
+  EXPECT_EQ(CommandLibrariesLoaded(run), (std::vector<std::string>{"libtiff"}));
+}
+
+TEST_F(KelvofaxStartTest, AConversionLoadsLibtiffAlone) {
+  ASSERT_EQ(RunProgram({ProgramPath("kelvofax"), "--machine", machine_.Dir().string(), "export", fax_,
+                        (dir_ / "fax.tif").string()})
+                .status,
+            0);
+  ProgramResult run =
+      Traced(ProgramPath("kelvofax"), {"convert", (dir_ / "fax.tif").string(), (dir_ / "back.ovx").string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(CommandLibrariesLoaded(run), (std::vector<std::string>{"libtiff"}));
 }
 
 // The program and its program folder's files without the modules beside them.

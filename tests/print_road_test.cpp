@@ -216,7 +216,7 @@ TEST_F(PrintRoadTest, EveryBadInputIsOneLineNamingTheFileAndLeavesNothing) {
     bool whole = true;  // else the start of the line, which ends in Ghostscript's own words
   };
   const Case cases[] = {
-      {{good, binary}, binary + ": not a PDF, PostScript, PBM or text file"},
+      {{good, binary}, binary + ": not a PDF, PostScript, PBM, JPEG, PNG or text file"},
       {{good, "/no/such/file.pdf"}, "/no/such/file.pdf: no such file"},
       {{empty}, empty + ": the file is empty"},
       {{dir}, dir + ": a directory, not a file"},
@@ -312,6 +312,30 @@ TEST_F(PrintRoadTest, GhostscriptNeitherOutlivesOvxprintNorLeavesFilesBehind) {
     EXPECT_TRUE(fs::is_empty(temporary)) << signal;
   }
   fs::remove_all(temporary);
+}
+
+// The time limit is that of the whole rendering, the printing of the pages it gave meanwhile
+// too; Ghostscript's memory is bounded.
+TEST_F(PrintRoadTest, TheTimeLimitBoundsAWholeFileAndGhostscriptsMemoryIsBounded) {
+  const std::string endless_pages = File("pages.ps", "%!PS\n{ 72 72 moveto (x) show showpage } loop\n");
+  const std::string text_line = File("line.txt", std::string(20 << 20, 'x') + "\n");
+  const std::string allocating =
+      File("alloc.ps", "%!PS\n/hold [ 0 1 767 { pop 1048576 string } for ] def\nshowpage\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--timeout", "2", endless_pages}, endless_pages + ": Ghostscript did not finish in 2 seconds"},
+      {{"--timeout", "2", text_line}, text_line + ": Ghostscript did not finish in 2 seconds"},
+      {{allocating}, allocating + ": Ghostscript could not render page 1: /VMerror in --string--"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = RunProgram(Print(c.args));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ovxprint: " + c.error + "\n");
+    EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX"))) << c.error;
+  }
 }
 
 TEST_F(PrintRoadTest, APrintKilledDuringItsDocumentHoldsUpNoPrintAfterIt) {

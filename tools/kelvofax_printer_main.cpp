@@ -25,8 +25,9 @@ const cli::ProgramHelp kHelp{
     "ipp://localhost:8631/ipp/print, so that any program prints to it through CUPS, a print dialog "
     "or IPP: each job becomes a fax that goes to the client receiving on the machine (kelvofax), "
     "as a document printed with ovxprint does. PDF, PostScript and plain text are rendered by "
-    "Ghostscript; PBM images, PWG raster, Apple raster, JPEG and PNG come as the printer "
-    "application takes them; a document of no format of these is refused. Its web pages, with the printer's state and jobs, are at http://localhost:8631/.\n\n"
+    "Ghostscript; PBM images, JPEG and PNG pictures are printed as ovxprint prints them, PWG "
+    "and Apple raster as the printer application takes them; a document of no format of these is "
+    "refused. Its web pages, with the printer's state and jobs, are at http://localhost:8631/.\n\n"
     "It runs until SIGINT or SIGTERM; it first prints the printer's address, and logs on standard "
     "error. While the machine has no fax printer installed, the printer is offline and its jobs "
     "wait.",

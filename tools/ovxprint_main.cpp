@@ -1,4 +1,5 @@
-// ovxprint: prints PBM, text, PDF and PostScript files as one document on the fax printer.
+// ovxprint: prints PBM, text, PDF, PostScript, picture (JPEG, PNG) and image (TIFF, BMP, PCX, DCX)
+// files as one document on the fax printer.
 //   ovxprint [--machine DIR] [--landscape] [--standard] [--paper NAME] [--title NAME]
 //            [--timeout SECONDS] [--quiet] FILE...
 #include <csignal>
@@ -11,6 +12,7 @@
 
 #include "cli/program_help.h"
 #include "cli/progress_line.h"
+#include "converter/print_images.h"
 #include "platform/win/files/code_page.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/files/win_path.h"
@@ -104,11 +106,15 @@ const cli::ProgramHelp kHelp{
     {"[--machine DIR] [--landscape] [--standard] [--paper NAME] [--title NAME] [--timeout SECONDS] [--quiet] "
      "FILE..."},
     "Prints PBM images (P1 or P4, each image a page), plain text (Courier 12 pt, 10 characters "
-    "an inch), PDF and PostScript files as one document on the fax printer of a machine: its "
+    "an inch), PDF and PostScript files, JPEG and PNG pictures (each fitted onto a page, its "
+    "colours and greys made black and white by error diffusion), and TIFF, BMP, PCX and DCX images "
+    "(each page as kelvofax convert --paper puts it on a fax page) as one document on the fax "
+    "printer of a machine: its "
     "default printer when that is the fax printer, else the first fax printer it has. The fax "
     "goes to the client receiving on the machine (kelvofax), which keeps it in its fax folder; "
     "when no client takes it, it stays in C:\\DEFAULT.OVX and ovxprint ends with status 1, as it "
-    "does when the fax cannot be written.\n\n"
+    "does when the fax cannot be written and when the client cannot put it into its fax folder "
+    "(it then keeps the fax under a name of its own). A document has at most 65535 pages.\n\n"
     "Each page is printed as soon as it is rendered, one page in memory at a time; a PBM image "
     "larger than the page is cut to it. A file that cannot be printed ends the document without "
     "a fax, with one line that names the file and says why.\n\n"
@@ -122,7 +128,8 @@ const cli::ProgramHelp kHelp{
      {"--paper NAME",
       "the paper: Letter (the default), Letter Small, Ledger, Legal, Statement, A4 or A4 Small"},
      {"--title NAME", "the document's name for the spooler (else the first file's name)"},
-     {"--timeout SECONDS", "the longest Ghostscript may take over one file (180 unless given)"},
+     {"--timeout SECONDS",
+      "the longest the rendering of one file may take, its pages' printing included (180 unless given)"},
      {"-q, --quiet", "no progress line on the terminal"}},
 };
 
@@ -165,7 +172,17 @@ int Fail(const std::string& message) {
 
 // Renders the files and prints them as one document named `title`, showing on a terminal what
 // it is doing; the number of pages printed, or nothing with the error.
-std::optional<size_t> PrintFiles(const Options& options, const std::vector<InputKind>& kinds,
+// What a file is: one of the printing road's inputs, or (none) an image the fax converter reads.
+using FileKind = std::optional<InputKind>;
+
+// Renders one file's pages into `pages`, as its kind is rendered.
+bool RenderFile(const std::string& file, const FileKind& kind, const PageGeometry& geometry,
+                const RenderOptions& render, PageSink& pages, std::string* error) {
+  if (!kind) return converter::RenderImageFile(file, geometry, pages, error);
+  return RenderInput(file, *kind, geometry, render, pages, error);
+}
+
+std::optional<size_t> PrintFiles(const Options& options, const std::vector<FileKind>& kinds,
                                  const std::string& title, std::string* error) {
   std::unique_ptr<FaxDocument> document =
       FaxDocument::Open({options.paper, options.landscape, options.standard}, error);
@@ -175,7 +192,7 @@ std::optional<size_t> PrintFiles(const Options& options, const std::vector<Input
   DocumentPages pages(*document, title, progress);
   for (size_t i = 0; i < options.files.size(); ++i) {
     pages.StartFile(options.files[i]);
-    if (!RenderInput(options.files[i], kinds[i], document->Geometry(), options.render, pages, error)) {
+    if (!RenderFile(options.files[i], kinds[i], document->Geometry(), options.render, pages, error)) {
       document->Abort();
       return std::nullopt;
     }
@@ -192,10 +209,13 @@ int main(int argc, char** argv) {
   if (std::optional<int> answered = cli::AnswerHelpOrVersion(argc, argv, kHelp)) return *answered;
   Options options;
   if (!ParseOptions(argc, argv, &options)) return cli::PrintUsage(kHelp);
-  std::vector<InputKind> kinds(options.files.size());
+  std::vector<FileKind> kinds(options.files.size());
   std::string error;
   for (size_t i = 0; i < options.files.size(); ++i) {
-    if (!DetectInput(options.files[i], &kinds[i], &error)) return Fail(error);
+    if (converter::IsImageFile(options.files[i])) continue;
+    InputKind kind;
+    if (!DetectInput(options.files[i], &kind, &error)) return Fail(error);
+    kinds[i] = kind;
   }
   if (!win::OpenMachine(options.machine, &error)) return Fail(error);
   const std::string title = options.title.empty() ? win::WinFileNameOf(options.files[0]) : options.title;

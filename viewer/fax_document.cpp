@@ -1,19 +1,14 @@
 #include "viewer/fax_document.h"
 
-#include <cstdlib>
-
 #include "pack/orv_error_codes.h"
 #include "pack/orv_error_text.h"
 #include "platform/win/files/win_path.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// A private folder for the copy; empty when none can be made.
-fs::path MakeCopyDir() {
-  std::string pattern = (fs::temp_directory_path() / "kelvofax-view-XXXXXX").string();
-  return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+// The message of a failed read; a file written over is not the fax opened any more.
+std::string ReadError(int32_t result) {
+  return result == ecFaxFileChanged ? "the fax file was written over since it was opened" : ErrorText(result);
 }
 
 }  // namespace
@@ -25,32 +20,25 @@ FaxDocument::FaxDocument(const std::string& winPath) {
     error_ = ErrorText(resolved.error != 0 ? -resolved.error : ecFileNotFound);
     return;
   }
-  copy_dir_ = MakeCopyDir();
-  std::error_code ec;
-  fs::copy_file(host_path_, copy_dir_ / "fax.ovx", ec);
-  if (copy_dir_.empty() || ec) {
-    error_ = copy_dir_.empty() ? "no room for a copy of the fax" : ec.message();
+  if (int error = rtl::Open(file_, winPath, rtl::FileMode::kRead); error != 0) {
+    error_ = ErrorText(-error);
     return;
   }
-  // A host path is a Windows path of drive Z:.
-  copy_ = (copy_dir_ / "fax.ovx").string();
-  if (int32_t result = ReadPageCount(copy_.c_str(), &page_count_); result < 0) {
-    error_ = ErrorText(result);
+  // The opening's own name reaches the file opened even once another one took its name (a host
+  // path is a Windows path of drive Z:).
+  opened_ = "/proc/self/fd/" + std::to_string(file_.fd);
+  if (int32_t result = ReadPageCount(opened_.c_str(), &page_count_, &mark_); result < 0) {
+    error_ = ReadError(result);
   } else if (page_count_ == 0) {
     error_ = "the fax holds no pages";
   }
 }
 
-FaxDocument::~FaxDocument() {
-  std::error_code ec;
-  if (!copy_dir_.empty()) fs::remove_all(copy_dir_, ec);
-}
-
 const FaxDocument::Page& FaxDocument::PageAt(uint32_t page) {
   if (page != page_number_) {
     page_number_ = page;
-    int32_t result = UnpackPageToRows(copy_.c_str(), static_cast<int32_t>(page), &page_.rows);
-    page_.error = result < 0 ? ErrorText(result) : page_.rows.height == 0 ? "no fax line decodes" : "";
+    int32_t result = UnpackPageToRows(opened_.c_str(), static_cast<int32_t>(page), &page_.rows, &mark_);
+    page_.error = result < 0 ? ReadError(result) : page_.rows.height == 0 ? "no fax line decodes" : "";
   }
   return page_;
 }

@@ -1,13 +1,16 @@
-// A fax opened in the viewer. Its file is copied when it is opened, so that a new fax arriving
-// under the same name never mixes into the pages shown; pages are decoded one at a time as they
-// are shown, so the first page of a long fax shows at once.
+// A fax opened in the viewer. The file is held open and its pages are read through that opening,
+// so that a new fax arriving under the same name (a new file put in its place) never mixes into
+// the pages shown; a file written over where it lies is told, not shown. Nothing is copied, and
+// pages are decoded one at a time as they are shown, so the first page of a long fax shows at
+// once.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 
+#include "platform/win/files/rtl_file.h"
+#include "unpacker/ovx_file_reader.h"
 #include "unpacker/page_rows.h"
 
 class FaxDocument {
@@ -20,7 +23,6 @@ class FaxDocument {
   // Opens the fax at `winPath`. A file that cannot be read or is no fax gives a document
   // without pages whose Error tells why.
   explicit FaxDocument(const std::string& winPath);
-  ~FaxDocument();
   FaxDocument(const FaxDocument&) = delete;
   FaxDocument& operator=(const FaxDocument&) = delete;
 
@@ -29,13 +31,15 @@ class FaxDocument {
   const std::string& Error() const { return error_; }
   // Page `page` (from 1 to PageCount).
   const Page& PageAt(uint32_t page);
-  // The copy the pages are read from, as a Windows path, for the exports.
-  const std::string& CopyWinPath() const { return copy_; }
+  // The fax opened, as a Windows path that stays this file while the document lives, for the
+  // exports.
+  const std::string& OpenedWinPath() const { return opened_; }
 
  private:
   std::filesystem::path host_path_;
-  std::filesystem::path copy_dir_;
-  std::string copy_;
+  rtl::File file_;
+  std::string opened_;
+  OvxFileMark mark_;  // the file, its size and header as they were opened
   uint32_t page_count_ = 0;
   std::string error_;
   uint32_t page_number_ = 0;  // of `page_`, 0 before the first

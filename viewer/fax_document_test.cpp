@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ovx/ovx_format.h"
+#include "platform/win/files/host_files.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
@@ -28,19 +29,30 @@ TEST_F(FaxDocumentTest, ThePagesAreTheFaxOfWhenItWasOpened) {
   EXPECT_EQ(document.Error(), "");
   EXPECT_EQ(document.HostPath(), machine_.Host("C:\\FAX.OVX"));
 
-  // A new fax under the same name changes nothing of the document.
-  Write(OvxFileBytes({RecordPageOf(later, pfFine)}));
+  // A new fax put in the file's place, as each fax is put into the fax folder, changes nothing
+  // of the document, for the pages shown and the exports alike; nor does the name going away.
+  ASSERT_EQ(win::ReplaceHostFile(document.HostPath(), OvxFileBytes({RecordPageOf(later, pfFine)})), 0u);
   const FaxDocument::Page& page = document.PageAt(2);
   EXPECT_EQ(page.error, "");
   EXPECT_FALSE(page.rows.fine);
   std::string where;
   EXPECT_TRUE(SamePixels(PbmImage{1728, static_cast<int>(page.rows.height), page.rows.bits}, first, &where))
       << where;
+  uint32_t exported_pages = 0;
+  EXPECT_EQ(ReadPageCount(document.OpenedWinPath().c_str(), &exported_pages), 0);
+  EXPECT_EQ(exported_pages, 2u);
+  fs::remove(document.HostPath());
+  EXPECT_EQ(document.PageAt(1).error, "");
+  EXPECT_EQ(document.PageAt(1).rows.height, 30u);
+}
 
-  const fs::path copy = document.CopyWinPath();
-  EXPECT_TRUE(fs::exists(copy));
-  { FaxDocument gone("C:\\FAX.OVX"); }
-  EXPECT_TRUE(fs::exists(copy)) << "each document has its own copy";
+TEST_F(FaxDocumentTest, AFaxWrittenOverWhereItLiesIsToldNotShown) {
+  const PbmImage image = TextLikeImage(1728, 30, 4);
+  Write(OvxFileBytes({RecordPageOf(image, pfFine), RecordPageOf(image, pfFine)}));
+  FaxDocument document("C:\\FAX.OVX");
+  EXPECT_EQ(document.PageAt(1).error, "");
+  Write(OvxFileBytes({RecordPageOf(TextLikeImage(1728, 50, 5), pfFine), RecordPageOf(image, pfFine)}));
+  EXPECT_EQ(document.PageAt(2).error, "the fax file was written over since it was opened");
 }
 
 TEST_F(FaxDocumentTest, ADamagedPageKeepsWhatDecodedAndBadFilesSayWhy) {

@@ -237,7 +237,7 @@ void ViewerWindow::Save(bool pdf) {
   if (chooser.show() != 0 || !chooser.filename() || !*chooser.filename()) return;
   std::filesystem::path file = chooser.filename();
   if (ExportFormatOf(file) != (pdf ? ExportFormat::Pdf : ExportFormat::Tiff)) file += extension;
-  std::string error = ExportFax(document_->CopyWinPath(), file, FaxCoding::Group4);
+  std::string error = ExportFax(document_->OpenedWinPath(), file, FaxCoding::Group4);
   ShowStatus(error.empty() ? "Saved " + file.string() : "Not saved: " + error,
              error.empty() ? FL_BACKGROUND_COLOR : kDamageColor);
 }

@@ -6,24 +6,53 @@
 
 namespace {
 
-// The codes are appended by the functions below with the tables at hand, so the hot loop of a
-// line neither calls out nor looks the tables up again.
-inline void Append(TOvxOutput* output, const T4Code& code) {
-  uint32_t bits = static_cast<uint32_t>(code.code) << output->bitPosition;
-  uint8_t* at = output->codeBuffer + output->bytePosition;
-  at[0] |= static_cast<uint8_t>(bits);
-  at[1] |= static_cast<uint8_t>(bits >> 8);
-  at[2] |= static_cast<uint8_t>(bits >> 16);
-  uint16_t position = output->bitPosition + code.length;
-  output->bytePosition += position / 8;
-  output->bitPosition = position % 8;
-}
+// The codes of a line gathered in a register, least significant bit first, and stored four
+// bytes at a time: the hot loop of a line keeps its bit position out of memory.
+class CodeBits {
+ public:
+  // Continues at the output's bit position.
+  explicit CodeBits(TOvxOutput* output)
+      : output_(output),
+        at_(output->codeBuffer + output->bytePosition),
+        bits_(at_[0] & ((1u << output->bitPosition) - 1)),
+        count_(output->bitPosition) {}
 
-inline void AppendRun(TOvxOutput* output, const T4CodeTables& tables, uint16_t run, bool white) {
+  void Put(const T4Code& code) {
+    bits_ |= static_cast<uint64_t>(code.code) << count_;
+    count_ += code.length;
+    if (count_ >= 32) {
+      Store(4);
+      at_ += 4;
+      bits_ >>= 32;
+      count_ -= 32;
+    }
+  }
+
+  // Stores the bits left, zero bits after them to a whole eight bytes, and moves the output's
+  // position just past them.
+  void End() {
+    Store(8);
+    const size_t bytes = static_cast<size_t>(at_ - output_->codeBuffer) + count_ / 8;
+    output_->bytePosition = static_cast<uint16_t>(bytes);
+    output_->bitPosition = static_cast<uint16_t>(count_ % 8);
+  }
+
+ private:
+  void Store(int bytes) {
+    for (int i = 0; i < bytes; ++i) at_[i] = static_cast<uint8_t>(bits_ >> (8 * i));
+  }
+
+  TOvxOutput* output_;
+  uint8_t* at_;
+  uint64_t bits_;  // those not yet stored, the first in the least significant bit
+  unsigned count_;
+};
+
+inline void AppendRun(CodeBits& bits, const T4CodeTables& tables, uint16_t run, bool white) {
   const T4Code* makeup = white ? tables.whiteMakeup : tables.blackMakeup;
   const T4Code* terminating = white ? tables.whiteTerminating : tables.blackTerminating;
-  if (run >= 64) Append(output, makeup[run / 64 - 1]);
-  Append(output, terminating[run % 64]);
+  if (run >= 64) bits.Put(makeup[run / 64 - 1]);
+  bits.Put(terminating[run % 64]);
 }
 
 // One scan of the line, a word at a time: blank lines are the most common lines of a page.
@@ -44,36 +73,42 @@ inline uint64_t LoadPixels(const uint8_t* bytes) {
   return __builtin_bswap64(word);
 }
 
-// The first pixel at or after `from` whose colour is not `black`, or `width` (a multiple of 64)
-// when there is none.
-inline int NextChange(const uint8_t* line, int width, int from, bool black) {
-  int word = from / 64;
-  uint64_t flip = black ? ~0ull : 0;
-  uint64_t pixels = (LoadPixels(line + word * 8) ^ flip) & (~0ull >> (from % 64));
-  while (pixels == 0) {
-    if (++word == width / 64) return width;
-    pixels = LoadPixels(line + word * 8) ^ flip;
-  }
-  return word * 64 + __builtin_clzll(pixels);
-}
-
 // Codes the runs of a line that is not blank, left to right, starting with white; a line whose
-// first pixel is black therefore starts with a white run of 0.
-void CodeRuns(TOvxOutput* output, const T4CodeTables& tables, const uint8_t* line, int width) {
-  bool black = false;
-  for (int position = 0; position < width; black = !black) {
-    int change = NextChange(line, width, position, black);
-    AppendRun(output, tables, static_cast<uint16_t>(change - position), !black);
-    position = change;
+// first pixel is black therefore starts with a white run of 0. The changes of colour in 64
+// pixels are found at once, each where a pixel differs from the one before it, so that a run
+// costs a count of leading zeros and no new look at the line.
+void CodeRuns(CodeBits& bits, const T4CodeTables& tables, const uint8_t* line, int width) {
+  bool white = true;  // the colour of the run that the next change ends
+  int start = 0;
+  uint64_t before = 0;  // the pixel before the word's first, in the least significant bit
+  for (int word = 0; word < width / 64; ++word) {
+    const uint64_t pixels = LoadPixels(line + word * 8);
+    uint64_t changes = pixels ^ (pixels >> 1 | before << 63);
+    before = pixels & 1;
+    while (changes != 0) {
+      const int skip = __builtin_clzll(changes);
+      const int change = word * 64 + skip;
+      AppendRun(bits, tables, static_cast<uint16_t>(change - start), white);
+      white = !white;
+      start = change;
+      changes ^= (uint64_t{1} << 63) >> skip;
+    }
   }
+  AppendRun(bits, tables, static_cast<uint16_t>(width - start), white);
 }
 
 }  // namespace
 
-void PutBits(TOvxOutput* output, uint16_t code, uint16_t length) { Append(output, T4Code{code, length}); }
+void PutBits(TOvxOutput* output, uint16_t code, uint16_t length) {
+  CodeBits bits(output);
+  bits.Put({code, length});
+  bits.End();
+}
 
 void PutRun(TOvxOutput* output, uint16_t run, bool white) {
-  AppendRun(output, ReversedCodeTables(), run, white);
+  CodeBits bits(output);
+  AppendRun(bits, ReversedCodeTables(), run, white);
+  bits.End();
 }
 
 void ResetCodeBuffer(TOvxOutput* output) {
@@ -83,17 +118,18 @@ void ResetCodeBuffer(TOvxOutput* output) {
 }
 
 void CodeLine(TOvxOutput* output, const uint8_t* line) {
-  std::memset(output->codeBuffer, 0, output->bytePosition + 1u);
   output->bytePosition = 0;
   output->bitPosition = 0;
   const T4CodeTables& tables = ReversedCodeTables();
-  Append(output, tables.fillEol);
+  CodeBits bits(output);
+  bits.Put(tables.fillEol);
   static_assert(kFaxLineWidth % 64 == 0 && kWideFaxLineWidth % 64 == 0);
   const int width = output->lineWidth == kWideFaxLineWidth ? kWideFaxLineWidth : kFaxLineWidth;
   if (AllZero(line, width / 8)) {
-    AppendRun(output, tables, static_cast<uint16_t>(width), true);
+    AppendRun(bits, tables, static_cast<uint16_t>(width), true);
   } else {
-    CodeRuns(output, tables, line, width);
+    CodeRuns(bits, tables, line, width);
   }
+  bits.End();
   output->bytePosition += 2;
 }

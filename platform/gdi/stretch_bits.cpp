@@ -34,6 +34,11 @@ class SourceSteps {
   int64_t to_, whole_, part_, quotient_, remainder_;
 };
 
+// Row y of the bitmap, counted from the top.
+const uint8_t* RowOf(const MonoBitmapView& bitmap, int y) {
+  return bitmap.bits + bitmap.rowBytes * static_cast<size_t>(bitmap.topDown ? y : bitmap.height - 1 - y);
+}
+
 struct SourceRange {
   int first;
   int end;
@@ -52,8 +57,7 @@ class BlackRow {
   // ORs in row y of the bitmap; a row outside it is white.
   void Add(const MonoBitmapView& bitmap, int y) {
     if (y < 0 || y >= bitmap.height) return;
-    const uint8_t* row =
-        bitmap.bits + bitmap.rowBytes * static_cast<size_t>(bitmap.topDown ? y : bitmap.height - 1 - y);
+    const uint8_t* row = RowOf(bitmap, y);
     const uint8_t flip = bitmap.zeroIsBlack ? 0xFF : 0x00;
     uint8_t* into = buffer_.data() + kMarginBytes;
     for (int i = 0; i < bytes_; ++i) into[i] |= row[i] ^ flip;
@@ -123,6 +127,30 @@ void StretchRow(uint8_t* line, int first, int end, const BlackRow& row,
   }
 }
 
+// Whether the drawn part of `to` takes the pixels of `from` one for one, in whole bytes of
+// bitmap rows that are all inside the bitmap: then a page line is its row's bytes.
+bool IsByteCopy(const PixelRect& to, const MonoBitmapView& bitmap, const PixelRect& from, int first_x,
+                int end_x, int first_y, int end_y) {
+  const int dx = from.x - to.x, dy = from.y - to.y;
+  return to.width == from.width && to.height == from.height && dx % 8 == 0 && first_x % 8 == 0 &&
+         first_x + dx >= 0 && end_x + dx <= bitmap.width && first_y + dy >= 0 && end_y + dy <= bitmap.height;
+}
+
+// The page pixels [first, end) of a line from a bitmap row whose byte j + `shift` lies under
+// page byte j, eight bytes at a time.
+void CopyRowBytes(uint8_t* line, int first, int end, const uint8_t* row, int shift, uint8_t to_white) {
+  const uint64_t word_to_white = 0x0101010101010101ull * to_white;
+  int j = first / 8;
+  for (; 8 * (j + 8) <= end; j += 8) {
+    uint64_t word;
+    std::memcpy(&word, row + j + shift, sizeof word);
+    word ^= word_to_white;
+    std::memcpy(line + j, &word, sizeof word);
+  }
+  for (; 8 * (j + 1) <= end; ++j) line[j] = row[j + shift] ^ to_white;
+  if (8 * j < end) MergeByte(line, j, static_cast<uint8_t>(row[j + shift] ^ to_white), first, end);
+}
+
 }  // namespace
 
 void StretchMonoBits(MonoPage& page, const PixelRect& to, const MonoBitmapView& bitmap,
@@ -130,6 +158,15 @@ void StretchMonoBits(MonoPage& page, const PixelRect& to, const MonoBitmapView& 
   const int first_x = std::max(to.x, 0), end_x = std::min(to.x + to.width, page.Width());
   const int first_y = std::max(to.y, 0), end_y = std::min(to.y + to.height, page.Height());
   if (first_x >= end_x || first_y >= end_y) return;
+  if (IsByteCopy(to, bitmap, from, first_x, end_x, first_y, end_y)) {
+    // A bit that is black in the bitmap is 0 on the page.
+    const uint8_t to_white = bitmap.zeroIsBlack ? 0x00 : 0xFF;
+    for (int y = first_y; y < end_y; ++y) {
+      CopyRowBytes(page.Line(y), first_x, end_x, RowOf(bitmap, y + from.y - to.y), (from.x - to.x) / 8,
+                   to_white);
+    }
+    return;
+  }
   // Rows the same width are copied, however many source rows each merges.
   const bool same_width = to.width == from.width;
   // Kept from call to call: a document draws page after page of the same size.

@@ -1,7 +1,7 @@
 // Drawing a monochrome bitmap onto a page surface, stretched as GDI stretches such bitmaps by
 // default: where shrinking merges pixels, black wins; where enlarging, pixels repeat. Every
 // page pixel of the destination rectangle is replaced, a row at a time; rows drawn at their own
-// width are copied.
+// width are copied, and a bitmap drawn pixel for pixel on whole bytes is copied byte by byte.
 #pragma once
 
 #include <cstddef>

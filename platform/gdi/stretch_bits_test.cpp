@@ -65,7 +65,9 @@ TEST(StretchMonoBits, DrawsAsThePixelByPixelStretch) {
                                          {std::max(1, from.width - 3), from.height + 2},
                                          {from.width, std::max(1, from.height / 2)}};
     const auto [to_width, to_height] = sizes[trial % 6];
-    const PixelRect to{between(-30, 60), between(-10, 20), to_width, to_height};
+    // A third of them on whole bytes of the page.
+    const PixelRect to{trial % 3 == 0 ? 8 * between(-4, 8) : between(-30, 60), between(-10, 20), to_width,
+                       to_height};
     MonoPage ours(between(8, 300), between(1, 60)), pixel_by_pixel(ours.Width(), ours.Height());
     for (int y = 0; y < ours.Height(); ++y) {
       for (int x = 0; x < ours.Width(); ++x) {

@@ -38,3 +38,12 @@ BOOL CopyFileA(const char* lpExistingFileName, const char* lpNewFileName, BOOL b
   }
   return TRUE;
 }
+
+namespace win {
+
+void RemoveUnfinishedCopies(const char* file_name) {
+  win::ResolvedPath target = win::ResolveWinPath(file_name);
+  if (target.error == 0) RemoveUnfinishedReplacements(target.host);
+}
+
+}  // namespace win

@@ -22,8 +22,9 @@ void LockRetrying(int fd, int operation) {
 
 }  // namespace
 
+// Written over from the start and then cut to its length: a file first cut to nothing makes
+// ext4 write it out to the disk when it is closed, as if it had been replaced.
 bool WriteWholeFile(int fd, const std::string& bytes) {
-  if (::ftruncate(fd, 0) != 0) return false;
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t written = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
@@ -31,7 +32,7 @@ bool WriteWholeFile(int fd, const std::string& bytes) {
     if (written <= 0) return false;
     done += static_cast<size_t>(written);
   }
-  return true;
+  return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
 }
 
 std::optional<std::string> ReadHostFile(const fs::path& host) {
@@ -52,10 +53,19 @@ std::optional<std::string> ReadHostFile(const fs::path& host) {
   return bytes;
 }
 
+namespace {
+
+// The fresh file a replacement writes first: "." + the target's name + "." + six characters.
+std::string ReplacementPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+}  // namespace
+
 DWORD ReplaceHostFile(const fs::path& target, const std::string& bytes) {
-  std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temp = (target.parent_path() / (ReplacementPrefix(target) + "XXXXXX")).string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return Win32ErrorFromErrno(errno);
+  // Held while it is written: a fresh file without the lock is one whose writer died.
+  ::flock(fd, LOCK_EX);
   struct stat old_info {};
   mode_t mode = ::stat(target.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
   bool written = ::fchmod(fd, mode) == 0 && WriteWholeFile(fd, bytes);
@@ -73,6 +83,19 @@ DWORD ReplaceHostFile(const fs::path& target, const std::string& bytes) {
     return error == 0 ? ERROR_DISK_FULL : Win32ErrorFromErrno(error);
   }
   return ERROR_SUCCESS;
+}
+
+void RemoveUnfinishedReplacements(const fs::path& target) {
+  const std::string prefix = ReplacementPrefix(target);
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
+    ::close(fd);
+  }
 }
 
 FolderLock::FolderLock(const fs::path& folder)

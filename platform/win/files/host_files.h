@@ -21,6 +21,10 @@ bool WriteWholeFile(int fd, const std::string& bytes);
 // keeping the old file's permissions. 0, or the platform's error number.
 DWORD ReplaceHostFile(const std::filesystem::path& target, const std::string& bytes);
 
+// Removes the fresh files that replacements of the target began and never renamed (their
+// process ended first); one still being written is left alone.
+void RemoveUnfinishedReplacements(const std::filesystem::path& target);
+
 // Holds an exclusive lock on a folder while alive; writers of any file in it take turns.
 class FolderLock {
  public:

@@ -20,7 +20,24 @@ ImageDraw.Draw(image).rectangle([200, 300, 400, 500], fill=0)
 image.save(sys.argv[1])
 )";
 
+constexpr char kColourChart[] = R"(import sys
+from PIL import Image, ImageDraw
+colours = %s
+image = Image.new("RGB", (100 * len(colours), 300), (255, 255, 255))
+for i, colour in enumerate(colours):
+    ImageDraw.Draw(image).rectangle([100 * i, 0, 100 * i + 99, 299], fill=colour)
+image.save(sys.argv[1])
+)";
+
 }  // namespace
+
+const std::vector<ChartSwatch>& ColourChartSwatches() {
+  static const std::vector<ChartSwatch> swatches = {
+      {"red", 255, 0, 0},  {"yellow", 255, 255, 0}, {"magenta", 255, 0, 255}, {"green", 0, 255, 0},
+      {"blue", 0, 0, 255}, {"cyan", 0, 255, 255},   {"grey", 128, 128, 128},  {"light grey", 200, 200, 200},
+  };
+  return swatches;
+}
 
 fs::path PrintDocuments::CoverSheet() { return fs::path(KF_SOURCE_DIR) / "samples" / "cover.ps"; }
 
@@ -39,6 +56,21 @@ fs::path PrintDocuments::PostScript(const std::string& name, const std::string& 
 fs::path PrintDocuments::Jpeg() const {
   const fs::path file = dir_ / "square.jpg";
   const ProgramResult made = RunProgram({"/usr/bin/python3", "-c", kSquareJpeg, file.string()});
+  EXPECT_EQ(made.status, 0) << made.err;
+  return file;
+}
+
+fs::path PrintDocuments::ColourChart(const std::string& extension) const {
+  std::string colours = "[";
+  for (const ChartSwatch& swatch : ColourChartSwatches()) {
+    colours += "(" + std::to_string(swatch.red) + ", " + std::to_string(swatch.green) + ", " +
+               std::to_string(swatch.blue) + "), ";
+  }
+  colours += "]";
+  std::string program = kColourChart;
+  program.replace(program.find("%s"), 2, colours);
+  const fs::path file = dir_ / ("chart." + extension);
+  const ProgramResult made = RunProgram({"/usr/bin/python3", "-c", program, file.string()});
   EXPECT_EQ(made.status, 0) << made.err;
   return file;
 }

@@ -14,6 +14,13 @@ namespace test_support {
 inline constexpr char kTwoPageLetter[] =
     "Dear reader,\n\nthis letter was printed through IPP.\n\fPage two.\n";
 
+// The swatches of the colour chart, left to right.
+struct ChartSwatch {
+  const char* name;
+  int red, green, blue;
+};
+const std::vector<ChartSwatch>& ColourChartSwatches();
+
 class PrintDocuments {
  public:
   explicit PrintDocuments(const std::filesystem::path& dir) : dir_(dir) {}
@@ -24,6 +31,9 @@ class PrintDocuments {
   std::filesystem::path PostScript(const std::string& name, const std::string& program) const;
   // A white picture with a black square in its middle.
   std::filesystem::path Jpeg() const;
+  // A chart of colour and grey swatches side by side, each 100 x 300 pixels, as PNG or JPEG
+  // ("png", "jpg"), made by Pillow.
+  std::filesystem::path ColourChart(const std::string& extension) const;
   // The cover sheet as PWG raster: bilevel Letter pages at the fax printer's fine resolution.
   std::filesystem::path PwgRaster() const;
   // The cover sheet as Apple raster (8-bit grey, whose resolution is one number: 204 x 204): CUPS'

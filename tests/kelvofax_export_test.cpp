@@ -8,6 +8,7 @@
 
 #include "ovx/ovx_format.h"
 #include "tests/support/platform/run_program.h"
+#include "tests/support/platform/small_disk.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
@@ -188,6 +189,8 @@ TEST_F(FaxExportTest, BadFaxesAreRefusedWithOneLineAndWriteNothing) {
       {"a page without lines",
        OvxFileBytes({RecordPageOf(ThreePages()[0].image, pfFine), RecordPageOf(PbmImage{}, pfFine)}),
        "page 2: no fax line decodes"},
+      {"a page longer than a page file may be", OvxFileBytes({RecordPageOf(BlankImage(1728, 65536), pfFine)}),
+       "page 1: Fax page too large: more than 65535 lines or 16 MB"},
   };
   for (const Case& bad : cases) {
     for (const char* out : {"old.pdf", "old.tif"}) {
@@ -203,6 +206,25 @@ TEST_F(FaxExportTest, BadFaxesAreRefusedWithOneLineAndWriteNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
             4)  // no temporary file left
       << "fax.ovx, bad.ovx, old.pdf and old.tif only";
+}
+
+// A disk that fills up under the export: a one-line error, and nothing of the file on the disk.
+TEST_F(FaxExportTest, AFullDiskFailsTheExportAndLeavesNoFile) {
+  const fs::path out = dir_ / "out";
+  fs::create_directory(out);
+  SmallDisk disk(out, 64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  for (const char* name : {"fax.pdf", "fax.tif"}) {
+    SCOPED_TRACE(name);
+    ProgramResult result = Kelvofax({"export", fax_.string(), (out / name).string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(CountOf(result.err, "\n"), 1) << result.err;
+    if (std::string(name) == "fax.pdf") {
+      EXPECT_EQ(result.err, "kelvofax: " + fax_.string() + ": cannot write " + (out / name).string() +
+                                ": No space left on device\n");
+    }
+    EXPECT_TRUE(fs::is_empty(out));
+  }
 }
 
 TEST_F(FaxExportTest, TheKindFollowsTheExtension) {
