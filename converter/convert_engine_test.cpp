@@ -213,7 +213,7 @@ TEST_F(ConvertEngineTest, AnInputThatCannotBeReadLeavesNoFaxAndIsNamed) {
   std::string bytes = ReadFileBytes(good);
   std::string cut = Path("cut.tif");
   WriteFileBytes(cut, bytes.substr(0, bytes.size() / 2));
-  WriteFileBytes(Path("noise.bin"), std::string("\x01\x02\x03 not an image", 18));
+  WriteFileBytes(Path("noise.bin"), "\x01\x02\x03 not an image");
   WriteFileBytes(Path("out.ovx"), "the fax before");
 
   std::vector<converter::InputFailure> failures;

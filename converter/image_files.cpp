@@ -86,6 +86,20 @@ std::unique_ptr<PageSource> OpenImageFile(const std::string& fileName, int32_t* 
   }
 }
 
-bool IsImageStart(const std::string& start) { return KindOf(start) != ImageKind::kUnknown; }
+std::string ImageMediaType(const std::string& start) {
+  switch (KindOf(start)) {
+    case ImageKind::kTiff:
+      return "image/tiff";
+    case ImageKind::kBmp:
+      return "image/bmp";
+    case ImageKind::kPcx:
+      return "image/x-pcx";
+    case ImageKind::kDcx:
+      return "image/x-dcx";
+    case ImageKind::kUnknown:
+      break;
+  }
+  return "";
+}
 
 }  // namespace converter

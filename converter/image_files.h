@@ -15,7 +15,8 @@ namespace converter {
 // ecBadGraphicsFormat for a kind of file the converter does not read.
 std::unique_ptr<PageSource> OpenImageFile(const std::string& fileName, int32_t* code, std::string* details);
 
-// Whether a file that begins with these bytes (its first 8 or more) is one of those images.
-bool IsImageStart(const std::string& start);
+// The media type of an image that begins with these bytes (its first 8 or more): "image/tiff",
+// "image/bmp", "image/x-pcx" or "image/x-dcx"; empty for none of those.
+std::string ImageMediaType(const std::string& start);
 
 }  // namespace converter

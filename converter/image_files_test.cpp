@@ -280,8 +280,8 @@ TEST_F(ImageFilesTest, AnImagePrintedGivesThePagesItConvertsInto) {
   Shell("pnmtotiff -g4 -xresolution=204 -yresolution=196 page.pbm > fax.tif && ppmtopcx page.pbm > page.pcx");
   for (const char* file : {"swatch.tif", "fax.tif", "page.pcx"}) {
     SCOPED_TRACE(file);
-    ASSERT_TRUE(
-        NoClientReceived(RunProgram({ProgramPath("ovxprint"), "--machine", machine_.Dir().string(), Path(file)})));
+    ASSERT_TRUE(NoClientReceived(
+        RunProgram({ProgramPath("ovxprint"), "--machine", machine_.Dir().string(), Path(file)})));
     std::string printed = machine_.Host("C:\\DEFAULT.OVX").string();
     converter::ConvertOptions options;
     options.paper = {2159, 2794};

@@ -24,15 +24,18 @@ void PutBits(const uint8_t* row, uint32_t width, uint8_t* line) {
 
 int32_t RenderBilevel(PageSource& source, const PageInfo& page, const FittedPage& fit, LineSink& sink,
                       std::vector<uint8_t>& line) {
-  std::vector<uint8_t> row(page.RowBytes());
+  // A page as wide as the line (a fax page) is read straight into it.
+  const bool into_line = page.width == line.size() * 8;
+  std::vector<uint8_t> row(into_line ? 0 : page.RowBytes());
+  uint8_t* read_into = into_line ? line.data() : row.data();
   uint32_t rows_read = 0;
   for (uint32_t y = 0; y < fit.height; ++y) {
     uint32_t wanted = SpreadStart(y, page.height, fit.height);
     while (rows_read <= wanted) {
-      if (int32_t code = source.ReadRow(row.data())) return code;
+      if (int32_t code = source.ReadRow(read_into)) return code;
       ++rows_read;
     }
-    PutBits(row.data(), page.width, line.data());
+    if (!into_line) PutBits(row.data(), page.width, line.data());
     if (int32_t code = sink.PutLine(line.data())) return code;
   }
   return 0;

@@ -41,7 +41,7 @@ bool IsImageFile(const std::string& path) {
   std::string start(8, '\0');
   in.read(start.data(), static_cast<std::streamsize>(start.size()));
   start.resize(static_cast<size_t>(in.gcount()));
-  return IsImageStart(start);
+  return !ImageMediaType(start).empty();
 }
 
 bool RenderImageFile(const std::string& path, const PageGeometry& page, PageSink& sink, std::string* error) {

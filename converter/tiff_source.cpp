@@ -238,7 +238,8 @@ std::unique_ptr<PageSource> Opened(std::unique_ptr<TiffFile> file, int32_t* code
 std::unique_ptr<PageSource> OpenTiffFile(const std::filesystem::path& path, int32_t* code,
                                          std::string* reason) {
   auto file = std::make_unique<TiffFile>();
-  file->SetTiff(TIFFOpenExt(path.c_str(), "r", file->Options()));
+  // Read, not mapped: a mapped file of many pages would count whole in the memory it takes.
+  file->SetTiff(TIFFOpenExt(path.c_str(), "rm", file->Options()));
   return Opened(std::move(file), code, reason);
 }
 

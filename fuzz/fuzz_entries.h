@@ -11,6 +11,8 @@
 // input's last bytes: page count, first page width, and each of the first pages as a bitmap
 // written as a BMP file, and as a TIFF file.
 void FuzzUnpacker(const uint8_t* data, size_t size);
+// An OVX file exported whole, as a PDF, a Group 4 TIFF and a Class F TIFF.
+void FuzzExport(const uint8_t* data, size_t size);
 // A 16-bit module file through the reader of module names, resources, string tables and the
 // version record, as the installer and the platform read driver files.
 void FuzzNeStrings(const uint8_t* data, size_t size);

@@ -26,7 +26,7 @@ const Target kTargets[] = {
     {"profile", FuzzProfile},   {"pipe_messages", FuzzPipeMessages},
     {"pbm", FuzzPbm},           {"tiff", FuzzTiff},
     {"bmp", FuzzBmp},           {"pcx", FuzzPcx},
-    {"dcx", FuzzDcx},
+    {"dcx", FuzzDcx},           {"export", FuzzExport},
 };
 
 class FuzzInputsTest : public ::testing::TestWithParam<Target> {};

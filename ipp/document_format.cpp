@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "ipp/converted_images.h"
 #include "platform/win/base/ascii.h"
 
 namespace {
@@ -60,6 +61,7 @@ DocumentFormat ParseDocumentFormat(const std::string& media_type) {
 }
 
 std::string FormatOfStart(const uint8_t* head, size_t size) {
+  if (std::string image = ConvertedImageFormatOfStart(head, size); !image.empty()) return image;
   for (const Signature& signature : kSignatures) {
     if (size >= signature.size && std::memcmp(head, signature.bytes, signature.size) == 0)
       return signature.type;
@@ -75,7 +77,42 @@ std::string FormatOfStart(const uint8_t* head, size_t size) {
 bool IsPrintedFormat(const std::string& type) {
   return std::any_of(std::begin(kRendered), std::end(kRendered),
                      [&](const RenderedFormat& format) { return type == format.type; }) ||
-         std::find(kRaster.begin(), kRaster.end(), type) != kRaster.end();
+         std::find(kRaster.begin(), kRaster.end(), type) != kRaster.end() ||
+         std::any_of(ConvertedImageFormats().begin(), ConvertedImageFormats().end(),
+                     [&](const char* image) { return type == image; });
 }
 
 std::span<const RenderedFormat> RenderedFormats() { return kRendered; }
+
+namespace {
+
+// Where the resolution is: in a PWG page header after the sync word (HWResolution, two numbers),
+// in an Apple raster's first page header after its file header (one number).
+constexpr size_t kPwgResolutionAt = 4 + 276;
+constexpr size_t kUrfResolutionAt = 12 + 20;
+
+uint32_t BigEndianAt(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+         static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+int DpiAt(const uint8_t* bytes) { return static_cast<int>(std::min<uint32_t>(BigEndianAt(bytes), 1u << 20)); }
+
+}  // namespace
+
+std::optional<RasterResolution> RasterResolutionOfStart(const uint8_t* head, size_t size) {
+  const std::string type = FormatOfStart(head, size);
+  if (type == "image/pwg-raster" && size >= kPwgResolutionAt + 8) {
+    return RasterResolution{DpiAt(head + kPwgResolutionAt), DpiAt(head + kPwgResolutionAt + 4)};
+  }
+  if (type == "image/urf" && size >= kUrfResolutionAt + 4) {
+    const int dpi = DpiAt(head + kUrfResolutionAt);
+    return RasterResolution{dpi, dpi};
+  }
+  return std::nullopt;
+}
+
+bool IsPrintedRasterResolution(const std::string& type, const RasterResolution& resolution) {
+  if (type == "image/urf") return resolution.x == 204 && resolution.y == 204;
+  return resolution.x == 204 && (resolution.y == 196 || resolution.y == 98);
+}

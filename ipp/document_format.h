@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -33,3 +34,16 @@ struct RenderedFormat {
   InputKind kind;
 };
 std::span<const RenderedFormat> RenderedFormats();
+
+// The resolution of the first page of a PWG or Apple raster that begins with these bytes, across
+// and down; nothing when the bytes hold no such page header.
+struct RasterResolution {
+  int x = 0;
+  int y = 0;
+};
+std::optional<RasterResolution> RasterResolutionOfStart(const uint8_t* head, size_t size);
+
+// Whether a raster of this resolution is printed as it comes, line for line: PWG raster at the
+// fax printer's own 204 x 196 or 204 x 98, Apple raster at the 204 it names (the only one its
+// format can say). PAPPL hands every other over unscaled, stretched and cut.
+bool IsPrintedRasterResolution(const std::string& type, const RasterResolution& resolution);

@@ -40,7 +40,10 @@ TEST(DocumentFormatTest, TheFirstBytesTellThePrintedFormats) {
       {"\x89PNG\r\n\x1A\n\0\0\0\rIHDR", "image/png"},
       {"GIF89a", ""},
       {std::string("text with a \0 in it", 19), ""},
-      {std::string("II*\0\x08\0\0\0", 8), ""},
+      {std::string("II*\0\x08\0\0\0", 8), "image/tiff"},
+      {std::string("MM\0*\0\0\0\x08", 8), "image/tiff"},
+      {"BM\x3E\0\0\0\0\0", "image/bmp"},
+      {std::string("\x0A\x05\x01\x01\0\0\0\0", 8), "image/x-pcx"},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -50,15 +53,40 @@ TEST(DocumentFormatTest, TheFirstBytesTellThePrintedFormats) {
 }
 
 TEST(DocumentFormatTest, ThePrinterPrintsItsFormatsOnly) {
-  for (const char* type :
-       {"application/pdf", "application/postscript", "text/plain", "image/x-portable-bitmap",
-        "image/pwg-raster", "image/urf", "image/jpeg", "image/png"}) {
+  for (const char* type : {"application/pdf", "application/postscript", "text/plain",
+                           "image/x-portable-bitmap", "image/pwg-raster", "image/urf", "image/jpeg",
+                           "image/png", "image/tiff", "image/bmp", "image/x-pcx", "image/x-dcx"}) {
     EXPECT_TRUE(IsPrintedFormat(type)) << type;
   }
   for (const char* type :
        {"application/octet-stream", "application/x-foo", "text/plain; charset=utf-8", ""}) {
     EXPECT_FALSE(IsPrintedFormat(type)) << type;
   }
+}
+
+// The first page header's resolution: PWG raster's two numbers after 276 bytes of the header,
+// Apple raster's one after its file header and 20 bytes of the page's.
+TEST(DocumentFormatTest, ARastersResolutionIsInItsFirstPageHeader) {
+  std::string pwg = std::string("RaS2PwgRaster") + std::string(1796 + 4 - 13, '\0');
+  pwg.replace(4 + 276, 8, std::string("\0\0\0\xCC\0\0\0\xC4", 8));  // 204 x 196
+  std::string urf = std::string("UNIRAST\0\0\0\0\1", 12) + std::string(32, '\0');
+  urf.replace(12 + 20, 4, std::string("\0\0\1\x2C", 4));  // 300
+  const auto Resolution = [](const std::string& bytes) {
+    return RasterResolutionOfStart(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  };
+  ASSERT_TRUE(Resolution(pwg));
+  EXPECT_EQ(Resolution(pwg)->x, 204);
+  EXPECT_EQ(Resolution(pwg)->y, 196);
+  ASSERT_TRUE(Resolution(urf));
+  EXPECT_EQ(Resolution(urf)->x, 300);
+  EXPECT_EQ(Resolution(urf)->y, 300);
+  EXPECT_FALSE(Resolution(pwg.substr(0, 100)));
+  EXPECT_FALSE(Resolution("%PDF-1.7\n"));
+  EXPECT_TRUE(IsPrintedRasterResolution("image/pwg-raster", {204, 196}));
+  EXPECT_TRUE(IsPrintedRasterResolution("image/pwg-raster", {204, 98}));
+  EXPECT_FALSE(IsPrintedRasterResolution("image/pwg-raster", {204, 204}));
+  EXPECT_TRUE(IsPrintedRasterResolution("image/urf", {204, 204}));
+  EXPECT_FALSE(IsPrintedRasterResolution("image/urf", {300, 300}));
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 #include "ipp/document_job.h"
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "converter/print_images.h"
+#include "ipp/converted_images.h"
 #include "ipp/document_format.h"
 #include "ipp/fax_driver.h"
+#include "ipp/fax_geometry.h"
 #include "ipp/fax_job.h"
+#include "ipp/job_lookahead.h"
+#include "ipp/job_runs.h"
 #include "ipp/job_settings.h"
 #include "printing/print_input.h"
 
@@ -24,21 +31,21 @@ bool InRange(unsigned page_number, const pappl_pr_options_t& options) {
   return page_number >= options.first_page && page_number <= options.last_page;
 }
 
-// The pages of the job's page ranges printed on the opened fax document as they are rendered.
+// The pages of the job's page ranges printed on the fax document as they are rendered.
 class JobPages : public PageSink {
  public:
-  JobPages(FaxJob* fax, pappl_job_t* job, const pappl_pr_options_t& options)
-      : fax_(fax), job_(job), options_(options) {}
+  JobPages(FaxJob* fax, pappl_job_t* job, const pappl_pr_options_t& options, const DocumentSettings& settings)
+      : fax_(fax), job_(job), options_(options), settings_(settings) {}
 
   // The document begins again, for the next copy.
   void StartCopy() { page_number_ = 0; }
   int Printed() const { return printed_; }
 
-  // The document starts with its first page, so that a document that cannot be rendered leaves
-  // the fax before it alone.
+  // The job's turn and its document start with its first page, so that a document that cannot
+  // be rendered leaves the fax before it alone and holds up no other.
   bool Take(const PrintPage& page, std::string* error) override {
     if (!InRange(++page_number_, options_)) return true;
-    if ((!started_ && !(started_ = fax_->Start())) || !fax_->Print(page)) {
+    if ((!started_ && !(started_ = fax_->Open(settings_) && fax_->Start())) || !fax_->Print(page)) {
       *error = "the page could not be printed";  // the job keeps the reason it failed for
       return false;
     }
@@ -53,49 +60,98 @@ class JobPages : public PageSink {
   FaxJob* fax_;
   pappl_job_t* job_;
   const pappl_pr_options_t& options_;
+  const DocumentSettings& settings_;
   bool started_ = false;
   unsigned page_number_ = 0;
   int printed_ = 0;
 };
 
-// Renders the job's document and prints its pages on the opened fax document, each copy after
-// the other: a copy is rendered again, so that one page at a time is in memory.
-void RenderAndPrint(FaxJob* fax, pappl_job_t* job, InputKind kind, const pappl_pr_options_t& options) {
+// Renders a document's pages into the sink: RenderInput for one kind of input, or the fax
+// converter's images.
+using RenderDocument = std::function<bool(const std::string& file, const PageGeometry& page,
+                                          const RenderOptions& options, PageSink& sink, std::string* error)>;
+
+// Renders the job's document and prints its pages on the fax document, each copy after the
+// other: a copy is rendered again, so that one page at a time is in memory.
+void RenderAndPrint(FaxJob* fax, pappl_job_t* job, const RenderDocument& render,
+                    const pappl_pr_options_t& options, const DocumentSettings& settings) {
   // A job cancelled as it starts may have lost its document already.
   const char* file = papplJobGetFilename(job);
   if (!file) return fax->Fail("the job has no document");
-  JobPages pages(fax, job, options);
+  // Rendered before the job's turn when the page is known; else the turn tells it.
+  PageGeometry page;
+  if (!GeometryBeforeTurn(settings, &page)) {
+    if (!fax->Open(settings)) return;
+    page = fax->Geometry();
+  }
+  JobPages pages(fax, job, options, settings);
   std::string error;
   for (int copy = 0; copy < options.copies; ++copy) {
     pages.StartCopy();
-    if (!RenderInput(file, kind, fax->Geometry(), RenderOptionsOfJob(options, fax->Geometry()), pages,
-                     &error)) {
+    if (!render(file, page, RenderOptionsOfJob(options, page), pages, &error)) {
       return fax->Fail(WithDocumentName(error, file, fax->Name()));
     }
     if (copy == 0) papplJobSetImpressions(job, pages.Printed() * options.copies);
   }
 }
 
-bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void* data) {
-  const InputKind kind = static_cast<const RenderedFormat*>(data)->kind;
+bool PrintDocument(pappl_job_t* job, const RenderDocument& render) {
   PrintOptions options(papplJobCreatePrintOptions(job, 0, false), papplJobDeletePrintOptions);
   FaxJob fax(job);
   DocumentSettings settings;
   std::string error;
-  if (!SettingsOfJob(*options, &settings, &error)) {
+  if (SettingsOfJob(*options, &settings, &error)) {
+    RenderAndPrint(&fax, job, render, *options, settings);
+  } else {
     fax.Fail(error);
-  } else if (fax.Open(settings)) {
-    RenderAndPrint(&fax, job, kind, *options);
   }
   return fax.Finish();
+}
+
+// PAPPL's turn of the job: the lookahead runs it, if it has not already. A second turn of the job
+// finds its document removed by the first one's end, and the run's result.
+bool PrintDocumentJob(pappl_job_t* job, pappl_device_t*, void*) {
+  if (!papplJobGetFilename(job) && !HasRun(job)) {
+    FaxJob fax(job);
+    fax.Fail("the job has no document");
+    return fax.Finish();
+  }
+  LookAheadNow();
+  return AwaitRun(job);
 }
 
 }  // namespace
 
 void AddDocumentFilters(pappl_system_t* system) {
   for (const RenderedFormat& format : RenderedFormats()) {
-    // PAPPL keeps the data as it is given: the table lasts.
-    papplSystemAddMIMEFilter(system, format.type, kFaxDriverFormat, PrintDocumentJob,
-                             const_cast<RenderedFormat*>(&format));
+    papplSystemAddMIMEFilter(system, format.type, kFaxDriverFormat, PrintDocumentJob, nullptr);
   }
+  for (const char* type : ConvertedImageFormats()) {
+    papplSystemAddMIMEFilter(system, type, kFaxDriverFormat, PrintDocumentJob, nullptr);
+  }
+}
+
+JobPrint DocumentPrintOf(const char* format) {
+  if (!format) return {};
+  for (const RenderedFormat& rendered : RenderedFormats()) {
+    const InputKind kind = rendered.kind;
+    if (std::strcmp(format, rendered.type) == 0) {
+      return [kind](pappl_job_t* job) {
+        return PrintDocument(job, [kind](const std::string& file, const PageGeometry& page,
+                                         const RenderOptions& options, PageSink& sink, std::string* error) {
+          return RenderInput(file, kind, page, options, sink, error);
+        });
+      };
+    }
+  }
+  for (const char* type : ConvertedImageFormats()) {
+    if (std::strcmp(format, type) == 0) {
+      return [](pappl_job_t* job) {
+        return PrintDocument(
+            job, [](const std::string& file, const PageGeometry& page, const RenderOptions&, PageSink& sink,
+                    std::string* error) { return converter::RenderImageFile(file, page, sink, error); });
+      };
+    }
+  }
+  return {};
 }

@@ -4,5 +4,9 @@
 
 #include <pappl/pappl.h>
 
+#include "ipp/job_runs.h"
+
 // Registers the filters that print these formats (before the system runs).
 void AddDocumentFilters(pappl_system_t* system);
+// What prints a job of the format when it is one of these, for the lookahead; else empty.
+JobPrint DocumentPrintOf(const char* format);

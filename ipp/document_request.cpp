@@ -2,9 +2,12 @@
 
 #include <dlfcn.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ipp/document_format.h"
+#include "ipp/raster_bounds.h"
 
 namespace {
 
@@ -24,11 +27,34 @@ bool Refuse(pappl_client_t* client, const std::string& given, const std::string&
   return false;
 }
 
-// The format of the document that follows the request, from its first bytes; empty when unknown.
-std::string DetectedFormat(pappl_client_t* client) {
-  uint8_t head[kHeadBytes];
-  const ssize_t size = httpPeek(papplClientGetHTTP(client), reinterpret_cast<char*>(head), sizeof head);
-  return size > 0 ? FormatOfStart(head, static_cast<size_t>(size)) : "";
+// The first bytes of the document that follows the request (as many as have come).
+std::vector<uint8_t> DocumentStart(pappl_client_t* client) {
+  std::vector<uint8_t> head(kHeadBytes);
+  const ssize_t size =
+      httpPeek(papplClientGetHTTP(client), reinterpret_cast<char*>(head.data()), head.size());
+  head.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  return head;
+}
+
+// A raster at a resolution PAPPL would hand over unscaled is refused; false when it is.
+bool RasterResolutionPrinted(pappl_client_t* client, const std::string& type) {
+  const std::vector<uint8_t> head = DocumentStart(client);
+  const std::optional<RasterResolution> resolution = RasterResolutionOfStart(head.data(), head.size());
+  if (!resolution || IsPrintedRasterResolution(type, *resolution)) return true;
+  papplClientRespondIPP(client, IPP_STATUS_ERROR_DOCUMENT_UNPRINTABLE,
+                        "the raster is at %dx%d dpi; the fax printer prints raster at %s", resolution->x,
+                        resolution->y, type == "image/urf" ? "204 dpi" : "204x196 or 204x98 dpi");
+  return false;
+}
+
+// A raster whose first page is beyond the bounds is refused; false when it is.
+bool RasterWithinBounds(pappl_client_t* client, const std::string& type) {
+  if (type != "image/pwg-raster" && type != "image/urf") return true;
+  const std::vector<uint8_t> head = DocumentStart(client);
+  const std::string fault = RasterFirstPageFault(head.data(), head.size());
+  if (fault.empty()) return true;
+  papplClientRespondIPP(client, IPP_STATUS_ERROR_DOCUMENT_UNPRINTABLE, "%s", fault.c_str());
+  return false;
 }
 
 }  // namespace
@@ -46,10 +72,15 @@ bool MakeDocumentFormatPrintable(pappl_client_t* client) {
   if (format.type == kUnknownFormat) {
     // Validate-Job has no document to look at.
     if (!CarriesDocument(operation)) return true;
-    format.type = DetectedFormat(client);
+    const std::vector<uint8_t> head = DocumentStart(client);
+    format.type = FormatOfStart(head.data(), head.size());
     if (format.type.empty()) return Refuse(client, given, "the document is of no format the printer prints");
   } else if (!IsPrintedFormat(format.type)) {
     return Refuse(client, given, "the printer does not print documents of the format " + format.type);
+  }
+  if (CarriesDocument(operation) &&
+      (!RasterResolutionPrinted(client, format.type) || !RasterWithinBounds(client, format.type))) {
+    return false;
   }
   if (attribute) {
     ippSetString(request, &attribute, 0, format.type.c_str());

@@ -2,7 +2,8 @@
 // one it prints before PAPPL creates the job, or the request refused with
 // client-error-document-format-not-supported. A missing format or application/octet-stream is
 // told from the document's first bytes, as CUPS does; parameters are dropped from the format, its
-// charset kept as the request's document-charset.
+// charset kept as the request's document-charset. A raster document whose first page header is
+// beyond the bounds (ipp/raster_bounds.h) is refused with client-error-document-unprintable-error.
 //
 // PAPPL checks a job's format against none of its own list and then fails on a job of a format no
 // filter takes, ending the process; so this replaces PAPPL's check of a request's document

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ipp/fax_media.h"
+#include "ipp/fax_printer_attributes.h"
 #include "ipp/fax_printer_status.h"
 #include "ipp/raster_job.h"
 
@@ -12,6 +13,7 @@ namespace {
 constexpr int kFineLines = 196;  // lines an inch
 constexpr int kStandardLines = 98;
 constexpr int kDotsAcross = 204;
+constexpr int kMargin = 423;  // a sixth of an inch, in hundredths of a millimetre
 
 template <size_t N>
 void CopyName(char (&to)[N], const char* name) {
@@ -29,22 +31,26 @@ void SetResolutions(pappl_pr_driver_data_t* data) {
   data->y_default = kFineLines;
 }
 
-// Every paper of the device is printed whole: no margins.
+// The media carry margins (none would make them borderless to clients, which then crop what
+// they fill), so that clients fit documents inside them.
 void SetMedia(pappl_pr_driver_data_t* data) {
   const std::vector<FaxMedia>& media = FaxPrinterMedia();
   data->num_media = static_cast<int>(media.size());
   for (size_t i = 0; i < media.size(); ++i) data->media[i] = media[i].pwgName;
-  data->left_right = 0;
-  data->bottom_top = 0;
+  data->borderless = false;
+  data->left_right = kMargin;
+  data->bottom_top = kMargin;
   data->num_source = 1;
   data->source[0] = "main";
   data->num_type = 1;
   data->type[0] = "stationery";
   pappl_media_col_t& ready = data->media_ready[0];
-  const pwg_media_t* letter = pwgMediaForPWG(media.front().pwgName);
-  CopyName(ready.size_name, letter->pwg);
-  ready.size_width = letter->width;
-  ready.size_length = letter->length;
+  const pwg_media_t* size = pwgMediaForPWG(DefaultMediaOfLocale(PaperLocale()).c_str());
+  CopyName(ready.size_name, size->pwg);
+  ready.size_width = size->width;
+  ready.size_length = size->length;
+  ready.left_margin = ready.right_margin = kMargin;
+  ready.top_margin = ready.bottom_margin = kMargin;
   CopyName(ready.source, data->source[0]);
   CopyName(ready.type, data->type[0]);
   data->media_default = ready;
@@ -58,14 +64,19 @@ bool RefuseRawJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
 
 }  // namespace
 
-bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_driver_data_t* data, ipp_t**,
-               void*) {
+bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_driver_data_t* data,
+               ipp_t** attributes, void*) {
+  *attributes = FaxPrinterAttributes();
   data->rstartjob_cb = StartRasterJob;
   data->rstartpage_cb = StartRasterPage;
   data->rwriteline_cb = WriteRasterLine;
   data->rendpage_cb = EndRasterPage;
   data->rendjob_cb = EndRasterJob;
   data->status_cb = FaxPrinterStatus;
+  data->identify_cb = IdentifyFaxPrinter;
+  data->identify_supported = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
+  data->identify_default = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
+  data->has_supplies = true;
   data->printfile_cb = RefuseRawJob;
   data->format = kFaxDriverFormat;
   CopyName(data->make_and_model, "Kelvofax Print to Fax");
@@ -77,6 +88,7 @@ bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_
   data->raster_types = PAPPL_PWG_RASTER_TYPE_BLACK_1;
   data->force_raster_type = PAPPL_PWG_RASTER_TYPE_BLACK_1;
   data->orient_default = IPP_ORIENT_PORTRAIT;
+  data->scaling_default = PAPPL_SCALING_FIT;
   data->quality_default = IPP_QUALITY_NORMAL;
   data->sides_supported = PAPPL_SIDES_ONE_SIDED;
   data->sides_default = PAPPL_SIDES_ONE_SIDED;

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "ipp/fax_printer_status.h"
-#include "ipp/fax_printer_turn.h"
 #include "platform/win/files/code_page.h"
 
 namespace {
@@ -41,8 +40,8 @@ bool FaxJob::WaitForFaxPrinter() {
 }
 
 bool FaxJob::Open(const DocumentSettings& settings) {
-  turn_ = std::unique_lock<std::mutex>(FaxPrinterTurn());
-  if (!WaitForFaxPrinter()) return false;
+  if (document_ || !failure_.empty()) return document_ != nullptr;
+  if (!place_.Take([this] { return papplJobIsCanceled(job_); }) || !WaitForFaxPrinter()) return false;
   printing_job = job_;
   std::string error;
   document_ = FaxDocument::Open(settings, &error);
@@ -77,7 +76,7 @@ bool FaxJob::Finish() {
   if (document_ && failure_.empty() && !papplJobIsCanceled(job_) && !document_->End(&error)) Fail(error);
   document_.reset();
   printing_job = nullptr;
-  turn_ = {};
+  place_.Leave();
   if (!failure_.empty()) {
     papplJobSetMessage(job_, "%s", failure_.c_str());
   } else if (!papplJobIsCanceled(job_)) {

@@ -1,25 +1,27 @@
 // One job's document on the machine's fax printer, printed as ovxprint prints: through GDI and
-// the fax driver, handed over to the client when it ends. A job holds the fax printer's turn
-// from Open to Finish; cancelling the job aborts its document.
+// the fax driver, handed over to the client when it ends. A job takes its place in the fax
+// printer's line when it is made (its document may be rendered meanwhile) and holds the fax
+// printer from Open to Finish; cancelling the job aborts its document.
 #pragma once
 
 #include <pappl/pappl.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "ipp/fax_printer_line.h"
 #include "printing/fax_document.h"
 
 class FaxJob {
  public:
-  explicit FaxJob(pappl_job_t* job) : job_(job) {}
+  explicit FaxJob(pappl_job_t* job) : job_(job), place_(papplJobGetID(job)) {}
   ~FaxJob();
   FaxJob(const FaxJob&) = delete;
   FaxJob& operator=(const FaxJob&) = delete;
 
-  // Waits while the machine has no fax printer (the printer shows it meanwhile), takes the fax
-  // printer and opens the document for the settings. False when the job fails or is cancelled.
+  // Waits for the job's turn and while the machine has no fax printer (the printer shows it
+  // meanwhile), takes the fax printer and opens the document for the settings (once: again, it
+  // only tells). False when the job fails or is cancelled.
   bool Open(const DocumentSettings& settings);
   // The job's name, as its document is called.
   std::string Name() const;
@@ -41,7 +43,7 @@ class FaxJob {
   bool WaitForFaxPrinter();
 
   pappl_job_t* job_;
-  std::unique_lock<std::mutex> turn_;
+  FaxPrinterPlace place_;
   std::unique_ptr<FaxDocument> document_;
   std::string failure_;
   int pages_ = 0;

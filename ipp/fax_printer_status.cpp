@@ -1,10 +1,12 @@
 #include "ipp/fax_printer_status.h"
 
+#include "ipp/fax_printer_attributes.h"
 #include "ipp/fax_printer_turn.h"
 #include "printing/fax_printer.h"
 
 bool UpdateFaxPrinterState(pappl_printer_t* printer, std::string* reason) {
   const bool installed = FaxPrinterInstalled(reason);
+  UpdateFaxRoom(printer);
   if (installed) {
     papplPrinterSetReasons(printer, PAPPL_PREASON_NONE, PAPPL_PREASON_OFFLINE);
   } else {

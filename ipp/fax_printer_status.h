@@ -6,7 +6,8 @@
 
 #include <string>
 
-// Shows in the printer's state whether the machine has its fax printer; false (and why) when not.
+// Shows in the printer's state whether the machine has its fax printer (false and why when not)
+// and the room left for faxes.
 // The caller holds the fax printer's turn.
 bool UpdateFaxPrinterState(pappl_printer_t* printer, std::string* reason);
 // PAPPL's status callback, run when a client asks for the printer's state; while a job holds the

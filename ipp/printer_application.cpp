@@ -5,10 +5,13 @@
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_printer_turn.h"
 #include "ipp/free_port.h"
+#include "ipp/job_lookahead.h"
 
 namespace {
 
 constexpr char kPrinterName[] = "Print to Fax";
+// The most clients served at once; the others wait to be taken.
+constexpr int kMaxClients = 64;
 constexpr char kDeviceId[] = "MFG:Kelvofax;MDL:Print to Fax;CMD:PDF,PS,TEXT,PBM,PWGRaster,URF,JPEG,PNG;";
 // Jobs go to the fax printer through GDI, never to a device of PAPPL's.
 constexpr char kDeviceUri[] = "file:///dev/null";
@@ -74,15 +77,19 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::stri
   const bool every_address = address.host == kEveryAddress;
   // The printer's URIs name the address it listens on, so that its clients can reach it.
   if (!every_address) papplSystemSetHostName(system, address.host.c_str());
+  // A thread serves each client: PAPPL's bound follows the memory and would let thousands in.
+  papplSystemSetMaxClients(system, kMaxClients);
   // PAPPL's web pages need a footer.
   papplSystemSetFooterHTML(system,
                            "Kelvofax: every document printed here becomes a fax in the client's fax folder.");
   AddDocumentFilters(system);
-  if (!CreateFaxPrinter(system)) {
+  pappl_printer_t* printer = CreateFaxPrinter(system);
+  if (!printer) {
     *error = "cannot create the printer";
     papplSystemDelete(system);
     return nullptr;
   }
+  StartLookahead(system, printer, DocumentPrintOf);
   return system;
 }
 

@@ -5,6 +5,7 @@
 
 #include "ipp/fax_job.h"
 #include "ipp/job_settings.h"
+#include "ipp/request_bounds.h"
 #include "printing/raster_page.h"
 
 namespace {
@@ -53,6 +54,8 @@ bool WriteRasterLine(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
 
 bool EndRasterPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned) {
   RasterJob* raster = RasterJobOf(job);
+  // PAPPL ends a page that stopped coming with white lines.
+  if (DocumentCutShort()) raster->fax.Fail(kDocumentCutShort);
   const bool printed = raster->fax.Print(raster->page->Take());
   raster->page.reset();
   // PAPPL would end a job whose page was not printed aborted, a cancelled one too.
@@ -63,5 +66,6 @@ bool EndRasterJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
   std::unique_ptr<RasterJob> raster(RasterJobOf(job));
   if (!raster) return false;
   papplJobSetData(job, nullptr);
+  if (DocumentCutShort()) raster->fax.Fail(kDocumentCutShort);
   return raster->fax.Finish();
 }

@@ -253,6 +253,23 @@ TEST_F(FaxViewerTest, ACutFaxShowsWhatDecodedAndSaysWhatIsWrong) {
   EXPECT_EQ(viewer->Wait(10), 0);
 }
 
+// A viewer ended as a session ends its programs leaves nothing of the fax behind.
+TEST_F(FaxViewerTest, AViewerEndedBySigtermLeavesNoFileBehind) {
+  WriteFileBytes(dir_ / "fax.ovx", ThreePageFax());
+  const fs::path temporary = dir_ / "tmp";
+  fs::create_directory(temporary);
+  std::vector<std::string> args = {ProgramPath("kelvofax"), "--machine", machine_.string(), "view",
+                                   (dir_ / "fax.ovx").string()};
+  BackgroundProgram viewer(
+      args, {{"DISPLAY", display_.Name()},
+             {"TMPDIR", temporary.string()},
+             {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  ASSERT_NE(WaitForViewer("fax.ovx").id, 0u) << "no viewer window";
+  viewer.Signal(SIGTERM);
+  viewer.Wait(10);
+  EXPECT_TRUE(fs::is_empty(temporary));
+}
+
 TEST_F(FaxViewerTest, WithoutAFileItFollowsTheFaxFolderAndOffersANewFax) {
   std::string error;
   ASSERT_TRUE(win::OpenMachine(machine_.string(), &error)) << error;

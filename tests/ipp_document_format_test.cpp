@@ -96,6 +96,28 @@ TEST_F(IppDocumentFormatTest, EachDocumentIsPrintedOrRefusedInTheResponse) {
   EXPECT_EQ(printer_.PrinterAttribute("printer-state"), "idle");
 }
 
+// PAPPL hands raster lines over as they come, unscaled: a PWG raster at another resolution than
+// the fax printer's is refused, one at its own printed.
+TEST_F(IppDocumentFormatTest, ARasterAtAnotherResolutionIsRefused) {
+  auto client = StartHeadlessClient(machine_);
+  const fs::path fine = documents_.PwgRaster();
+  const fs::path sharp = machine_.Dir() / "sharp.pwg";
+  ASSERT_EQ(
+      RunProgram({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pwgraster", "-r408x392",
+                  "-g3468x4312", "-sOutputFile=" + sharp.string(), KF_SOURCE_DIR "/samples/cover.ps"})
+          .status,
+      0);
+  const ProgramResult refused = Print(sharp, "image/pwg-raster");
+  EXPECT_EQ(StatusOf(refused.out, "Print-Job"), "client-error-document-unprintable-error") << refused.out;
+  EXPECT_NE(refused.out.find(
+                "the raster is at 408x392 dpi; the fax printer prints raster at 204x196 or 204x98 dpi"),
+            std::string::npos)
+      << refused.out;
+  const ProgramResult printed = Print(fine, kNoFormat);
+  ASSERT_NE(IpptoolValue(printed.out, "job-id"), "") << printed.out;
+  EXPECT_EQ(printer_.WaitForJob(std::stoi(IpptoolValue(printed.out, "job-id"))).state, "completed");
+}
+
 TEST_F(IppDocumentFormatTest, SendDocumentAndValidateJobAreCheckedAlike) {
   const fs::path text = documents_.Text("One page.\n");
   for (const char* format : {"application/x-foo", "text/plain; charset=utf-8"}) {

@@ -56,13 +56,47 @@ class IppPrinterTest : public ::testing::Test {
   PrinterApplication printer_{machine_.Dir()};
 };
 
-TEST_F(IppPrinterTest, TheStandardIpptoolTestsPass) {
-  const fs::path pdf = documents_.Pdf();
+// CUPS' conformance files, beside the sample documents they print (which the package leaves out):
+// every test of IPP/1.1, IPP/2.0 and IPP Everywhere passes or is skipped (IPP/2.1 and 2.2 do not
+// apply: the printer is an IPP/2.0 printer).
+TEST_F(IppPrinterTest, TheConformanceFilesOfCupsPassWithNoFailure) {
+  const fs::path dir = machine_.Dir() / "conformance";
+  fs::create_directories(dir);
+  for (const char* test : {"ipp-1.1.test", "ipp-2.0.test", "ipp-everywhere.test"})
+    fs::copy_file(fs::path("/usr/share/cups/ipptool") / test, dir / test);
+  for (const auto& [name, size] :
+       {std::pair{"letter", "-sPAPERSIZE=letter"}, std::pair{"a4", "-sPAPERSIZE=a4"}}) {
+    const std::string page = dir / (std::string("document-") + name);
+    ASSERT_EQ(RunProgram({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", size, "-sDEVICE=pdfwrite",
+                          "-sOutputFile=" + page + ".pdf", KF_SOURCE_DIR "/samples/cover.ps"})
+                  .status,
+              0);
+    ASSERT_EQ(RunProgram({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", size, "-sDEVICE=ps2write",
+                          "-sOutputFile=" + page + ".ps", page + ".pdf"})
+                  .status,
+              0);
+  }
+  fs::copy_file(documents_.ColourChart("jpg"), dir / "color.jpg");
+  fs::copy_file(documents_.Jpeg(), dir / "gray.jpg");
+  // The PWG raster samples are sent only at resolutions the printer has none of: each file must
+  // be there all the same, for ipptool reads every test before it runs one.
+  std::istringstream everywhere(ReadFileBytes(dir / "ipp-everywhere.test"));
+  for (std::string line; std::getline(everywhere, line);) {
+    const size_t at = line.find("FILE pwg-raster-samples-");
+    if (at == std::string::npos) continue;
+    const fs::path sample = dir / line.substr(at + 5);
+    fs::create_directories(sample.parent_path());
+    std::ofstream(sample) << "";
+  }
   // The tests want a printer that has been up for a second (printer-up-time > 0).
   std::this_thread::sleep_for(1100ms);
-  for (const char* test : {"get-printer-attributes.test", "ipp-1.1.test", "ipp-2.0.test"}) {
-    const ProgramResult result = printer_.Ipptool({"-f", pdf.string()}, test);
+  for (const char* test : {"ipp-1.1.test", "ipp-2.0.test", "ipp-everywhere.test"}) {
+    const ProgramResult result =
+        RunProgram({"/usr/bin/ipptool", "-t", "-T", "30", "-f", (dir / "document-letter.pdf").string(),
+                    printer_.Uri(), (dir / test).string()});
     EXPECT_EQ(result.status, 0) << test << "\n" << result.out << result.err;
+    EXPECT_EQ(result.out.find("[FAIL]"), std::string::npos) << test << "\n" << result.out;
+    EXPECT_EQ(result.err, "") << test;
   }
 }
 
@@ -75,17 +109,31 @@ TEST_F(IppPrinterTest, ItOffersWhatTheFaxPrinterCan) {
       {"printer-resolution-supported", "204x98dpi,204x196dpi"},
       {"printer-resolution-default", "204x196dpi"},
       {"media-supported",
-       "na_letter_8.5x11in,oe_letter-small_8.5x11in,na_ledger_11x17in,na_legal_8.5x14in,"
-       "na_invoice_5.5x8.5in,iso_a4_210x297mm,om_a4-small_210x297mm"},
-      {"media-default", "na_letter_8.5x11in"},
+       "na_letter_8.5x11in,oe_letter-small_8.5x11in,na_legal_8.5x14in,na_invoice_5.5x8.5in,iso_a4_210x297mm,"
+       "om_a4-small_210x297mm"},
+      // Margins, so that clients fit documents inside them rather than fill borderless media.
+      {"media-left-margin-supported", "423"},
+      {"media-top-margin-supported", "423"},
+      {"print-scaling-default", "fit"},
       {"print-color-mode-supported", "monochrome"},
       {"orientation-requested-default", "portrait"},
       {"sides-supported", "one-sided"},
       {"document-format-supported",
        "application/octet-stream,image/pwg-raster,image/urf,application/pdf,"
-       "application/postscript,image/jpeg,image/png,image/x-portable-bitmap,text/plain"},
+       "application/postscript,image/bmp,image/jpeg,image/png,image/tiff,image/x-dcx,image/x-pcx,"
+       "image/x-portable-bitmap,text/plain"},
   };
   for (const auto& [name, value] : expected) EXPECT_EQ(IpptoolValue(attributes, name), value) << name;
+}
+
+// The default medium is the one of the user's locale, as CUPS chooses it.
+TEST(IppPrinterMediaTest, TheDefaultMediumIsTheOneOfTheLocale) {
+  FaxMachine machine;
+  for (const auto& [locale, media] :
+       {std::pair{"en_US.UTF-8", "na_letter_8.5x11in"}, std::pair{"de_DE.UTF-8", "iso_a4_210x297mm"}}) {
+    PrinterApplication printer(machine.Dir(), "", {{"LC_ALL", locale}});
+    EXPECT_EQ(printer.PrinterAttribute("media-default"), media) << locale;
+  }
 }
 
 // On both families of Windows: the hand-over to the client through its window (9x) or pipe (NT).
@@ -224,6 +272,32 @@ TEST_F(IppPrinterTest, TenJobsSentAtOnceAllCompleteOneAfterTheOther) {
   std::vector<std::string> expected;
   for (int i = 0; i < 10; ++i) expected.push_back("start Fax " + std::to_string(i));
   EXPECT_EQ(documents, expected);
+}
+
+// Jobs that arrive while another prints wait in the queue and print oldest first.
+TEST_F(IppPrinterTest, QueuedJobsPrintOldestFirst) {
+  const fs::path report = machine_.Dir() / "report.txt";
+  BackgroundProgram receiver(
+      {ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "6"},
+      {{win::kMachineVariable, machine_.Dir().string()}});
+  ASSERT_NE(receiver.ReadLine(), "");
+  const fs::path slow = documents_.PostScript(
+      "slow.ps",
+      "%!PS\n1 1 3 { pop 0 1 100000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
+  std::vector<int> jobs = {printer_.Print(slow, {"job-name=slow"})};
+  ASSERT_TRUE(WaitUntil([&] { return printer_.Job(jobs[0]).state == "processing"; }, 10s));
+  const fs::path text = documents_.Text("One of five.\n");
+  for (int i = 1; i <= 5; ++i) jobs.push_back(printer_.Print(text, {"job-name=Fax " + std::to_string(i)}));
+  ExpectCompleted(jobs[0], "3 pages printed to the fax printer");
+  for (int i = 1; i <= 5; ++i) ExpectCompleted(jobs[i]);
+  EXPECT_EQ(receiver.Wait(30), 0);
+  std::istringstream seen(ReadFileBytes(report));
+  std::vector<std::string> starts;
+  for (std::string line; std::getline(seen, line);) {
+    if (line.rfind("start ", 0) == 0) starts.push_back(line);
+  }
+  EXPECT_EQ(starts, (std::vector<std::string>{"start slow", "start Fax 1", "start Fax 2", "start Fax 3",
+                                              "start Fax 4", "start Fax 5"}));
 }
 
 TEST_F(IppPrinterTest, ACancelledJobLeavesNoFaxAndTheNextOneIsPrinted) {

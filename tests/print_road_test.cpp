@@ -18,6 +18,7 @@
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
 #include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/ovx_test_files.h"
 #include "tests/support/system/place_fax_driver.h"
 
 namespace {
@@ -264,6 +265,33 @@ TEST_F(PrintRoadTest, ADocumentPastThePageLimitIsRefusedAndLeavesNoFax) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "ovxprint: the document has more than 65535 pages, the most one fax holds\n");
   EXPECT_FALSE(fs::exists(machine_.Host("C:\\DEFAULT.OVX")));
+}
+
+// A machine that lacks its drives is broken, not one without the fax printer.
+TEST_F(PrintRoadTest, AMachineWithoutItsWindowsDriveIsToldSo) {
+  const fs::path ini = machine_.Dir() / "machine.ini";
+  const std::string whole = ReadFileBytes(ini);
+  const std::string page = Pbm("page.pbm", {BlankImage(8, 8)});
+  const std::string drives = "[drives]\r\nC=C\r\nD=D\r\nZ=/\r\n";
+  ASSERT_NE(whole.find(drives), std::string::npos);
+  struct Case {
+    std::string ini;
+    std::string error;
+  };
+  const Case cases[] = {
+      {std::string(whole).replace(whole.find(drives), drives.size(), ""),
+       ini.string() + " maps no drives (it has no [drives] section)"},
+      {std::string(whole).replace(whole.find("C=C\r\n"), 5, ""),
+       ini.string() + " maps no drive C:, which holds the Windows folder"},
+      {std::string(whole).replace(whole.find("C=C\r\n"), 5, "C=gone\r\n"),
+       "the machine's drive C: is missing (no folder " + (machine_.Dir() / "gone").string() + ")"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(ini, c.ini);
+    ProgramResult result = RunProgram(Print({page}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ovxprint: " + c.error + "\n");
+  }
 }
 
 TEST_F(PrintRoadTest, AFileWithoutAPageToPrintLeavesTheFaxBeforeItAlone) {

@@ -9,6 +9,7 @@
 
 #include "cli/program_help.h"
 #include "ipp/printer_application.h"
+#include "ipp/stop_signals.h"
 #include "platform/win/files/machine.h"
 
 namespace {
@@ -25,11 +26,12 @@ const cli::ProgramHelp kHelp{
     "ipp://localhost:8631/ipp/print, so that any program prints to it through CUPS, a print dialog "
     "or IPP: each job becomes a fax that goes to the client receiving on the machine (kelvofax), "
     "as a document printed with ovxprint does. PDF, PostScript and plain text are rendered by "
-    "Ghostscript; PBM images, JPEG and PNG pictures are printed as ovxprint prints them, PWG "
+    "Ghostscript; PBM images, JPEG and PNG pictures, TIFF, BMP, PCX and DCX images are printed as "
+    "ovxprint prints them, PWG "
     "and Apple raster as the printer application takes them; a document of no format of these is "
     "refused. Its web pages, with the printer's state and jobs, are at http://localhost:8631/.\n\n"
-    "It runs until SIGINT or SIGTERM; it first prints the printer's address, and logs on standard "
-    "error. While the machine has no fax printer installed, the printer is offline and its jobs "
+    "It runs until SIGINT or SIGTERM, which cancel every job; it first prints the printer's "
+    "address, and logs on standard error. While the machine has no fax printer installed, the printer is offline and its jobs "
     "wait.",
     {},
     {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
@@ -73,14 +75,17 @@ int main(int argc, char** argv) {
   if (std::optional<int> answered = cli::AnswerHelpOrVersion(argc, argv, kHelp)) return *answered;
   Options options;
   if (!ParseOptions(argc, argv, &options)) return cli::PrintUsage(kHelp);
-  // A client that hangs up must not end the printer application.
+  // A client that hangs up must not end the printer application, nor a file size limit: a file
+  // that cannot grow is a write error, as a full disk is.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string error;
   if (!win::OpenMachine(options.machine, &error)) return Fail(error);
   pappl_system_t* system = CreatePrinterApplication(options.address, &error);
   if (!system) return Fail(error);
   std::printf("kelvofax-printer: Print to Fax at %s\n", PrinterUri(system).c_str());
   std::fflush(stdout);
+  StopOnSignals(system);
   papplSystemRun(system);
   papplSystemDelete(system);
   return 0;

@@ -1,10 +1,12 @@
 // ovxinfo: what an OVX fax file holds, page by page.
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "cli/program_help.h"
@@ -21,6 +23,47 @@ const cli::ProgramHelp kHelp{
     {},
 };
 
+// Reads the file at chosen offsets through a small buffer: only the headers and the records'
+// length fields are looked at, whatever the size of the fax.
+class HeaderReader {
+ public:
+  explicit HeaderReader(std::ifstream& in) : in_(in) {
+    in_.seekg(0, std::ios::end);
+    size_ = in_ ? static_cast<uint64_t>(in_.tellg()) : 0;
+  }
+  uint64_t Size() const { return size_; }
+  // The `n` bytes at `offset` (n at most kBlock); false where the file ends first.
+  bool Read(uint64_t offset, void* bytes, size_t n) {
+    if (offset + n > size_) return false;
+    if (offset < start_ || offset + n > start_ + held_) {
+      start_ = offset;
+      held_ = static_cast<size_t>(std::min<uint64_t>(kBlock, size_ - offset));
+      in_.clear();
+      in_.seekg(static_cast<std::streamoff>(offset));
+      if (!in_.read(block_, static_cast<std::streamsize>(held_))) return false;
+    }
+    std::memcpy(bytes, block_ + (offset - start_), n);
+    return true;
+  }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  std::ifstream& in_;
+  uint64_t size_ = 0;
+  uint64_t start_ = 0;
+  size_t held_ = 0;
+  char block_[kBlock];
+};
+
+// The page's line records, counted by their length fields from `record` up to `end`.
+size_t LineRecords(HeaderReader& file, uint64_t record, uint64_t end) {
+  size_t lines = 0;
+  for (uint8_t length[2]; record + 2 <= end && file.Read(record, length, 2); ++lines) {
+    record += 2 + (length[0] | length[1] << 8);
+  }
+  return lines;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,41 +75,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ovxinfo: %s: %s\n", argv[1], std::strerror(errno));
     return 1;
   }
-  std::ostringstream data;
-  data << in.rdbuf();
-  std::string file = data.str();
+  auto file = std::make_unique<HeaderReader>(in);
   TOvxFileHeader header{};
-  if (!in || file.size() < sizeof header || std::memcmp(file.data(), kOvxSignature, 6) != 0) {
+  if (!file->Read(0, &header, sizeof header) || std::memcmp(header.signature, kOvxSignature, 6) != 0) {
     std::fprintf(stderr, "ovxinfo: %s is not an OVX file\n", argv[1]);
     return 1;
   }
-  std::memcpy(&header, file.data(), sizeof header);
   unsigned date = header.dateTime >> 16, time = header.dateTime & 0xFFFF;
   std::printf("%s: %u page%s, finished %04u-%02u-%02u %02u:%02u:%02u\n", argv[1], header.pageCount,
               header.pageCount == 1 ? "" : "s", 1980 + (date >> 9), (date >> 5) & 15, date & 31, time >> 11,
               (time >> 5) & 63, (time & 31) * 2);
-  size_t at = header.firstPageOffset;
+  uint64_t at = header.firstPageOffset;
   for (unsigned page = 1; page <= header.pageCount; ++page) {
     TOvxPageHeader page_header{};
-    if (at + sizeof page_header > file.size()) {
+    if (!file->Read(at, &page_header, sizeof page_header)) {
       std::fprintf(stderr, "ovxinfo: %s is cut short before page %u\n", argv[1], page);
       return 1;
     }
-    std::memcpy(&page_header, file.data() + at, sizeof page_header);
-    size_t lines = 0;
-    size_t record = at + sizeof page_header, end = record + page_header.imageLength;
-    if (end > file.size()) {
+    const uint64_t record = at + sizeof page_header, end = record + page_header.imageLength;
+    if (end > file->Size()) {
       std::fprintf(stderr, "ovxinfo: %s is cut short in page %u\n", argv[1], page);
       return 1;
     }
-    while ((page_header.flags & pfLineLengths) && record + 2 <= end) {
-      record += 2 + (static_cast<uint8_t>(file[record]) | static_cast<uint8_t>(file[record + 1]) << 8);
-      ++lines;
-    }
+    const size_t lines = (page_header.flags & pfLineLengths) ? LineRecords(*file, record, end) : 0;
     std::printf("  page %u: %s resolution, %u pixels wide, %zu line records, %u bytes\n", page,
                 (page_header.flags & pfFine) ? "fine" : "standard",
                 (page_header.flags & pfWide2048) ? 2048u : 1728u, lines, page_header.imageLength);
-    at += sizeof page_header + page_header.imageLength;
+    at = end;
   }
   return 0;
 }

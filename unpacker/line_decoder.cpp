@@ -163,7 +163,12 @@ int32_t DecodeBytes(UnpackState& state, LineDecoder& decoder, const uint8_t* byt
         if (decoded() + kEolFillKept == stop) break;
         continue;
       }
-      length = static_cast<uint32_t>(__builtin_ctzll(bits)) + 1;
+      // The fill's 0 bits go first: the EOL's 1 may be the 64th bit held, and no 64-bit value
+      // may be shifted by 64.
+      const uint32_t fill = static_cast<uint32_t>(__builtin_ctzll(bits));
+      bits >>= fill;
+      have -= fill;
+      length = 1;
       meaning = kEolMeaning;
     }
     bits >>= length;

@@ -31,8 +31,8 @@ class FaxDocument {
   const std::string& Error() const { return error_; }
   // Page `page` (from 1 to PageCount).
   const Page& PageAt(uint32_t page);
-  // The fax opened, as a Windows path that stays this file while the document lives, for the
-  // exports.
+  // The fax opened, as a Windows path that names this file within this process while the
+  // document lives, for the exports.
   const std::string& OpenedWinPath() const { return opened_; }
 
  private:

@@ -87,7 +87,26 @@ std::optional<Machine> Machine::Load(const fs::path& dir, std::string* error) {
     if (root.is_relative()) root = machine.dir_ / root;
     machine.drives_.emplace_back(static_cast<char>(std::toupper(letter[0])), root);
   }
+  if (std::string wrong = machine.MissingWindowsDrive(ini_file); !wrong.empty()) {
+    *error = wrong;
+    return std::nullopt;
+  }
   return machine;
+}
+
+// Every program works in the Windows folder: without its drive the machine is broken, which is
+// not the same as a machine without the fax printer.
+std::string Machine::MissingWindowsDrive(const fs::path& ini_file) const {
+  if (drives_.empty()) return ini_file.string() + " maps no drives (it has no [drives] section)";
+  const char letter = windows_dir_.size() >= 2 && windows_dir_[1] == ':' ? windows_dir_[0] : 'C';
+  const std::string drive =
+      std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))) + ":";
+  const std::optional<fs::path> root = DriveRoot(letter);
+  if (!root) return ini_file.string() + " maps no drive " + drive + ", which holds the Windows folder";
+  std::error_code ec;
+  if (!fs::is_directory(*root, ec))
+    return "the machine's drive " + drive + " is missing (no folder " + root->string() + ")";
+  return "";
 }
 
 std::optional<fs::path> Machine::DriveRoot(char letter) const {

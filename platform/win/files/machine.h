@@ -24,7 +24,8 @@ std::optional<WindowsVersion> FindWindowsVersion(const std::string& name);
 
 class Machine {
  public:
-  // Reads DIR/machine.ini; nothing (and a one-line reason) when DIR is not a machine.
+  // Reads DIR/machine.ini; nothing (and a one-line reason) when DIR is not a machine, or one
+  // without the drive of its Windows folder.
   static std::optional<Machine> Load(const std::filesystem::path& dir, std::string* error);
 
   const std::filesystem::path& Dir() const { return dir_; }
@@ -41,6 +42,9 @@ class Machine {
   std::optional<std::filesystem::path> DriveRoot(char letter) const;
 
  private:
+  // What is wrong when the drive of the Windows folder is not there; empty when it is.
+  std::string MissingWindowsDrive(const std::filesystem::path& ini_file) const;
+
   std::filesystem::path dir_;
   WindowsVersion version_;
   unsigned code_page_ = 936;

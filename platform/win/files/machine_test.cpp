@@ -23,6 +23,11 @@ TEST(Machine, ABadMachineIniIsAOneLineErrorAndNumbersInItAreTaken) {
       {"[machine]\nwindows=98\nmajor=four\n", ini.string() + ": major is not a number"},
       {"[machine]\nwindows=xp\nbuild=2600x\n", ini.string() + ": build is not a number"},
       {"[machine]\nwindows=98\ncodepage=\n", ini.string() + ": codepage is not a number"},
+      {"[machine]\nwindows=98\n", ini.string() + " maps no drives (it has no [drives] section)"},
+      {"[machine]\nwindows=xp\n[drives]\nD=D\n",
+       ini.string() + " maps no drive C:, which holds the Windows folder"},
+      {"[machine]\nwindows=98\n[drives]\nC=C\n",
+       "the machine's drive C: is missing (no folder " + (dir / "C").string() + ")"},
   };
   for (const auto& [text, expected] : bad) {
     std::ofstream(ini) << text;
@@ -31,7 +36,8 @@ TEST(Machine, ABadMachineIniIsAOneLineErrorAndNumbersInItAreTaken) {
     EXPECT_EQ(error, expected) << text;
   }
 
-  std::ofstream(ini) << "[machine]\nwindows=98\nbuild=2222\ncodepage=1252\n";
+  fs::create_directory(dir / "C");
+  std::ofstream(ini) << "[machine]\nwindows=98\nbuild=2222\ncodepage=1252\n[drives]\nC=C\n";
   std::optional<win::Machine> machine = win::Machine::Load(dir, &error);
   ASSERT_TRUE(machine) << error;
   EXPECT_EQ(machine->Version().build, 2222u);

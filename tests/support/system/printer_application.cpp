@@ -39,11 +39,13 @@ std::string IpptoolValue(const std::string& output, const std::string& name) {
   return "";
 }
 
-PrinterApplication::PrinterApplication(const std::filesystem::path& machine, const std::string& program) {
+PrinterApplication::PrinterApplication(const std::filesystem::path& machine, const std::string& program,
+                                       const std::vector<std::pair<std::string, std::string>>& env) {
   // Port 0: the printer application takes a free one and names it.
   program_ = std::make_unique<BackgroundProgram>(
       std::vector<std::string>{program.empty() ? ProgramPath("kelvofax-printer") : program, "--machine",
-                               machine.string(), "--port", "0"});
+                               machine.string(), "--port", "0"},
+      env);
   const std::string line = program_->ReadLine();
   EXPECT_EQ(line.rfind(kUriPrefix, 0), 0u) << line;
   if (line.rfind(kUriPrefix, 0) != 0) return;
@@ -53,8 +55,14 @@ PrinterApplication::PrinterApplication(const std::filesystem::path& machine, con
 }
 
 PrinterApplication::~PrinterApplication() {
-  program_->Signal(SIGTERM);
-  program_->Wait(10);
+  if (program_) Stop(SIGTERM, 10);
+}
+
+int PrinterApplication::Stop(int signal, double seconds) {
+  program_->Signal(signal);
+  const int status = program_->Wait(seconds);
+  program_.reset();
+  return status;
 }
 
 std::string PrinterApplication::WebUri() const { return "http://localhost:" + port_ + "/"; }

@@ -19,11 +19,15 @@ struct JobState {
 
 class PrinterApplication {
  public:
-  // Starts kelvofax-printer (the build's, unless another program is named) on the machine and
-  // waits until it listens.
-  explicit PrinterApplication(const std::filesystem::path& machine, const std::string& program = "");
+  // Starts kelvofax-printer (the build's, unless another program is named) on the machine, with
+  // these variables added to its environment, and waits until it listens.
+  explicit PrinterApplication(const std::filesystem::path& machine, const std::string& program = "",
+                              const std::vector<std::pair<std::string, std::string>>& env = {});
   // Stops it as a user does, with SIGTERM.
   ~PrinterApplication();
+  // Sends it `signal` and waits for its end, at most `seconds`: its exit status, or -1 when it
+  // died of a signal or had to be killed.
+  int Stop(int signal, double seconds);
   PrinterApplication(const PrinterApplication&) = delete;
   PrinterApplication& operator=(const PrinterApplication&) = delete;
 

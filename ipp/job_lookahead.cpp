@@ -1,0 +1,109 @@
+#include "ipp/job_lookahead.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// How often the jobs are looked at while a document is on its way (PAPPL tells of none that
+// arrived).
+constexpr auto kArrivingLook = std::chrono::milliseconds(20);
+
+struct Lookahead {
+  Lookahead(pappl_printer_t* printer, JobPrintOf print_of)
+      : printer(printer),
+        print_of(std::move(print_of)),
+        most_runs(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))) {}
+
+  pappl_printer_t* printer;
+  JobPrintOf print_of;
+  int most_runs;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool woken = false;
+  int runs = 0;  // started here and not ended
+};
+
+void Wake(Lookahead* lookahead) {
+  {
+    std::lock_guard<std::mutex> lock(lookahead->mutex);
+    lookahead->woken = true;
+  }
+  lookahead->wake.notify_one();
+}
+
+void OnEvent(pappl_system_t*, pappl_printer_t*, pappl_job_t*, pappl_event_t event, void* data) {
+  if (event & (PAPPL_EVENT_JOB_CREATED | PAPPL_EVENT_JOB_STATE_CHANGED)) Wake(static_cast<Lookahead*>(data));
+}
+
+Lookahead* the_lookahead = nullptr;
+
+struct Seen {
+  std::vector<pappl_job_t*> ready;  // pending or given their turn, with their document
+  bool arriving = false;            // a job whose document is still coming
+};
+
+void Look(pappl_job_t* job, void* data) {
+  Seen* seen = static_cast<Seen*>(data);
+  const ipp_jstate_t state = papplJobGetState(job);
+  const bool has_document = papplJobGetFilename(job) != nullptr;
+  if ((state == IPP_JSTATE_PENDING || state == IPP_JSTATE_PROCESSING) && has_document)
+    seen->ready.push_back(job);
+  if (state == IPP_JSTATE_HELD && !has_document) seen->arriving = true;
+}
+
+// Starts the runs of the ready jobs, oldest first, as far as there is room.
+void StartReady(Lookahead* lookahead, std::vector<pappl_job_t*> ready) {
+  std::sort(ready.begin(), ready.end(),
+            [](pappl_job_t* a, pappl_job_t* b) { return papplJobGetID(a) < papplJobGetID(b); });
+  for (pappl_job_t* job : ready) {
+    JobPrint print = lookahead->print_of(papplJobGetFormat(job));
+    if (!print) continue;
+    {
+      std::lock_guard<std::mutex> lock(lookahead->mutex);
+      if (lookahead->runs >= lookahead->most_runs) return;
+      ++lookahead->runs;
+    }
+    const bool started = StartRun(job, std::move(print), [lookahead] {
+      {
+        std::lock_guard<std::mutex> lock(lookahead->mutex);
+        --lookahead->runs;
+      }
+      Wake(lookahead);
+    });
+    if (!started) {
+      std::lock_guard<std::mutex> lock(lookahead->mutex);
+      --lookahead->runs;
+    }
+  }
+}
+
+[[noreturn]] void Watch(Lookahead* lookahead) {
+  for (;;) {
+    Seen seen;
+    papplPrinterIterateActiveJobs(lookahead->printer, Look, &seen, 1, 0);
+    StartReady(lookahead, std::move(seen.ready));  // a run that ends wakes the next look
+    std::unique_lock<std::mutex> lock(lookahead->mutex);
+    if (seen.arriving) {
+      lookahead->wake.wait_for(lock, kArrivingLook, [&] { return lookahead->woken; });
+    } else {
+      lookahead->wake.wait(lock, [&] { return lookahead->woken; });
+    }
+    lookahead->woken = false;
+  }
+}
+
+}  // namespace
+
+void StartLookahead(pappl_system_t* system, pappl_printer_t* printer, JobPrintOf print_of) {
+  auto* lookahead = new Lookahead(printer, std::move(print_of));  // for the whole run
+  papplSystemSetEventCallback(system, OnEvent, lookahead);
+  std::thread(Watch, lookahead).detach();
+  the_lookahead = lookahead;
+}
+
+void LookAheadNow() { Wake(the_lookahead); }

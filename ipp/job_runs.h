@@ -1,0 +1,19 @@
+// Each job's document is printed by one run, which the lookahead starts (ipp/job_lookahead.h);
+// PAPPL's turn of the job waits for the run's result. PAPPL may start one job on two threads when
+// jobs arrive at the same moment: both wait for the one run.
+#pragma once
+
+#include <pappl/pappl.h>
+
+#include <functional>
+
+// Prints a job's document; true when the job did not fail.
+using JobPrint = std::function<bool(pappl_job_t*)>;
+
+// Starts the job's run on a thread of its own, calling `ended` on that thread when it is over;
+// false (and nothing done) when the job has a run already.
+bool StartRun(pappl_job_t* job, JobPrint print, std::function<void()> ended);
+// Whether the job's run has started.
+bool HasRun(pappl_job_t* job);
+// The result of the job's run, once it has started and ended.
+bool AwaitRun(pappl_job_t* job);
