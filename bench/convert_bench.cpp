@@ -50,9 +50,7 @@ class ConvertRuns {
     return Median(seconds);
   }
 
-  double PeakKb(int count) {
-    return bench::PeakKb(Convert(count, faxes_.NewFolder()), faxes_.Dir() / "peak");
-  }
+  double PeakKb(int count) { return bench::PeakKb(Convert(count, faxes_.NewFolder()), faxes_.Dir()); }
 
  private:
   fs::path G4(int count) const { return faxes_.Dir() / ("g4_" + std::to_string(count) + ".tif"); }

@@ -47,7 +47,8 @@ PipeEvent TMonitorThread::Dispatch(DWORD bytes_read) {
 // The file name for a document start; for a document end, what became of the fax.
 std::string TMonitorThread::ReplyText(PipeEvent code) const {
   if (code == kPipeOutputFile) return owner_->FileName.Get();
-  return owner_->FaxError == kFaxSaved ? "" : std::to_string(owner_->FaxError);
+  if (owner_->FaxError == kFaxSaved) return "";
+  return std::to_string(owner_->FaxError) + " " + owner_->FaxKeptIn;
 }
 
 bool TMonitorThread::Reply(PipeEvent code) {

@@ -121,6 +121,8 @@ void TOrvFaxDriverInterface::WindowProcedure(TMessage& message) {
       } catch (...) {
         Application->HandleException(this);
       }
+      // The driver reads where the fax is kept before it makes the caption idle again.
+      if (FaxError != kFaxSaved) SetWindowTextA(window_, FaxKeptIn.c_str());
       message.Result = FaxError;
       return;
     default:
@@ -134,6 +136,7 @@ void TOrvFaxDriverInterface::NotifyDocStart() {
 
 void TOrvFaxDriverInterface::NotifyDocEnd() {
   FaxError = kFaxSaved;
+  FaxKeptIn.clear();
   if (OnDocEnd) OnDocEnd(this);
 }
 

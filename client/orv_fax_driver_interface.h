@@ -34,6 +34,8 @@ class TOrvFaxDriverInterface : public TOrvBaseComponent {
   // OnDocEnd) when it reached the place the client keeps faxes, else the system error number an
   // OnDocEnd handler sets to say why not.
   DWORD FaxError = kFaxSaved;
+  // With a FaxError: the file the client keeps the fax in.
+  std::string FaxKeptIn;
 
   virtual void NotifyDocStart();
   virtual void NotifyDocEnd();

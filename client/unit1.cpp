@@ -4,6 +4,7 @@
 
 #include "client/fax_folder.h"
 #include "client/unit1_form.h"
+#include "installer/install_rules.h"
 #include "installer/unit_install_driver.h"
 #include "pack/orv_exceptions.h"
 #include "platform/vcl/dialogs.h"
@@ -48,17 +49,23 @@ std::string ProgramFile() {
 
 bool Listed(const char* printer) { return Printer()->Printers->IndexOf(printer) >= 0; }
 
-// Moves the received fax to the first free "UnsavedN.ovx" beside it; the sentence that says
-// where it is.
+// The fax printer is installed when it is listed and its driver's file is in place: a printer
+// whose driver file was removed does not print, and the button installs it again.
+bool FaxPrinterInstalled() {
+  if (IsWindowsNT()) return Listed(kNtPrinter) && rtl::Exists(PrinterDriverFolder() + "OVXPDENT.DLL");
+  return Listed(k9xPrinter) && rtl::Exists(AddTrailingBackslash(SystemFolder()) + "OVXGEN.DRV");
+}
+
+// Moves the received fax to the first free "UnsavedN.ovx" beside it; where it is now.
 std::string KeepUnsavedFax() {
   const std::string folder = win::WinFolderOf(kReceivedFax);
   for (int n = 1; n < 10000; ++n) {
     const std::string kept = folder + "Unsaved" + std::to_string(n) + ".ovx";
     if (rtl::Exists(kept)) continue;
-    if (rtl::Rename(kReceivedFax, kept) == 0) return " It is kept in " + kept + ".";
+    if (rtl::Rename(kReceivedFax, kept) == 0) return kept;
     break;
   }
-  return std::string(" It is still in ") + kReceivedFax + ".";
+  return kReceivedFax;
 }
 
 }  // namespace
@@ -130,15 +137,18 @@ void TForm1::OrvFaxDriverInterface1DocEnd(TObject*) {
     return;
   }
   const DWORD error = GetLastError();
+  const std::string kept = KeepUnsavedFax();
   OrvFaxDriverInterface1->FaxError = error;
+  OrvFaxDriverInterface1->FaxKeptIn = kept;
   std::string report = "Fax \"" + OrvFaxDriverInterface1->DocumentName() + "\" not saved in " +
-                       Edit1->Text.Get() + ": " + win::SystemErrorText(error) + KeepUnsavedFax();
+                       Edit1->Text.Get() + ": " + win::SystemErrorText(error) +
+                       (kept == kReceivedFax ? " It is still in " : " It is kept in ") + kept + ".";
   StatusBar1->Panels->Items[0]->Text = report;
   std::fprintf(stderr, "kelvofax: %s\n", win::AnsiToUtf8(report).c_str());
 }
 
 void TForm1::SpeedButton1Click(TObject*) {
-  if (Listed(kNtPrinter) || Listed(k9xPrinter)) {
+  if (FaxPrinterInstalled()) {
     MakeFaxPrinterDefault();
     ShowMessage(kAlreadyInstalled);
     return;

@@ -77,7 +77,9 @@ TEST_F(MainWindowTest, TheStatusBarTellsOfAFaxThatCouldNotBeSaved) {
   EXPECT_EQ(
       form_->StatusBar1->Panels->Items[0]->Text.Get(),
       "Fax \"\" not saved in D:\\Gone: The system cannot find the path specified. It is kept in C:\\Unsaved1.ovx.");
-  EXPECT_EQ(form_->OrvFaxDriverInterface1->FaxError, ERROR_PATH_NOT_FOUND);  // what the printing side learns
+  // What the printing side learns.
+  EXPECT_EQ(form_->OrvFaxDriverInterface1->FaxError, ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(form_->OrvFaxDriverInterface1->FaxKeptIn, "C:\\Unsaved1.ovx");
   EXPECT_EQ(ReadFileBytes(machine_.Host("C:\\Unsaved1.ovx")), "the fax");
   std::ofstream(machine_.Host("C:\\DEFAULT.OVX")) << "the fax";
   form_->Edit1->Text = "D:\\";

@@ -133,6 +133,10 @@ TEST_F(ImageFilesTest, ColourPicturesKeepEveryColourVisibleByItsLuminance) {
       "swatch.ppm > swatch.out",
       "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r204x196 -o swatch.ppm swatch.ps && pnmtotiff -lzw "
       "swatch.ppm > swatch.out",
+      "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r204x196 -o swatch.ppm swatch.ps && ppmtopgm swatch.ppm | "
+      "pnmtotiff -packbits > swatch.out",
+      "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiff24nc -r204x196 -o swatch.tif swatch.ps && tiffcp -t -w 64 -l 64 "
+      "-c jpeg swatch.tif swatch.out",
   };
   for (const char* maker : makers) {
     SCOPED_TRACE(maker);

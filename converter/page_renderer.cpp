@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "converter/error_diffusion.h"
+#include "printing/error_diffusion.h"
 
 namespace converter {
 
@@ -85,7 +85,7 @@ class GreyRows {
 int32_t RenderGrey(PageSource& source, const PageInfo& page, const FittedPage& fit, LineSink& sink,
                    std::vector<uint8_t>& line) {
   GreyRows rows(source, page, fit.width);
-  ErrorDiffusion diffusion(fit.width);
+  ErrorDiffusion diffusion(static_cast<int>(fit.width));
   std::vector<uint32_t> sums(fit.width);
   std::vector<uint8_t> averaged(fit.width);
   uint32_t rows_read = 0;

@@ -17,6 +17,8 @@ namespace {
 
 // One long-name transfer at a time in the process.
 bool transfer_busy = false;
+// Where the client keeps the last fax it could not save, for the printing application.
+std::string kept_fax;
 
 void CopyText(char* to, const std::string& text, size_t size) { std::snprintf(to, size, "%s", text.c_str()); }
 
@@ -54,9 +56,11 @@ DWORD HandOverToClient(HWND window, const TDocNames& names) {
   MoveToDestination(destination, names.fileName);
   LRESULT saved = kFaxSaved;
   bool received = Delivered(window, kMsgDocumentEnd, &saved);
+  char kept_in[kCaptionFileNameLimit + 1] = {};
+  if (received && saved != kFaxSaved) GetWindowTextA(window, kept_in, sizeof kept_in);
   SetWindowTextA(window, kClientIdleCaption);
   if (!received) return kNoClientError;
-  return saved == kFaxSaved ? ERROR_SUCCESS : FaxNotSavedError(static_cast<DWORD>(saved));
+  return saved == kFaxSaved ? ERROR_SUCCESS : FaxNotSavedError(static_cast<DWORD>(saved), kept_in);
 }
 
 // Rename, or when that fails, replace the destination by a copy. A copy cut short (a full disk)
@@ -135,7 +139,12 @@ bool EndDocHook(TDocNames** names, bool success) {
   return failure == ERROR_SUCCESS;
 }
 
-DWORD FaxNotSavedError(DWORD client_error) { return kFaxNotSavedBit | (client_error & 0xFFFF); }
+DWORD FaxNotSavedError(DWORD client_error, const std::string& kept_in) {
+  kept_fax = kept_in;
+  return kFaxNotSavedBit | (client_error & 0xFFFF);
+}
+
+const std::string& KeptFax() { return kept_fax; }
 
 bool CopyFaxFile(const std::string& from, const std::string& to) {
   rtl::File source, target;

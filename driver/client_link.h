@@ -17,8 +17,10 @@ bool StartDocHook(TDocNames** names, const char* document_name, char* file_name)
 bool EndDocHook(TDocNames** names, bool success);
 
 // The last error of a document whose fax the client took but could not save, for the
-// client's system error number.
-DWORD FaxNotSavedError(DWORD client_error);
+// client's system error number; the file it keeps the fax in is noted for KeptFax.
+DWORD FaxNotSavedError(DWORD client_error, const std::string& kept_in);
+// The file the client keeps the fax of the process's last such document in.
+const std::string& KeptFax();
 
 // Copies in blocks of 4096 bytes; true when every block was written in full.
 bool CopyFaxFile(const std::string& from, const std::string& to);

@@ -1,9 +1,5 @@
 #include "driver/device_description.h"
 
-#include <string>
-
-#include "platform/win/base/ascii.h"
-
 namespace {
 
 constexpr DeviceResolution kResolutions[] = {
@@ -33,28 +29,7 @@ constexpr DriverText kTexts[] = {
 
 std::span<const DeviceResolution> DeviceResolutions() { return kResolutions; }
 
-const DeviceResolution* FindResolution(uint16_t dpi_y) {
-  for (const DeviceResolution& resolution : kResolutions) {
-    if (resolution.dpiY == dpi_y) return &resolution;
-  }
-  return nullptr;
-}
-
 std::span<const PaperSize> PaperSizes() { return kPapers; }
-
-const PaperSize* FindPaper(uint16_t number) {
-  for (const PaperSize& paper : kPapers) {
-    if (paper.number == number) return &paper;
-  }
-  return nullptr;
-}
-
-const PaperSize* FindPaperByName(std::string_view name) {
-  for (const PaperSize& paper : kPapers) {
-    if (win::EqualsNoCase(paper.name, std::string(name))) return &paper;
-  }
-  return nullptr;
-}
 
 std::span<const DriverText> DriverTexts() { return kTexts; }
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 #include "ovx/ovx_format.h"
 #include "platform/gdi/ddi.h"
@@ -35,8 +34,6 @@ struct DeviceResolution {
 
 // "High" (204 x 196, the fine fax resolution) and "Standard" (204 x 98).
 std::span<const DeviceResolution> DeviceResolutions();
-// The resolution of a vertical dot density; nullptr for one the device lacks.
-const DeviceResolution* FindResolution(uint16_t dpi_y);
 
 constexpr uint16_t kUserDefinedPaper = DMPAPER_USER;
 
@@ -50,10 +47,6 @@ struct PaperSize {
 
 // Letter, Letter Small, Ledger, Legal, Statement, A4, A4 Small and User-defined, by number.
 std::span<const PaperSize> PaperSizes();
-// nullptr for a paper the device lacks.
-const PaperSize* FindPaper(uint16_t number);
-// The paper of a name such as "A4" or "letter small", without regard to case.
-const PaperSize* FindPaperByName(std::string_view name);
 
 constexpr uint16_t kPaperSourceBin = 1;  // the one paper source
 constexpr uint16_t kMostCopies = 1;      // copies per page

@@ -1,51 +1,77 @@
+// The device description as applications see it: GDI asks the loaded driver, whose universal
+// driver answers from the description's tables.
 #include "driver/device_description.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "tests/support/system/place_fax_driver.h"
 
 namespace {
 
-TEST(DeviceDescription, FindsPaperByNumberAndByName) {
-  struct Case {
-    const char* name;
+// The driver's answer to a capability question, `bytes` bytes for each item.
+std::vector<char> Ask(WORD index, size_t bytes) {
+  const int32_t count =
+      DriverDeviceCapabilities(kDriverModuleName, "Print to Fax", "PRINTFAX:", index, nullptr, nullptr);
+  EXPECT_GT(count, 0) << index;
+  std::vector<char> answer(static_cast<size_t>(count > 0 ? count : 0) * bytes);
+  EXPECT_EQ(
+      DriverDeviceCapabilities(kDriverModuleName, "Print to Fax", "PRINTFAX:", index, answer.data(), nullptr),
+      count);
+  return answer;
+}
+
+int32_t Int32At(const std::vector<char>& bytes, size_t at) {
+  int32_t value;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
+}
+
+TEST(DeviceDescription, GdiOffersThePapersWithTheirNamesAndSizes) {
+  test_support::FaxMachine machine;
+  const std::vector<char> numbers = Ask(DC_PAPERS, 2);
+  const std::vector<char> names = Ask(DC_PAPERNAMES, 64);
+  const std::vector<char> sizes = Ask(DC_PAPERSIZE, 8);
+  size_t i = 0;
+  for (const PaperSize& paper : PaperSizes()) {
+    if (paper.number == kUserDefinedPaper) continue;  // the device mode sizes it
+    SCOPED_TRACE(paper.name);
+    ASSERT_LT(2 * i, numbers.size());
     uint16_t number;
-    PaperExtent extent;
-  };
-  const Case cases[] = {
-      {"letter", 1, {1734, 2156}},    {"Letter Small", 2, {1734, 2156}},
-      {"LEDGER", 4, {3468, 2156}},    {"Legal", 5, {1734, 2744}},
-      {"statement", 6, {1122, 1666}}, {"a4", 9, {1687, 2291}},
-      {"A4 small", 10, {1687, 2291}}, {"user-defined", kUserDefinedPaper, {0, 0}},
-  };
-  for (const Case& c : cases) {
-    const PaperSize* by_name = FindPaperByName(c.name);
-    ASSERT_NE(by_name, nullptr) << c.name;
-    EXPECT_EQ(by_name, FindPaper(c.number)) << c.name;
-    EXPECT_EQ(by_name->extent, c.extent) << c.name;
+    std::memcpy(&number, numbers.data() + 2 * i, sizeof number);
+    EXPECT_EQ(number, paper.number);
+    EXPECT_EQ(std::string(names.data() + 64 * i), paper.name);
+    // Tenths of a millimetre.
+    EXPECT_EQ(Int32At(sizes, 8 * i), paper.extent.width * 254 / kDeviceUnitsPerInchX);
+    EXPECT_EQ(Int32At(sizes, 8 * i + 4), paper.extent.height * 254 / kDeviceUnitsPerInchY);
+    ++i;
   }
-  EXPECT_EQ(FindPaper(3), nullptr);
-  EXPECT_EQ(FindPaperByName("A5"), nullptr);
-  EXPECT_EQ(FindPaperByName("A4 "), nullptr);
-  EXPECT_TRUE(FindPaper(10)->centred);
-  EXPECT_FALSE(FindPaper(9)->centred);
+  EXPECT_EQ(2 * i, numbers.size());
+  // Letter, at 204 x 196 device units an inch, is 8.5 x 11 inches.
+  EXPECT_EQ(Int32At(sizes, 0), 2159);
+  EXPECT_EQ(Int32At(sizes, 4), 2794);
   EXPECT_EQ(kUserPaperMinimum, kUserPaperMaximum);
   EXPECT_EQ(kUserPaperMaximum.width, kFaxLineWidth);
 }
 
-TEST(DeviceDescription, FindsResolutionByVerticalDots) {
-  const DeviceResolution* high = FindResolution(196);
-  ASSERT_NE(high, nullptr);
-  EXPECT_EQ(std::string(high->name), "High");
-  EXPECT_EQ(std::string(FindDriverText(high->nameText)), "High");
-  EXPECT_EQ(high->unitsPerDotY, 1);
-  const DeviceResolution* standard = FindResolution(98);
-  ASSERT_NE(standard, nullptr);
-  EXPECT_EQ(std::string(FindDriverText(standard->nameText)), "Standard");
-  EXPECT_EQ(standard->dpiX, 204);
-  EXPECT_EQ(standard->unitsPerDotY, 2);
-  EXPECT_EQ(FindResolution(200), nullptr);
-  EXPECT_EQ(FindDriverText(15003), nullptr);
+TEST(DeviceDescription, GdiOffersTheResolutionsNamedInTheDriversTexts) {
+  test_support::FaxMachine machine;
+  const std::vector<char> dpis = Ask(DC_ENUMRESOLUTIONS, 8);
+  ASSERT_EQ(dpis.size(), 8 * DeviceResolutions().size());
+  std::vector<std::string> names;
+  for (size_t i = 0; i < DeviceResolutions().size(); ++i) {
+    const DeviceResolution& resolution = DeviceResolutions()[i];
+    EXPECT_EQ(Int32At(dpis, 8 * i), resolution.dpiX);
+    EXPECT_EQ(Int32At(dpis, 8 * i + 4), resolution.dpiY);
+    EXPECT_EQ(resolution.dpiY * resolution.unitsPerDotY, kDeviceUnitsPerInchY) << resolution.name;
+    names.push_back(FindDriverText(resolution.nameText));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"High", "Standard"}));
+  EXPECT_EQ(FindDriverText(15003), nullptr);  // no server name: the installer's default
 }
 
 }  // namespace

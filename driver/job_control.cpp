@@ -1,12 +1,15 @@
 #include "driver/job_control.h"
 
+#include <cstdio>
+
 #include "driver/band_dump.h"
+#include "driver/client_link.h"
 #include "driver/device_description.h"
 #include "driver/doc_hooks.h"
 #include "driver/driver_settings.h"
 #include "driver/fax_job.h"
-#include "ovx/writer/ovx_writer.h"
 #include "ovx/notification_protocol.h"
+#include "ovx/writer/ovx_writer.h"
 #include "platform/gdi/unidrv.h"
 #include "platform/win/base/last_error.h"
 #include "platform/win/files/rtl_file.h"
@@ -173,6 +176,10 @@ int16_t CONTROL(LPDV device, int16_t escape, void* in, void* out) {
       case ENDDOC:
       case ABORTDOC:
         return EndDocument(uni, job, escape);
+      case kEscapeKeptFax:
+        if (!out) return 0;
+        std::snprintf(static_cast<char*>(out), 256, "%s", KeptFax().c_str());
+        return 1;
       default:
         break;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -68,44 +69,18 @@ TEST(OvxgenModule, HoldsTheDriversNamesTextsAndVersion) {
   EXPECT_EQ(version->translations, (std::vector<win::VersionTranslation>{{0x0409, 1252}}));
 }
 
+// What the platform's reader finds is what the driver exports, each name with an entry and no
+// entry without a name.
 TEST(OvxgenModule, ExportsTheEntryPointsByOrdinal) {
   const win::NeModule module = ReadDriverModule();
-  const std::vector<win::NeName> want = {
-      {"DEVBITBLT", 1},
-      {"COLORINFO", 2},
-      {"CONTROL", 3},
-      {"DISABLE", 4},
-      {"ENABLE", 5},
-      {"ENUMDFONTS", 6},
-      {"ENUMOBJ", 7},
-      {"OUTPUT", 8},
-      {"PIXEL", 9},
-      {"REALIZEOBJECT", 10},
-      {"STRBLT", 11},
-      {"SCANLR", 12},
-      {"DEVICEMODE", 13},
-      {"DEVEXTTEXTOUT", 14},
-      {"DEVGETCHARWIDTH", 15},
-      {"DEVICEBITMAP", 16},
-      {"FASTBORDER", 17},
-      {"SETATTRIBUTE", 18},
-      {"DIBBLT", 19},
-      {"CREATEDIBITMAP", 20},
-      {"SETDIBITSTODEVICE", 21},
-      {"STRETCHBLT", 27},
-      {"STRETCHDIB", 28},
-      {"EXTDEVICEMODE", 90},
-      {"DEVICECAPABILITIES", 91},
-      {"ADVANCEDSETUPDIALOG", 93},
-      {"DEVINSTALL", 94},
-      {"EXTDEVICEMODEPROPSHEET", 95},
-      {"FNDUMP", 100},
-      {"WEP", 101},
-  };
-  EXPECT_EQ(module.ExportedNames(), want);
-  for (const win::NeName& name : want) EXPECT_TRUE(module.Entry(name.ordinal)) << name.name;
-  EXPECT_FALSE(module.Entry(22));
-  EXPECT_FALSE(module.Entry(92));
+  std::vector<win::NeName> names;
+  for (const NeExport& entry : OvxgenExports()) names.push_back({entry.name, entry.ordinal});
+  EXPECT_EQ(module.ExportedNames(), names);
+  for (WORD ordinal = 1; ordinal <= names.back().ordinal + 1; ++ordinal) {
+    const bool exported = std::any_of(names.begin(), names.end(),
+                                      [&](const win::NeName& name) { return name.ordinal == ordinal; });
+    EXPECT_EQ(module.Entry(ordinal).has_value(), exported) << ordinal;
+  }
 }
 
 TEST(OvxgenModule, IcoutilsFindTheSameResources) {

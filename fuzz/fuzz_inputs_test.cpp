@@ -27,6 +27,7 @@ const Target kTargets[] = {
     {"pbm", FuzzPbm},           {"tiff", FuzzTiff},
     {"bmp", FuzzBmp},           {"pcx", FuzzPcx},
     {"dcx", FuzzDcx},           {"export", FuzzExport},
+    {"picture", FuzzPicture},
 };
 
 class FuzzInputsTest : public ::testing::TestWithParam<Target> {};

@@ -1,7 +1,6 @@
 #include "installer/p_drv_inst.h"
 
-#include <array>
-#include <cstring>
+#include <span>
 
 #include "installer/install_rules.h"
 #include "installer/install_state.h"
@@ -15,6 +14,7 @@
 #include "platform/win/files/system_folders.h"
 #include "platform/win/files/win_path.h"
 #include "platform/win/modules/modules.h"
+#include "platform/win/modules/ne_module.h"
 #include "platform/win/modules/ver_install.h"
 #include "platform/win/spooler/winspool.h"
 #include "platform/win/windows/win_messages.h"
@@ -36,10 +36,6 @@ constexpr uint8_t kNewHeaderMinimum = 0x40;
 constexpr uint32_t kNewHeaderOffsetField = 0x3C;
 constexpr uint32_t kNewHeaderBytes = 38;
 constexpr uint32_t kResourceTableField = 0x24;
-constexpr WORD kStringTableType = 0x8006;
-constexpr uint32_t kTypeReservedBytes = 4;
-constexpr uint32_t kResourceEntryBytes = 12;
-constexpr unsigned kStringsPerTable = 16;
 
 constexpr DWORD kDriverVersion9x = 0x400;
 constexpr UINT kProbeTimerMilliseconds = 1000;
@@ -60,46 +56,21 @@ void EnumeratePorts() {
   EnumPortsA(nullptr, 1, ports, sizeof ports, &needed, &returned);
 }
 
-// Reads the 16 texts of one string table at the file position; false on a read error.
-bool ReadStringTable(rtl::File& file, uint32_t position, WORD table_id, std::vector<DriverString>& strings) {
-  if (rtl::Seek(file, position) != 0) return false;
-  WORD first = static_cast<WORD>(((table_id & 0x7FFF) - 1) * kStringsPerTable);
-  for (unsigned index = 0; index < kStringsPerTable; ++index) {
-    uint8_t length = 0;
-    char text[256];
-    if (rtl::Read(file, &length, 1) != 0 || rtl::Read(file, text, length) != 0) return false;
-    if (length > 0) strings.push_back({static_cast<WORD>(first + index), std::string(text, length)});
-  }
-  return true;
-}
-
-// Walks the resource table from the alignment shift on; stops at its end or a read error.
-void ReadResourceTable(rtl::File& file, std::vector<DriverString>& strings) {
-  uint8_t shift_bytes[2];
-  if (rtl::Read(file, shift_bytes, 2) != 0) return;
-  WORD shift = Word16(shift_bytes);
-  for (;;) {
-    uint8_t type[4];
-    uint32_t at = 0;
-    if (rtl::Read(file, type, sizeof type) != 0 || rtl::Position(file, &at) != 0) return;
-    WORD type_id = Word16(type), count = Word16(type + 2);
-    if (type_id == 0) return;
-    if (type_id != kStringTableType) {
-      if (rtl::Seek(file, at + kTypeReservedBytes + kResourceEntryBytes * count) != 0) return;
-      continue;
+// Appends the non-empty texts of the string tables that the resource table at `table` lists,
+// in file order. The walk ends where the file does, keeping what it read before.
+void ReadStringTables(std::span<const uint8_t> file, uint32_t table, std::vector<DriverString>& strings) {
+  std::vector<win::NeResource> resources;
+  win::WalkNeResources(file, table, resources);
+  for (const win::NeResource& resource : resources) {
+    if (resource.type != kNeStringTable) continue;
+    if (resource.offset > file.size()) return;
+    // The texts run on from the data's start whatever length the table gives it.
+    const std::vector<std::string> texts = win::NeStringTableTexts(file.subspan(resource.offset));
+    const WORD first = static_cast<WORD>(((resource.id & 0x7FFF) - 1) * kStringsPerBlock);
+    for (unsigned index = 0; index < texts.size(); ++index) {
+      if (!texts[index].empty()) strings.push_back({static_cast<WORD>(first + index), texts[index]});
     }
-    if (rtl::Seek(file, at + kTypeReservedBytes) != 0) return;
-    for (WORD entry = 0; entry < count; ++entry) {
-      uint8_t resource[kResourceEntryBytes];
-      uint32_t next = 0;
-      if (rtl::Read(file, resource, sizeof resource) != 0 || rtl::Position(file, &next) != 0) return;
-      uint64_t data = shift < 32 ? uint64_t{Word16(resource)} << shift : UINT64_MAX;
-      if (data > UINT32_MAX ||
-          !ReadStringTable(file, static_cast<uint32_t>(data), Word16(resource + 6), strings) ||
-          rtl::Seek(file, next) != 0) {
-        return;
-      }
-    }
+    if (texts.size() < kStringsPerBlock) return;
   }
 }
 
@@ -159,19 +130,15 @@ std::vector<DriverString> ReadDriverStrings() {
     InstallOutcome = ecDrvDriverNotFound;
     return strings;
   }
-  uint8_t old_header[kOldHeaderBytes];
-  uint8_t new_header[kNewHeaderBytes];
-  if (rtl::Read(file, old_header, sizeof old_header) != 0 ||
-      old_header[kRelocationOffsetByte] < kNewHeaderMinimum) {
-    rtl::Close(file);
-    return strings;
-  }
-  uint32_t new_header_at = Word16(old_header + kNewHeaderOffsetField);
-  if (rtl::Seek(file, new_header_at) == 0 && rtl::Read(file, new_header, sizeof new_header) == 0 &&
-      rtl::Seek(file, new_header_at + Word16(new_header + kResourceTableField)) == 0) {
-    ReadResourceTable(file, strings);
-  }
+  uint32_t size = 0;
+  std::vector<uint8_t> bytes;
+  if (rtl::Size(file, &size) == 0) bytes.resize(size);
+  const bool read = rtl::Read(file, bytes.data(), size) == 0;
   rtl::Close(file);
+  if (!read || size < kOldHeaderBytes || bytes[kRelocationOffsetByte] < kNewHeaderMinimum) return strings;
+  const uint32_t new_header_at = Word16(&bytes[kNewHeaderOffsetField]);
+  if (uint64_t{new_header_at} + kNewHeaderBytes > size) return strings;
+  ReadStringTables(bytes, new_header_at + Word16(&bytes[new_header_at + kResourceTableField]), strings);
   return strings;
 }
 

@@ -31,6 +31,11 @@ bool InRange(unsigned page_number, const pappl_pr_options_t& options) {
   return page_number >= options.first_page && page_number <= options.last_page;
 }
 
+std::string NoPageInRanges(const pappl_pr_options_t& options, unsigned pages) {
+  return "page-ranges " + std::to_string(options.first_page) + "-" + std::to_string(options.last_page) +
+         " select no page: the document has " + std::to_string(pages) + (pages == 1 ? " page" : " pages");
+}
+
 // The pages of the job's page ranges printed on the fax document as they are rendered.
 class JobPages : public PageSink {
  public:
@@ -40,6 +45,8 @@ class JobPages : public PageSink {
   // The document begins again, for the next copy.
   void StartCopy() { page_number_ = 0; }
   int Printed() const { return printed_; }
+  // The pages of the document (after a copy).
+  unsigned Pages() const { return page_number_; }
 
   // The job's turn and its document start with its first page, so that a document that cannot
   // be rendered leaves the fax before it alone and holds up no other.
@@ -88,9 +95,12 @@ void RenderAndPrint(FaxJob* fax, pappl_job_t* job, const RenderDocument& render,
   std::string error;
   for (int copy = 0; copy < options.copies; ++copy) {
     pages.StartCopy();
-    if (!render(file, page, RenderOptionsOfJob(options, page), pages, &error)) {
+    if (!render(file, page, RenderOptionsOfJob(options, papplJobGetFormat(job), CharsetOfJob(job), page),
+                pages, &error)) {
       return fax->Fail(WithDocumentName(error, file, fax->Name()));
     }
+    // Page ranges past the document's end select nothing: a fax of no page is no fax.
+    if (pages.Printed() == 0) return fax->Fail(NoPageInRanges(options, pages.Pages()));
     if (copy == 0) papplJobSetImpressions(job, pages.Printed() * options.copies);
   }
 }
@@ -100,7 +110,7 @@ bool PrintDocument(pappl_job_t* job, const RenderDocument& render) {
   FaxJob fax(job);
   DocumentSettings settings;
   std::string error;
-  if (SettingsOfJob(*options, &settings, &error)) {
+  if (SettingsOfJob(*options, papplJobGetFormat(job), &settings, &error)) {
     RenderAndPrint(&fax, job, render, *options, settings);
   } else {
     fax.Fail(error);

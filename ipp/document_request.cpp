@@ -1,6 +1,7 @@
 #include "ipp/document_request.h"
 
 #include <dlfcn.h>
+#include <iconv.h>
 
 #include <optional>
 #include <string>
@@ -16,6 +17,14 @@ constexpr size_t kHeadBytes = 4096;
 
 bool CarriesDocument(ipp_op_t operation) {
   return operation == IPP_OP_PRINT_JOB || operation == IPP_OP_SEND_DOCUMENT;
+}
+
+// A charset a text is converted from, as iconv knows it.
+bool KnownCharset(const std::string& charset) {
+  iconv_t conversion = iconv_open("UTF-8", charset.c_str());
+  if (conversion == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(conversion);
+  return true;
 }
 
 bool Refuse(pappl_client_t* client, const std::string& given, const std::string& why) {
@@ -88,9 +97,11 @@ bool MakeDocumentFormatPrintable(pappl_client_t* client) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                  format.type.c_str());
   }
+  if (!format.charset.empty() && !KnownCharset(format.charset)) {
+    return Refuse(client, given, "the printer knows no charset " + format.charset);
+  }
   if (!format.charset.empty() && !ippFindAttribute(request, "document-charset", IPP_TAG_ZERO)) {
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_CHARSET, "document-charset", nullptr,
-                 format.charset.c_str());
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_CHARSET, "document-charset", nullptr, format.charset.c_str());
   }
   return true;
 }

@@ -23,9 +23,11 @@ struct Lookahead {
   JobPrintOf print_of;
   int most_runs;
   std::mutex mutex;
-  std::condition_variable wake;
+  std::condition_variable wake;  // also told when a run ends
   bool woken = false;
+  bool stopping = false;
   int runs = 0;  // started here and not ended
+  std::thread watcher;
 };
 
 void Wake(Lookahead* lookahead) {
@@ -38,6 +40,11 @@ void Wake(Lookahead* lookahead) {
 
 void OnEvent(pappl_system_t*, pappl_printer_t*, pappl_job_t*, pappl_event_t event, void* data) {
   if (event & (PAPPL_EVENT_JOB_CREATED | PAPPL_EVENT_JOB_STATE_CHANGED)) Wake(static_cast<Lookahead*>(data));
+}
+
+bool Stopping(Lookahead* lookahead) {
+  std::lock_guard<std::mutex> lock(lookahead->mutex);
+  return lookahead->stopping;
 }
 
 Lookahead* the_lookahead = nullptr;
@@ -65,7 +72,7 @@ void StartReady(Lookahead* lookahead, std::vector<pappl_job_t*> ready) {
     if (!print) continue;
     {
       std::lock_guard<std::mutex> lock(lookahead->mutex);
-      if (lookahead->runs >= lookahead->most_runs) return;
+      if (lookahead->stopping || lookahead->runs >= lookahead->most_runs) return;
       ++lookahead->runs;
     }
     const bool started = StartRun(job, std::move(print), [lookahead] {
@@ -73,6 +80,7 @@ void StartReady(Lookahead* lookahead, std::vector<pappl_job_t*> ready) {
         std::lock_guard<std::mutex> lock(lookahead->mutex);
         --lookahead->runs;
       }
+      lookahead->wake.notify_all();
       Wake(lookahead);
     });
     if (!started) {
@@ -82,16 +90,17 @@ void StartReady(Lookahead* lookahead, std::vector<pappl_job_t*> ready) {
   }
 }
 
-[[noreturn]] void Watch(Lookahead* lookahead) {
-  for (;;) {
+void Watch(Lookahead* lookahead) {
+  while (!Stopping(lookahead)) {
     Seen seen;
     papplPrinterIterateActiveJobs(lookahead->printer, Look, &seen, 1, 0);
     StartReady(lookahead, std::move(seen.ready));  // a run that ends wakes the next look
     std::unique_lock<std::mutex> lock(lookahead->mutex);
+    const auto woken = [&] { return lookahead->woken || lookahead->stopping; };
     if (seen.arriving) {
-      lookahead->wake.wait_for(lock, kArrivingLook, [&] { return lookahead->woken; });
+      lookahead->wake.wait_for(lock, kArrivingLook, woken);
     } else {
-      lookahead->wake.wait(lock, [&] { return lookahead->woken; });
+      lookahead->wake.wait(lock, woken);
     }
     lookahead->woken = false;
   }
@@ -100,10 +109,23 @@ void StartReady(Lookahead* lookahead, std::vector<pappl_job_t*> ready) {
 }  // namespace
 
 void StartLookahead(pappl_system_t* system, pappl_printer_t* printer, JobPrintOf print_of) {
-  auto* lookahead = new Lookahead(printer, std::move(print_of));  // for the whole run
+  // For the whole process: PAPPL keeps the event callback's data to its end.
+  auto* lookahead = new Lookahead(printer, std::move(print_of));
   papplSystemSetEventCallback(system, OnEvent, lookahead);
-  std::thread(Watch, lookahead).detach();
+  lookahead->watcher = std::thread(Watch, lookahead);
   the_lookahead = lookahead;
+}
+
+void StopLookahead() {
+  Lookahead* lookahead = the_lookahead;
+  {
+    std::lock_guard<std::mutex> lock(lookahead->mutex);
+    lookahead->stopping = true;
+  }
+  lookahead->wake.notify_all();
+  lookahead->watcher.join();
+  std::unique_lock<std::mutex> lock(lookahead->mutex);
+  lookahead->wake.wait(lock, [&] { return lookahead->runs == 0; });
 }
 
 void LookAheadNow() { Wake(the_lookahead); }

@@ -19,3 +19,6 @@ using JobPrintOf = std::function<JobPrint(const char* format)>;
 void StartLookahead(pappl_system_t* system, pappl_printer_t* printer, JobPrintOf print_of);
 // Looks at the jobs now: PAPPL has given one its turn.
 void LookAheadNow();
+// Stops watching, and waits for the runs it started (cancelled jobs end theirs at once): once
+// the system has stopped running, before it is deleted.
+void StopLookahead();

@@ -32,7 +32,7 @@ TEST(JobSettingsTest, AJobsOptionsBecomeTheDocumentsSettings) {
     SCOPED_TRACE(c.options.media.size_name);
     DocumentSettings settings;
     std::string error;
-    ASSERT_TRUE(SettingsOfJob(c.options, &settings, &error)) << error;
+    ASSERT_TRUE(SettingsOfJob(c.options, "text/plain", &settings, &error)) << error;
     EXPECT_EQ(settings.paper, c.settings.paper);
     EXPECT_EQ(settings.landscape, c.settings.landscape);
     EXPECT_EQ(settings.standard, c.settings.standard);
@@ -42,9 +42,41 @@ TEST(JobSettingsTest, AJobsOptionsBecomeTheDocumentsSettings) {
 TEST(JobSettingsTest, MediaTheFaxPrinterLacksIsRefused) {
   DocumentSettings settings;
   std::string error;
-  EXPECT_FALSE(
-      SettingsOfJob(Options("na_executive_7.25x10.5in", 196, IPP_ORIENT_PORTRAIT), &settings, &error));
+  EXPECT_FALSE(SettingsOfJob(Options("na_executive_7.25x10.5in", 196, IPP_ORIENT_PORTRAIT), "text/plain",
+                             &settings, &error));
   EXPECT_EQ(error, "the fax printer has no paper of the size na_executive_7.25x10.5in");
+}
+
+// Each orientation as IPP has it: landscape a landscape page (the driver turns it a quarter
+// counter-clockwise), reverse landscape one turned upside down as well, reverse portrait a page
+// upside down; a PDF or PostScript document keeps its own.
+TEST(JobSettingsTest, OrientationTurnsDocumentsWithoutOneOfTheirOwn) {
+  struct Case {
+    const char* format;
+    ipp_orient_t orientation;
+    bool landscape;
+    bool upside_down;
+  };
+  const Case cases[] = {
+      {"text/plain", IPP_ORIENT_PORTRAIT, false, false},
+      {"text/plain", IPP_ORIENT_LANDSCAPE, true, false},
+      {"text/plain", IPP_ORIENT_REVERSE_LANDSCAPE, true, true},
+      {"image/png", IPP_ORIENT_REVERSE_PORTRAIT, false, true},
+      {"application/pdf", IPP_ORIENT_LANDSCAPE, false, false},
+      {"application/pdf", IPP_ORIENT_REVERSE_LANDSCAPE, false, false},
+      {"application/postscript", IPP_ORIENT_REVERSE_PORTRAIT, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.orientation));
+    const pappl_pr_options_t options = Options("na_letter_8.5x11in", 196, c.orientation);
+    DocumentSettings settings;
+    std::string error;
+    ASSERT_TRUE(SettingsOfJob(options, c.format, &settings, &error));
+    EXPECT_EQ(settings.landscape, c.landscape);
+    const RenderOptions render = RenderOptionsOfJob(options, c.format, "", {1728, 2156, 204, 196});
+    EXPECT_EQ(render.turnHalfway, c.upside_down);
+    EXPECT_EQ(render.image.quarterTurns, c.upside_down ? 2 : 0);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include <string>
 
+#include "ipp/client_rights.h"
+#include "ipp/tls_credentials.h"
+#include "platform/win/files/machine.h"
+
 // Not CUPS' 631, so that both can run on one computer.
 inline constexpr int kDefaultPrinterPort = 8631;
 
@@ -16,10 +20,26 @@ inline constexpr char kEveryAddress[] = "*";
 struct ListenAddress {
   std::string host = "localhost";  // a host name or address: the loopback one unless told otherwise
   int port = kDefaultPrinterPort;  // 0: any free port
+  TlsSettings tls;                 // offered beyond the loopback address
 };
 
-// The system with its printer, listening at the address; nullptr and a one-line reason when it
-// cannot listen there.
-pappl_system_t* CreatePrinterApplication(const ListenAddress& address, std::string* error);
+// The printer application's state file in the machine folder: the printer's settings and printing
+// defaults, its jobs and the next job's number, read at the start and written as they change.
+inline constexpr char kStateFileName[] = "kelvofax-printer.state";
+std::string StateFileOf(const win::Machine& machine);
+
+// Who reaches the printer application and what each may do.
+struct Access {
+  ClientRights rights;
+  std::string socket;  // the administrators' domain socket; empty for none
+};
+
+// The system with its printer (as the current machine's state file left it), listening at the
+// address (and on the socket), the jobs' documents kept in the spool folder (ipp/spool_folder.h);
+// nullptr and a one-line reason when it cannot listen there.
+pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Access& access,
+                                         const std::string& spool_folder, std::string* error);
+// Whether clients beyond the computer reach the address, and so TLS is offered.
+bool IsBeyondLoopback(const ListenAddress& address);
 // Where clients print: ipp://HOST:PORT/ipp/print.
 std::string PrinterUri(pappl_system_t* system);

@@ -26,7 +26,7 @@ bool StartRasterJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_
   DocumentSettings settings;
   std::string error;
   bool started = false;
-  if (!SettingsOfJob(*options, &settings, &error)) {
+  if (!SettingsOfJob(*options, papplJobGetFormat(job), &settings, &error)) {
     raster->fax.Fail(error);
   } else {
     settings.landscape = false;  // the pages arrive turned already

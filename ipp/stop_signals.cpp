@@ -36,12 +36,16 @@ void Stop(pappl_system_t* system) {
   _exit(0);
 }
 
-// Run by the system's loop once it has set its own handlers.
-bool TakeSignals(pappl_system_t*, void*) {
+void TakeSignals() {
   struct sigaction action = {};
   action.sa_handler = Signalled;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+}
+
+// Run by the system's loop once it has set its own handlers.
+bool TakeSignalsBack(pappl_system_t*, void*) {
+  TakeSignals();
   return false;  // once
 }
 
@@ -57,5 +61,6 @@ void StopOnSignals(pappl_system_t* system) {
     }
     Stop(system);
   }).detach();
-  papplSystemAddTimerCallback(system, 0, 0, TakeSignals, nullptr);
+  TakeSignals();  // until the system runs
+  papplSystemAddTimerCallback(system, 0, 0, TakeSignalsBack, nullptr);
 }

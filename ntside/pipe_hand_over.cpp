@@ -62,9 +62,11 @@ DWORD TellDocumentEnd() {
   BOOL answered = TransactNamedPipe(pipe, &message, sizeof message, &reply, sizeof reply, &read, nullptr);
   CloseHandle(pipe);
   if (!answered || read < 2 || reply.code != kPipeFaxTaken) return kNoClientError;
-  const std::string error(reply.text, std::min<DWORD>(reply.length, read - 2));
-  const DWORD saved = static_cast<DWORD>(std::strtoul(error.c_str(), nullptr, 10));
-  return saved == kFaxSaved ? ERROR_SUCCESS : FaxNotSavedError(saved);
+  const std::string answer(reply.text, std::min<DWORD>(reply.length, read - 2));
+  char* kept_in = nullptr;
+  const DWORD saved = static_cast<DWORD>(std::strtoul(answer.c_str(), &kept_in, 10));
+  if (saved == kFaxSaved) return ERROR_SUCCESS;
+  return FaxNotSavedError(saved, *kept_in == ' ' ? kept_in + 1 : kept_in);
 }
 
 }  // namespace

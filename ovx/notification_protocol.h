@@ -49,8 +49,9 @@ constexpr const char* kDriverSettingsSection = "Settings";
 // How the client answers a document end once its handler is done with the fax: 0 when the fax
 // reached the client's place for it, else the system error number of why it did not (the
 // client then keeps the fax under a name of its own). On 9x it is the result of the document-end
-// message (a client that says nothing returns 0); on the pipe a reply of code kPipeFaxTaken
-// whose text is empty or that number in decimal. A peer that does not read it loses nothing.
+// message (a client that says nothing returns 0), the caption then naming the file the client
+// keeps the fax in; on the pipe a reply of code kPipeFaxTaken whose text is empty, or that
+// number in decimal, a space and that file's name. A peer that does not read it loses nothing.
 constexpr uint32_t kFaxSaved = 0;
 
 // What a printing application learns: the end of a document fails with this last error
@@ -61,4 +62,7 @@ constexpr uint32_t kNoClientError = 233;
 // applications) beside the client's error number when the client took the fax but could not
 // put it where it keeps faxes.
 constexpr uint32_t kFaxNotSavedBit = 0x20000000;
+// The fax printer's own escape that such an application asks the file the client keeps the fax
+// in with (out: 256 bytes, the name).
+constexpr int16_t kEscapeKeptFax = 32401;
 constexpr const char* kDriverOutputFile = "C:\\DEFAULT.OVX";

@@ -52,7 +52,7 @@ std::unique_ptr<FaxDocument> FaxDocument::Open(const DocumentSettings& settings,
   const FaxPrinter printer = FindFaxPrinter();
   const std::vector<FaxPaper> papers = PapersOf(printer);
   if (papers.empty()) {
-    *error = NotInstalledReason(printer);
+    *error = NotInstalledReason();
     return nullptr;
   }
   std::optional<FaxPaper> paper = FindPaper(papers, settings.paper);
@@ -67,7 +67,7 @@ std::unique_ptr<FaxDocument> FaxDocument::Open(const DocumentSettings& settings,
   mode.dmYResolution = settings.standard ? 98 : 196;
   HDC hdc = CreateDCA(printer.driver.c_str(), printer.name.c_str(), printer.port.c_str(), &mode);
   if (!hdc) {
-    *error = NotInstalledReason(printer);
+    *error = NotInstalledReason();
     return nullptr;
   }
   return std::unique_ptr<FaxDocument>(new FaxDocument(hdc));
@@ -123,8 +123,10 @@ bool FaxDocument::End(std::string* error) {
   if (reason == kNoClientError) {
     *error = std::string("no client is receiving; the fax is in ") + kDriverOutputFile;
   } else if (reason & kFaxNotSavedBit) {
+    char kept_in[256] = {};
+    Escape(hdc_, kEscapeKeptFax, 0, nullptr, kept_in);
     *error = "the fax did not reach the fax folder: " + win::SystemErrorText(reason & ~kFaxNotSavedBit) +
-             " The client keeps it under a name of its own and says where.";
+             " The client keeps it in " + (kept_in[0] ? kept_in : "a file of its own") + ".";
   } else {
     *error = "the fax printer could not write the fax: " + win::SystemErrorText(reason);
   }

@@ -60,7 +60,7 @@ FaxPrinter FindFaxPrinter() {
 
 // The command that installs it on this machine comes with it (on 9x the installer asks for the
 // Windows setup cabinet, which --source answers).
-std::string NotInstalledReason(const FaxPrinter& printer) {
+std::string NotInstalledReason() {
   const win::Machine& machine = win::CurrentMachine();
   std::error_code ec;
   const std::string install = "; install it with: kelvofax --machine " +
@@ -69,14 +69,15 @@ std::string NotInstalledReason(const FaxPrinter& printer) {
   if (machine.Version().nt) {
     return "the fax printer is not installed (no OVXPDENT.DLL among the printer drivers)" + install;
   }
-  return "the fax printer is not installed (no " + printer.driver + ".DRV in " + machine.SystemDir() + ")" +
-         install + " --source CABINET (the Windows setup cabinet it asks for)";
+  // The driver's file, not the name a printer of the spooler gives its driver (WINSPOOL).
+  return "the fax printer is not installed (no OVXGEN.DRV in " + machine.SystemDir() + ")" + install +
+         " --source CABINET (the Windows setup cabinet it asks for)";
 }
 
 bool FaxPrinterInstalled(std::string* reason) {
   const FaxPrinter printer = FindFaxPrinter();
   if (!PapersOf(printer).empty()) return true;
-  *reason = NotInstalledReason(printer);
+  *reason = NotInstalledReason();
   return false;
 }
 

@@ -25,9 +25,9 @@ struct FaxPaper {
   int32_t height;
 };
 
-// Why nothing can be printed on the printer: its driver cannot be loaded, so the fax printer is
-// not installed on the machine; and how to install it.
-std::string NotInstalledReason(const FaxPrinter& printer);
+// Why nothing can be printed on the fax printer: its driver cannot be loaded, so the fax printer
+// is not installed on the machine; and how to install it.
+std::string NotInstalledReason();
 // True when the machine's fax printer can be printed to; else false and NotInstalledReason.
 bool FaxPrinterInstalled(std::string* reason);
 

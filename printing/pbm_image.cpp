@@ -38,6 +38,19 @@ void PbmImage::SetBlack(int x, int y, bool black) {
   byte = black ? (byte | mask) : (byte & ~mask);
 }
 
+PbmImage TurnedHalfway(const PbmImage& image) {
+  PbmImage turned;
+  turned.width = image.width;
+  turned.height = image.height;
+  turned.bits.assign(image.bits.size(), 0);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.IsBlack(x, y)) turned.SetBlack(image.width - 1 - x, image.height - 1 - y, true);
+    }
+  }
+  return turned;
+}
+
 bool PbmReader::Next(PbmImage* image, std::string* error) {
   error->clear();
   SkipSpaceAndComments();

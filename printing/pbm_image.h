@@ -20,6 +20,9 @@ struct PbmImage {
   void SetBlack(int x, int y, bool black);
 };
 
+// The image turned upside down (half a turn).
+PbmImage TurnedHalfway(const PbmImage& image);
+
 // The most of an image that is kept: what reaches the page.
 struct PbmLimit {
   int width = INT_MAX;

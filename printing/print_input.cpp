@@ -1,6 +1,7 @@
 #include "printing/print_input.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/win/base/ascii.h"
 #include "printing/ghostscript.h"
 #include "printing/image_file.h"
 #include "printing/input_file.h"
@@ -50,15 +52,50 @@ int AnonymousFile() {
   return fd;
 }
 
+bool IsUtf8(const std::string& charset) {
+  const std::string name = win::LowerAscii(charset);
+  return name.empty() || name == "utf-8" || name == "utf8" || name == "us-ascii";
+}
+
+// The whole text in UTF-8 from another charset; false with a reason.
+bool ConvertedToUtf8(ByteStream& text, const std::string& charset, std::string* utf8, std::string* error) {
+  iconv_t conversion = iconv_open("UTF-8", charset.c_str());
+  if (conversion == reinterpret_cast<iconv_t>(-1)) {
+    *error = "the text's charset \"" + charset + "\" is not known";
+    return false;
+  }
+  std::string in;
+  for (int c = text.Get(); c >= 0; c = text.Get()) in += static_cast<char>(c);
+  utf8->assign(in.size() * 4 + 4, '\0');
+  char* from = in.data();
+  size_t from_left = in.size();
+  char* to = utf8->data();
+  size_t to_left = utf8->size();
+  const bool converted = iconv(conversion, &from, &from_left, &to, &to_left) != static_cast<size_t>(-1);
+  iconv_close(conversion);
+  utf8->resize(utf8->size() - to_left);
+  if (!converted) *error = "the text is not " + charset + " throughout";
+  return converted;
+}
+
 // The text file as a PostScript program in an anonymous file, read from its start; -1 with a
 // reason on failure.
-int TextProgram(const std::string& path, const PageGeometry& page, std::string* error) {
+int TextProgram(const std::string& path, const PageGeometry& page, const std::string& charset,
+                std::string* error) {
   std::unique_ptr<InputFile> text = OpenInput(path, error);
   if (!text) return -1;
+  std::string utf8;
+  std::string reason;
+  if (!IsUtf8(charset) && !ConvertedToUtf8(text->Bytes(), charset, &utf8, &reason)) {
+    *error = path + ": " + reason;
+    return -1;
+  }
+  ByteStream converted(utf8);
   const int fd = AnonymousFile();
   std::FILE* out = fd >= 0 ? fdopen(dup(fd), "w") : nullptr;
-  bool written = out && WriteTextAsPostScript(text->Bytes(), page.width * 72.0 / page.xDpi,
-                                              page.height * 72.0 / page.yDpi, out);
+  bool written =
+      out && WriteTextAsPostScript(IsUtf8(charset) ? text->Bytes() : converted, page.width * 72.0 / page.xDpi,
+                                   page.height * 72.0 / page.yDpi, out);
   if (out && std::fclose(out) != 0) written = false;
   if (!written || lseek(fd, 0, SEEK_SET) != 0) {
     if (fd >= 0) close(fd);
@@ -134,7 +171,8 @@ bool RenderWithGhostscript(const std::string& path, InputKind kind, const PageGe
                            const RenderOptions& options, PageSink& sink, std::string* error) {
   Ghostscript::Job job{GhostscriptArguments(path, kind, page), -1, options.timeout,
                        [&sink] { return sink.Cancelled(); }};
-  if (kind == InputKind::kText && (job.input = TextProgram(path, page, error)) < 0) return false;
+  if (kind == InputKind::kText && (job.input = TextProgram(path, page, options.charset, error)) < 0)
+    return false;
   std::string reason;
   std::unique_ptr<Ghostscript> gs = Ghostscript::Start(job, &reason);
   if (job.input >= 0) close(job.input);
@@ -172,6 +210,20 @@ bool RenderWithGhostscript(const std::string& path, InputKind kind, const PageGe
   return false;
 }
 
+// Hands the pages on turned upside down.
+class HalfTurnedPages : public PageSink {
+ public:
+  explicit HalfTurnedPages(PageSink& sink) : sink_(sink) {}
+  bool Take(const PrintPage& page, std::string* error) override {
+    return sink_.Take({TurnedHalfway(page.image), page.madeForDevice}, error);
+  }
+  void Warn(const std::string& line) override { sink_.Warn(line); }
+  bool Cancelled() override { return sink_.Cancelled(); }
+
+ private:
+  PageSink& sink_;
+};
+
 }  // namespace
 
 std::optional<InputKind> KindOfStart(const uint8_t* head, size_t size) {
@@ -206,6 +258,12 @@ bool DetectInput(const std::string& path, InputKind* kind, std::string* error) {
 
 bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page,
                  const RenderOptions& options, PageSink& sink, std::string* error) {
+  if (options.turnHalfway && (kind == InputKind::kText || kind == InputKind::kPbm)) {
+    HalfTurnedPages turned(sink);
+    RenderOptions upright = options;
+    upright.turnHalfway = false;
+    return RenderInput(path, kind, page, upright, turned, error);
+  }
   switch (kind) {
     case InputKind::kPbm:
       return RenderPbm(path, page, sink, error);

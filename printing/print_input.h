@@ -47,6 +47,10 @@ struct RenderOptions {
   std::chrono::milliseconds timeout = std::chrono::minutes(3);
   // Where a JPEG or PNG picture goes on its page.
   ImagePlacement image;
+  // Text and PBM pages turned upside down (as a reversed orientation asks).
+  bool turnHalfway = false;
+  // The charset of a text, as iconv names it; empty for UTF-8.
+  std::string charset;
 };
 
 // Hands every page of the file to `sink`: a PBM's images as they are, cut to the page; text, PDF

@@ -48,7 +48,9 @@ class PrintInputTest : public ::testing::Test {
   }
   bool Render(const std::string& path, InputKind kind, RecordingSink* sink, std::string* error,
               std::chrono::milliseconds timeout = 1min) {
-    return RenderInput(path, kind, kLetterFine, RenderOptions{timeout, {}}, *sink, error);
+    RenderOptions options;
+    options.timeout = timeout;
+    return RenderInput(path, kind, kLetterFine, options, *sink, error);
   }
 
   fs::path dir_ = test_support::MakeTempDir("print-input");

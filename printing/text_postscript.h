@@ -1,4 +1,6 @@
-// Plain text as a PostScript program: Courier 12 pt, ten characters and six lines an inch.
+// Plain text as a PostScript program: Courier 12 pt, ten characters and six lines an inch. The
+// text is UTF-8 (a byte that starts no UTF-8 character is its Latin-1 one): Latin-1 in Courier,
+// the other characters (CJK among them, two columns wide) in the WenQuanYi font.
 #pragma once
 
 #include <cstdio>

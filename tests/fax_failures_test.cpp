@@ -100,14 +100,14 @@ TEST_P(FaxFailureTest, AFullOrReadOnlyDiskFailsThePrintWithOneLineAndNoFax) {
 // the reason. No part of the fax is in the fax folder.
 TEST_P(FaxFailureTest, AFaxTheClientCannotSaveIsKeptUnderANameOfItsOwnAndFailsThePrint) {
   const std::string told = "kelvofax: Fax \"noise.pbm\" not saved in D:\\: ";
-  auto printed_but = [](const std::string& reason) {
-    return "ovxprint: the fax did not reach the fax folder: " + reason +
-           " The client keeps it under a name of its own and says where.\n";
+  auto printed_but = [](const std::string& reason, const std::string& kept) {
+    return "ovxprint: the fax did not reach the fax folder: " + reason + " The client keeps it in " + kept +
+           ".\n";
   };
   const std::string full = "There is not enough space on the disk.";
   {
     auto client = StartClient(20000);
-    EXPECT_EQ(Print().err, printed_but(full));
+    EXPECT_EQ(Print().err, printed_but(full, "C:\\Unsaved1.ovx"));
     EXPECT_EQ(ClientSaid(), told + full + " It is kept in C:\\Unsaved1.ovx.\n");
     EXPECT_TRUE(Kept("C:\\Unsaved1.ovx"));
     EXPECT_TRUE(fs::is_empty(machine_.Host("D:\\")));
@@ -123,9 +123,9 @@ TEST_P(FaxFailureTest, AFaxTheClientCannotSaveIsKeptUnderANameOfItsOwnAndFailsTh
     auto client = StartClient();
     const std::string reason = read_only ? "Access is denied." : full;
     ProgramResult printed = Print();
-    EXPECT_EQ(printed.status, 1);
-    EXPECT_EQ(printed.err, printed_but(reason));
     const std::string name = "C:\\Unsaved" + std::to_string(++kept) + ".ovx";
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.err, printed_but(reason, name));
     EXPECT_EQ(ClientSaid(), told + reason + " It is kept in " + name + ".\n");
     EXPECT_TRUE(Kept(name));
     EXPECT_TRUE(Kept("C:\\Unsaved1.ovx")) << "the faxes kept before stay";
@@ -162,9 +162,9 @@ TEST_P(FaxFailureTest, AClientKilledWhileItCopiesTheFaxHasNotTakenIt) {
   const fs::path fax_folder = machine_.Host("D:\\");
   auto client = StartClient();
   ProgramResult printed;
-  // Forty pages of noise: a copy of tens of megabytes, which takes a while.
+  // A hundred pages of noise: a copy of some 90 MB, which takes a while.
   std::vector<std::string> print = {ProgramPath("ovxprint"), "--machine", machine_.Dir().string()};
-  print.insert(print.end(), 40, (machine_.Dir() / "noise.pbm").string());
+  print.insert(print.end(), 100, (machine_.Dir() / "noise.pbm").string());
   std::thread printing([&] { printed = RunProgram(print); });
   const bool copying = WaitUntil([&] { return !UnfinishedCopies(fax_folder).empty(); }, 120s, 1ms);
   client->Kill();

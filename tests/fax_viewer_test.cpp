@@ -16,6 +16,7 @@
 #include "tests/support/platform/virtual_display.h"
 #include "tests/support/platform/wait_until.h"
 #include "tests/support/system/client_listens.h"
+#include "tests/support/system/desktop_fixture.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
 #include "viewer/page_view.h"
@@ -124,24 +125,14 @@ double MeanDifference(const RgbImage& shot, const std::vector<uint8_t>& scaled, 
   return sum / count;
 }
 
-class FaxViewerTest : public ::testing::Test {
+class FaxViewerTest : public DesktopTest {
  protected:
-  void SetUp() override {
-    if (!VirtualDisplayAvailable()) GTEST_SKIP() << "Xvfb or the X utilities are not installed";
-    ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
-    ProgramResult made =
-        RunProgram({ProgramPath("winmachine"), "init", machine_.string(), "--windows", "xp"});
-    ASSERT_EQ(made.status, 0) << made.err;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  FaxViewerTest() : DesktopTest(kScreenWidth, kScreenHeight, "kf-viewer") {}
 
-  // The viewer on the display; the toolkit's own leaks are not ours.
+  // The viewer on the display.
   std::unique_ptr<BackgroundProgram> StartViewer(std::vector<std::string> args) const {
-    args.insert(args.begin(), {ProgramPath("kelvofax"), "--machine", machine_.string(), "view"});
-    return std::make_unique<BackgroundProgram>(
-        args, std::vector<std::pair<std::string, std::string>>{
-                  {"DISPLAY", display_.Name()},
-                  {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+    args.insert(args.begin(), "view");
+    return StartKelvofax(args);
   }
   // The window, once it is there, with the page taking the keys.
   ScreenWindow WaitForViewer(const std::string& file) {
@@ -155,10 +146,6 @@ class FaxViewerTest : public ::testing::Test {
     WaitUntil([&] { return shown(shot = display_.Capture(window)); }, 10s, 100ms);
     return shot;
   }
-
-  VirtualDisplay display_{kScreenWidth, kScreenHeight};
-  fs::path dir_ = MakeTempDir("kf-viewer");
-  fs::path machine_ = dir_ / "machine";
 };
 
 TEST_F(FaxViewerTest, AUserPagesZoomsAndTurnsAThreePageFax) {
@@ -258,15 +245,10 @@ TEST_F(FaxViewerTest, AViewerEndedBySigtermLeavesNoFileBehind) {
   WriteFileBytes(dir_ / "fax.ovx", ThreePageFax());
   const fs::path temporary = dir_ / "tmp";
   fs::create_directory(temporary);
-  std::vector<std::string> args = {ProgramPath("kelvofax"), "--machine", machine_.string(), "view",
-                                   (dir_ / "fax.ovx").string()};
-  BackgroundProgram viewer(
-      args, {{"DISPLAY", display_.Name()},
-             {"TMPDIR", temporary.string()},
-             {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
+  auto viewer = StartKelvofax({"view", (dir_ / "fax.ovx").string()}, {{"TMPDIR", temporary.string()}});
   ASSERT_NE(WaitForViewer("fax.ovx").id, 0u) << "no viewer window";
-  viewer.Signal(SIGTERM);
-  viewer.Wait(10);
+  viewer->Signal(SIGTERM);
+  viewer->Wait(10);
   EXPECT_TRUE(fs::is_empty(temporary));
 }
 

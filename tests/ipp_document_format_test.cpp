@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "printing/pbm_image.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
@@ -116,6 +117,37 @@ TEST_F(IppDocumentFormatTest, ARasterAtAnotherResolutionIsRefused) {
   const ProgramResult printed = Print(fine, kNoFormat);
   ASSERT_NE(IpptoolValue(printed.out, "job-id"), "") << printed.out;
   EXPECT_EQ(printer_.WaitForJob(std::stoi(IpptoolValue(printed.out, "job-id"))).state, "completed");
+}
+
+// Text is UTF-8 unless the format names another charset, which it is converted from; CJK comes
+// from a font that has it, an unknown charset is refused.
+TEST_F(IppDocumentFormatTest, TextIsPrintedInItsCharset) {
+  auto client = StartHeadlessClient(machine_);
+  const auto FaxOf = [&](const fs::path& file, const std::string& format) {
+    const ProgramResult result = Print(file, format);
+    const std::string job = IpptoolValue(result.out, "job-id");
+    EXPECT_NE(job, "") << result.out;
+    if (job.empty()) return PbmImage{};
+    EXPECT_EQ(printer_.WaitForJob(std::stoi(job)).state, "completed");
+    return DecodeWithG3topbm(ParseOvx(ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"))).pages.at(0),
+                             machine_.Dir());
+  };
+  const fs::path utf8 = documents_.Text("Caf\xC3\xA9 cr\xC3\xA8me\n");
+  const PbmImage by_utf8 = FaxOf(utf8, "text/plain; charset=utf-8");
+  const fs::path latin1 = machine_.Dir() / "latin1.txt";
+  std::ofstream(latin1, std::ios::binary) << "Caf\xE9 cr\xE8me\n";
+  std::string where;
+  EXPECT_TRUE(SamePixels(FaxOf(latin1, "text/plain; charset=iso-8859-1"), by_utf8, &where)) << where;
+  // Without a charset, UTF-8.
+  EXPECT_TRUE(SamePixels(FaxOf(utf8, kNoFormat), by_utf8, &where)) << where;
+  // The é differs from a plain e.
+  EXPECT_FALSE(SamePixels(FaxOf(documents_.Text("Cafe creme\n"), kNoFormat), by_utf8, &where));
+  const PbmImage chinese = FaxOf(documents_.Text("\xE4\xB8\xAD\xE6\x96\x87\n"), kNoFormat);
+  int black = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) black += chinese.IsBlack(x, y);
+  EXPECT_GT(black, 50);  // two characters at the top left
+  EXPECT_EQ(StatusOf(Print(utf8, "text/plain;charset=x-no-such").out, "Print-Job"), kRefused);
 }
 
 TEST_F(IppDocumentFormatTest, SendDocumentAndValidateJobAreCheckedAlike) {

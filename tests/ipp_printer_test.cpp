@@ -1,6 +1,7 @@
 // The fax printer as an IPP Everywhere printer: kelvofax-printer in a process of its own over a
 // fresh machine, ipptool (CUPS' IPP client) printing to it, the fax going to a client.
 #include <gtest/gtest.h>
+#include <netdb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,12 +54,16 @@ class IppPrinterTest : public ::testing::Test {
 
   FaxMachine machine_;
   PrintDocuments documents_{machine_.Dir()};
-  PrinterApplication printer_{machine_.Dir()};
+  AdminSocket socket_;
+  PrinterApplication printer_{machine_.Dir(), "", {}, {"--socket", socket_.Path()}};
 };
 
 // CUPS' conformance files, beside the sample documents they print (which the package leaves out):
 // every test of IPP/1.1, IPP/2.0 and IPP Everywhere passes or is skipped (IPP/2.1 and 2.2 do not
-// apply: the printer is an IPP/2.0 printer).
+// apply: the printer is an IPP/2.0 printer). Over the administrators' socket, where the printer
+// application takes a request's user name as it is: over TCP every client without credentials is
+// the same "anonymous", who sees the jobs of every other one (the tests want another user name to
+// see none).
 TEST_F(IppPrinterTest, TheConformanceFilesOfCupsPassWithNoFailure) {
   const fs::path dir = machine_.Dir() / "conformance";
   fs::create_directories(dir);
@@ -93,10 +98,63 @@ TEST_F(IppPrinterTest, TheConformanceFilesOfCupsPassWithNoFailure) {
   for (const char* test : {"ipp-1.1.test", "ipp-2.0.test", "ipp-everywhere.test"}) {
     const ProgramResult result =
         RunProgram({"/usr/bin/ipptool", "-t", "-T", "30", "-f", (dir / "document-letter.pdf").string(),
-                    printer_.Uri(), (dir / test).string()});
+                    socket_.PrinterUri(), (dir / test).string()});
     EXPECT_EQ(result.status, 0) << test << "\n" << result.out << result.err;
     EXPECT_EQ(result.out.find("[FAIL]"), std::string::npos) << test << "\n" << result.out;
     EXPECT_EQ(result.err, "") << test;
+  }
+}
+
+// On every address its URI names a host that resolves, and the printer answers there.
+TEST(IppPrinterListenTest, OnEveryAddressItsUriNamesAHostThatResolves) {
+  FaxMachine machine;
+  PrinterApplication printer(machine.Dir(), "", {}, {"--listen", "*"});
+  const std::string uri = printer.Uri();
+  ASSERT_EQ(uri.rfind("ipp://", 0), 0u) << uri;
+  const std::string host = uri.substr(6, uri.rfind(':') - 6);
+  addrinfo* found = nullptr;
+  ASSERT_EQ(getaddrinfo(host.c_str(), nullptr, nullptr, &found), 0) << host;
+  freeaddrinfo(found);
+  EXPECT_EQ(IpptoolValue(printer.Ipptool({}, "get-printer-attributes.test").out, "printer-name"),
+            "Print to Fax");
+}
+
+// Beyond the loopback address it offers ipps with the certificate it made (and keeps), or with
+// the one given; a client that trusts that certificate accepts it (curl checks it against the
+// host name of the printer's URI).
+TEST(IppPrinterTlsTest, BeyondLoopbackItOffersIppsWithACertificateClientsCanTrust) {
+  FaxMachine machine;
+  const fs::path key = machine.Dir() / "key.pem";
+  const fs::path certificate = machine.Dir() / "certificate.pem";
+  struct Case {
+    std::vector<std::string> options;
+    fs::path trusted;  // empty: the one it made
+  };
+  // The given certificate is made for the host name of the first run.
+  const Case cases[] = {{{}, {}},
+                        {{"--certificate", certificate.string(), "--key", key.string()}, certificate}};
+  std::string host;
+  for (const Case& c : cases) {
+    std::vector<std::string> options = {"--listen", "*"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    if (!c.trusted.empty()) {
+      const ProgramResult made =
+          RunProgram({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                      "-subj", "/CN=" + host, "-addext", "subjectAltName=DNS:" + host, "-keyout",
+                      key.string(), "-out", certificate.string()});
+      ASSERT_EQ(made.status, 0) << made.err;
+    }
+    PrinterApplication printer(machine.Dir(), "", {}, options);
+    host = printer.Uri().substr(6, printer.Uri().rfind(':') - 6);
+    const std::string where = host + ":" + printer.Port();
+    const ProgramResult attributes = RunProgram(
+        {"/usr/bin/ipptool", "-tv", "ipps://" + where + "/ipp/print", "get-printer-attributes.test"});
+    EXPECT_EQ(attributes.status, 0) << attributes.out;
+    EXPECT_EQ(IpptoolValue(attributes.out, "uri-security-supported"), "none,tls");
+    const fs::path trusted = c.trusted.empty() ? machine.Dir() / "printer-tls" / (host + ".crt") : c.trusted;
+    const ProgramResult page = RunProgram({"/usr/bin/curl", "-s", "-o", "/dev/null", "-w", "%{http_code}",
+                                           "--cacert", trusted.string(), "https://" + where + "/"});
+    EXPECT_EQ(page.out, "200") << trusted << " " << page.err;
   }
 }
 
@@ -239,6 +297,12 @@ TEST_F(IppPrinterTest, PageRangesAndCopiesChooseThePagesOfTheFax) {
     ASSERT_EQ(fax.pages.size(), count) << c.defines[0];
     for (size_t i = 0; i < count; ++i) EXPECT_EQ(fax.pages[i].records, whole.pages[c.pages[i]].records) << i;
   }
+  // Past the document's end: no page, no fax, and a job that says why.
+  fs::remove(FaxFile());
+  const JobState past = printer_.WaitForJob(printer_.Print(text, {"page-ranges=5-6"}));
+  EXPECT_EQ(past.state, "aborted");
+  EXPECT_EQ(past.message, "page-ranges 5-6 select no page: the document has 2 pages");
+  EXPECT_FALSE(fs::exists(FaxFile()));
 }
 
 TEST_F(IppPrinterTest, TenJobsSentAtOnceAllCompleteOneAfterTheOther) {
@@ -389,7 +453,7 @@ TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
   for (const char* port : {"abc", "70000", "-1"}) {
     const ProgramResult bad = RunProgram({ProgramPath("kelvofax-printer"), "--port", port});
     EXPECT_EQ(bad.status, 2) << port;
-    EXPECT_EQ(bad.err.rfind("Usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS]\n", 0), 0u)
+    EXPECT_EQ(bad.err.rfind("Usage: kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS", 0), 0u)
         << bad.err;
   }
   // A port another printer application holds.
@@ -402,6 +466,19 @@ TEST(KelvofaxPrinterCommandTest, BadInputEndsItWithOneLine) {
   EXPECT_NE(second.err.find("kelvofax-printer: cannot listen on localhost port " + port + "\n"),
             std::string::npos)
       << second.err;
+  const ProgramResult no_group = RunProgram({ProgramPath("kelvofax-printer"), "--machine",
+                                             machine.Dir().string(), "--admin-group", "kf-no-such-group"});
+  EXPECT_EQ(no_group.status, 1);
+  EXPECT_EQ(no_group.err, "kelvofax-printer: there is no group kf-no-such-group (--admin-group)\n");
+  const ProgramResult no_certificate =
+      RunProgram({ProgramPath("kelvofax-printer"), "--machine", machine.Dir().string(), "--port", "0",
+                  "--listen", "*", "--certificate", "/no/such.crt", "--key", "/no/such.key"});
+  EXPECT_EQ(no_certificate.status, 1);
+  EXPECT_NE(no_certificate.err.find("kelvofax-printer: cannot use /no/such.crt: No such file or directory\n"),
+            std::string::npos)
+      << no_certificate.err;
+  // A certificate comes with its key.
+  EXPECT_EQ(RunProgram({ProgramPath("kelvofax-printer"), "--certificate", "/no/such.crt"}).status, 2);
 }
 
 }  // namespace

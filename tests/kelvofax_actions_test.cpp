@@ -85,6 +85,37 @@ TEST_P(InstallTest, TheInstallButtonInstallsOnceAndThenOnlySetsTheDefaultPrinter
 
 INSTANTIATE_TEST_SUITE_P(EveryVersion, InstallTest, ::testing::Values("98", "me", "nt351", "nt4", "xp"));
 
+class RepairTest : public ::testing::TestWithParam<const char*> {};
+
+// A fax printer whose driver file was removed is not installed: ovxprint names the file, and
+// the install button puts it back rather than saying it is installed already.
+TEST_P(RepairTest, TheInstallButtonPutsBackARemovedDriverFile) {
+  const bool nine_x = std::string(GetParam()) == "98";
+  FreshMachine machine(GetParam());
+  ASSERT_EQ(Install(machine, GetParam()).status, 0);
+  const fs::path driver =
+      nine_x ? machine.Dir() / "C" / "WINDOWS" / "SYSTEM" / "OVXGEN.DRV"
+             : machine.Dir() / "C" / "WINDOWS" / "SYSTEM32" / "spool" / "drivers" / "w32x86" / "OVXPDENT.DLL";
+  ASSERT_TRUE(fs::remove(driver));
+  fs::path page = machine.Dir() / "page.pbm";
+  ASSERT_TRUE(WritePbmFile(page.string(), {TextLikeImage(1728, 200, 1)}));
+  const ProgramResult refused =
+      RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page.string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find(nine_x ? "(no OVXGEN.DRV in C:\\WINDOWS\\SYSTEM)" : "(no OVXPDENT.DLL"),
+            std::string::npos)
+      << refused.err;
+
+  const ProgramResult repaired = Install(machine, GetParam());
+  EXPECT_EQ(repaired.status, 0) << repaired.err;
+  EXPECT_EQ(repaired.out, "信息: 虚拟传真机安装成功！\n");
+  EXPECT_TRUE(fs::exists(driver));
+  EXPECT_TRUE(NoClientReceived(
+      RunProgram({ProgramPath("ovxprint"), "--machine", machine.Dir().string(), page.string()})));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFamilies, RepairTest, ::testing::Values("98", "xp"));
+
 class RoadAfterInstallTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RoadAfterInstallTest, PrintedFaxesReachTheFaxFolderAndConvertIntoPages) {

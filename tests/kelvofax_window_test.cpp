@@ -16,6 +16,7 @@
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/virtual_display.h"
 #include "tests/support/platform/wait_until.h"
+#include "tests/support/system/desktop_fixture.h"
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
@@ -60,32 +61,21 @@ bool DistinctGlyphs(const RgbImage& image, int left, int top, int count, std::st
   return static_cast<int>(cells.size()) == count;
 }
 
-class KelvofaxWindowTest : public ::testing::Test {
+class KelvofaxWindowTest : public DesktopTest {
  protected:
+  KelvofaxWindowTest() : DesktopTest(kScreenWidth, kScreenHeight, "kf-window") {}
   void SetUp() override {
-    if (!VirtualDisplayAvailable()) GTEST_SKIP() << "Xvfb or the X utilities are not installed";
-    ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
-    ProgramResult made =
-        RunProgram({ProgramPath("winmachine"), "init", machine_.string(), "--windows", "xp"});
-    ASSERT_EQ(made.status, 0) << made.err;
+    DesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::string error;
     ASSERT_TRUE(win::OpenMachine(machine_.string(), &error)) << error;
     fs::create_directories(Host("D:\\Fax"));
   }
-  void TearDown() override { fs::remove_all(machine_.parent_path()); }
 
   fs::path Host(const std::string& win_path) const { return win::ResolveWinPath(win_path).host; }
 
-  // The client with its window on the display; the toolkit's own leaks are not ours.
-  BackgroundProgram StartClient() const {
-    return BackgroundProgram(
-        {ProgramPath("kelvofax"), "--machine", machine_.string()},
-        {{"DISPLAY", display_.Name()},
-         {"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/platform/vcl/toolkit_leaks.supp"}});
-  }
-
   ProgramResult Print(const PbmImage& page) const {
-    fs::path file = machine_.parent_path() / "page.pbm";
+    fs::path file = dir_ / "page.pbm";
     WritePbmFile(file.string(), page);
     return RunProgram({ProgramPath("ovxprint"), "--machine", machine_.string(), file.string()});
   }
@@ -127,13 +117,10 @@ class KelvofaxWindowTest : public ::testing::Test {
   fs::path LastPage() const {
     return Host("C:\\KELVOFAX\\scan" + std::to_string(kLongDocumentPages) + ".tif");
   }
-
-  VirtualDisplay display_{kScreenWidth, kScreenHeight};
-  fs::path machine_ = MakeTempDir("kf-window") / "machine";
 };
 
 TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
-  BackgroundProgram client = StartClient();
+  auto client = StartKelvofax({});
   ScreenWindow window = display_.WaitForWindow(kTitle);
   ASSERT_NE(window.id, 0u) << "no main window";
   EXPECT_EQ(window.width, 361);
@@ -186,28 +173,28 @@ TEST_F(KelvofaxWindowTest, AUserInstallsPrintsConvertsAndChoosesTheFaxFolder) {
 
   // The close box writes the fax folder into the settings.
   display_.SendDeleteWindow(window);
-  EXPECT_EQ(client.Wait(20), 0);
+  EXPECT_EQ(client->Wait(20), 0);
   EXPECT_EQ(ReadFileBytes(Host("C:\\WINDOWS\\kelvofax.ini")), "[config]\r\nFaxDir=D:\\Fax\r\n");
 }
 
 TEST_F(KelvofaxWindowTest, TheCloseBoxStopsALongConversionAndEndsTheProgram) {
-  BackgroundProgram client = StartClient();
+  auto client = StartKelvofax({});
   ScreenWindow window = display_.WaitForWindow(kTitle);
   ASSERT_NE(window.id, 0u) << "no main window";
   StartLongConversion(window);
   display_.SendDeleteWindow(window);
-  EXPECT_EQ(client.Wait(20), 0);
+  EXPECT_EQ(client->Wait(20), 0);
   EXPECT_FALSE(fs::exists(LastPage()));
 }
 
 TEST_F(KelvofaxWindowTest, EndingTheProgramEndsAnOpenDialog) {
-  BackgroundProgram client = StartClient();
+  auto client = StartKelvofax({});
   ScreenWindow window = display_.WaitForWindow(kTitle);
   ASSERT_NE(window.id, 0u) << "no main window";
   display_.Click(window, kBmpButton[0], kBmpButton[1]);
   ASSERT_NE(display_.WaitForWindow("打开").id, 0u);
-  client.Signal(SIGTERM);
-  EXPECT_EQ(client.Wait(20), 0);
+  client->Signal(SIGTERM);
+  EXPECT_EQ(client->Wait(20), 0);
   EXPECT_EQ(ReadFileBytes(Host("C:\\WINDOWS\\kelvofax.ini")), "[config]\r\nFaxDir=D:\\\r\n");
 }
 

@@ -106,12 +106,12 @@ TEST_F(NtHandOverTest, OnlyAClientThatSaysItHasTheFaxTookIt) {
   EXPECT_TRUE(ParseOvx(ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX"))).valid);
   EXPECT_TRUE(NoClientReceived(PrintServed({kPipeOutputFile, ""})));  // no answer to a document end
 
-  ProgramResult not_saved = PrintServed({kPipeFaxTaken, "112"});
+  ProgramResult not_saved = PrintServed({kPipeFaxTaken, "112 C:\\Unsaved7.ovx"});
   EXPECT_EQ(not_saved.status, 1);
   EXPECT_EQ(
       not_saved.err,
       "ovxprint: the fax did not reach the fax folder: There is not enough space on the disk. The client "
-      "keeps it under a name of its own and says where.\n");
+      "keeps it in C:\\Unsaved7.ovx.\n");
 }
 
 TEST_F(NtHandOverTest, WithoutAClientTheFaxStaysUnderItsOwnName) {

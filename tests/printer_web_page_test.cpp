@@ -40,7 +40,8 @@ std::vector<std::string> HeadlessChromium(const fs::path& profile, const std::st
   return argv;
 }
 
-TEST(PrinterWebPageTest, ABrowserShowsThePrinterAndItsCompletedJob) {
+// The pages of the jobs and settings are the administrators' (printer_rights_test logs in to them).
+TEST(PrinterWebPageTest, ABrowserShowsThePrinterAndNoJobsName) {
   if (access(kChromium, X_OK) != 0) GTEST_SKIP() << "no " << kChromium;
   FaxMachine machine;
   auto client = StartHeadlessClient(machine);
@@ -55,9 +56,7 @@ TEST(PrinterWebPageTest, ABrowserShowsThePrinterAndItsCompletedJob) {
     std::vector<const char*> texts;
   };
   const Page pages[] = {
-      {"", {"Print to Fax", "Kelvofax Print to Fax", "Quarterly report", "Completed at"}},
-      {"jobs", {"Quarterly report", "Completed at"}},
-      {"media", {"US Letter"}},
+      {"", {"Print to Fax", "Idle, 0 active jobs", "Jobs", "Printing Defaults"}},
   };
   for (const Page& page : pages) {
     const ProgramResult dom =
@@ -65,6 +64,7 @@ TEST(PrinterWebPageTest, ABrowserShowsThePrinterAndItsCompletedJob) {
     ASSERT_EQ(dom.status, 0) << dom.err;
     for (const char* text : page.texts)
       EXPECT_NE(dom.out.find(text), std::string::npos) << text << "\n" << dom.out;
+    EXPECT_EQ(dom.out.find("Quarterly report"), std::string::npos) << dom.out;
   }
 
   const fs::path screenshot = machine.Dir() / "page.png";

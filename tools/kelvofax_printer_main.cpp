@@ -1,14 +1,18 @@
 // kelvofax-printer: the machine's fax printer as an IPP Everywhere printer, so that any
 // application prints to it through CUPS or IPP; runs until SIGTERM or SIGINT.
-//   kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS]
+//   kelvofax-printer [--machine DIR] [--port N] [--listen ADDRESS [--certificate FILE --key FILE]]
+//                    [--socket PATH] [--admin-group GROUP]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "cli/program_help.h"
+#include "ipp/job_lookahead.h"
 #include "ipp/printer_application.h"
+#include "ipp/spool_folder.h"
 #include "ipp/stop_signals.h"
 #include "platform/win/files/machine.h"
 
@@ -17,11 +21,13 @@ namespace {
 struct Options {
   std::string machine;
   ListenAddress address;
+  Access access;
 };
 
 const cli::ProgramHelp kHelp{
     "kelvofax-printer",
-    {"[--machine DIR] [--port N] [--listen ADDRESS]"},
+    {"[--machine DIR] [--port N] [--listen ADDRESS [--certificate FILE --key FILE]] [--socket PATH] "
+     "[--admin-group GROUP]"},
     "Serves the fax printer of a machine as an IPP Everywhere printer, \"Print to Fax\" at "
     "ipp://localhost:8631/ipp/print, so that any program prints to it through CUPS, a print dialog "
     "or IPP: each job becomes a fax that goes to the client receiving on the machine (kelvofax), "
@@ -32,11 +38,27 @@ const cli::ProgramHelp kHelp{
     "refused. Its web pages, with the printer's state and jobs, are at http://localhost:8631/.\n\n"
     "It runs until SIGINT or SIGTERM, which cancel every job; it first prints the printer's "
     "address, and logs on standard error. While the machine has no fax printer installed, the printer is offline and its jobs "
-    "wait.",
+    "wait.\n\n"
+    "Anyone prints. A job is cancelled, held or released by its owner or an administrator; the "
+    "printer is paused, disabled, set up, deleted or shut down, over IPP or on the web pages, by "
+    "an administrator: the user it runs as, root, or a member of the --admin-group. A client "
+    "over TCP is the user whose name and password it sends (HTTP Basic, checked by PAM's \"cups\" "
+    "service), else \"anonymous\"; a job's name, owner and message are shown to its owner and "
+    "the administrators only. Every client of the --socket is an administrator: its folder must "
+    "be closed to everyone else.\n\n"
+    "Listening beyond the loopback address, it offers TLS on the same port (ipps://, https://) "
+    "with the certificate and key given, else a self-signed certificate made for its host name "
+    "on the first run and kept in the machine folder (printer-tls/); it prints the certificate's "
+    "path, which clients are to trust.",
     {},
     {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
      {"--port N", "the port to listen on (else 8631; 0 takes a free one)"},
-     {"--listen ADDRESS", "the host name or address to listen on (else localhost; * for every address)"}},
+     {"--listen ADDRESS", "the host name or address to listen on (else localhost; * for every address)"},
+     {"--socket PATH",
+      "also listen on this domain socket, for the administrators (in a folder closed to others)"},
+     {"--admin-group GROUP", "the members of this group are administrators too"},
+     {"--certificate FILE", "the PEM certificate to offer over TLS (with --key)"},
+     {"--key FILE", "the PEM private key of the --certificate"}},
 };
 
 bool ParsePort(const std::string& text, int* port) {
@@ -57,11 +79,20 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       if (!ParsePort(argv[++i], &options->address.port)) return false;
     } else if (arg == "--listen") {
       options->address.host = argv[++i];
+    } else if (arg == "--socket") {
+      options->access.socket = argv[++i];
+    } else if (arg == "--admin-group") {
+      options->access.rights.admin_group = argv[++i];
+    } else if (arg == "--certificate") {
+      options->address.tls.certificate = argv[++i];
+    } else if (arg == "--key") {
+      options->address.tls.key = argv[++i];
     } else {
       return false;
     }
   }
-  return true;
+  // A certificate comes with its key.
+  return options->address.tls.certificate.empty() == options->address.tls.key.empty();
 }
 
 int Fail(const std::string& message) {
@@ -81,12 +112,26 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::string error;
   if (!win::OpenMachine(options.machine, &error)) return Fail(error);
-  pappl_system_t* system = CreatePrinterApplication(options.address, &error);
-  if (!system) return Fail(error);
-  std::printf("kelvofax-printer: Print to Fax at %s\n", PrinterUri(system).c_str());
-  std::fflush(stdout);
+  options.address.tls.folder = (std::filesystem::path(win::CurrentMachine().Dir()) / "printer-tls").string();
+  const std::string spool_folder = MakeSpoolFolder();
+  if (spool_folder.empty()) return Fail("cannot make a spool folder in the temporary folder");
+  pappl_system_t* system = CreatePrinterApplication(options.address, options.access, spool_folder, &error);
+  if (!system) {
+    RemoveSpoolFolder(spool_folder);
+    return Fail(error);
+  }
   StopOnSignals(system);
+  std::printf("kelvofax-printer: Print to Fax at %s\n", PrinterUri(system).c_str());
+  if (IsBeyondLoopback(options.address)) {
+    char host_name[256] = {};
+    papplSystemGetHostName(system, host_name, sizeof host_name);
+    std::printf("kelvofax-printer: TLS certificate for clients to trust: %s\n",
+                CertificateFile(options.address.tls, host_name).c_str());
+  }
+  std::fflush(stdout);
   papplSystemRun(system);
+  StopLookahead();
   papplSystemDelete(system);
+  RemoveSpoolFolder(spool_folder);
   return 0;
 }

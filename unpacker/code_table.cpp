@@ -29,7 +29,7 @@ constexpr CodeEntry Walk(const DecodeTree& tree, bool black, uint32_t bits, uint
 template <uint32_t SecondTables>
 constexpr CodeTablesOf<SecondTables> MakeCodeTables(uint32_t* needed) {
   CodeTablesOf<SecondTables> tables{};
-  const DecodeTree trees[2] = {MakeDecodeTree(true), MakeDecodeTree(false)};
+  const DecodeTree trees[2] = {MakeDecodeTree(RunColour::kWhite), MakeDecodeTree(RunColour::kBlack)};
   uint32_t used = 0;
   for (int colour = 0; colour < 2; ++colour) {
     for (uint32_t bits = 0; bits < (1u << kFirstLookupBits); ++bits) {

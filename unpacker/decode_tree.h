@@ -83,8 +83,11 @@ constexpr int BuildDecodeTree(DecodeTree& tree, const T4Code* terminating, const
   return builder.used;
 }
 
+enum class RunColour { kWhite, kBlack };
+
 // The tree of one colour of the program's reversed code tables.
-constexpr DecodeTree MakeDecodeTree(bool white) {
+constexpr DecodeTree MakeDecodeTree(RunColour colour) {
+  const bool white = colour == RunColour::kWhite;
   const T4CodeTables& tables = ReversedCodeTables();
   DecodeTree tree{};
   BuildDecodeTree(tree, white ? tables.whiteTerminating : tables.blackTerminating,

@@ -19,7 +19,7 @@ DecodeNode Walk(const DecodeTree& tree, const T4Code& standard_code) {
 
 struct Colour {
   const char* name;
-  bool white;
+  RunColour colour;
   const T4Code* terminating;
   const T4Code* makeup;
 };
@@ -27,7 +27,7 @@ struct Colour {
 class DecodeTreeTest : public ::testing::TestWithParam<Colour> {};
 
 TEST_P(DecodeTreeTest, EveryCodeOfTheColourEndsInItsLeaf) {
-  const DecodeTree tree = MakeDecodeTree(GetParam().white);
+  const DecodeTree tree = MakeDecodeTree(GetParam().colour);
   for (int run = 0; run < 64; ++run) {
     DecodeNode leaf = Walk(tree, GetParam().terminating[run]);
     EXPECT_EQ(leaf.first, kRunLeaf) << run;
@@ -45,7 +45,7 @@ TEST_P(DecodeTreeTest, EveryCodeOfTheColourEndsInItsLeaf) {
 
 TEST_P(DecodeTreeTest, UsesTheNodeNumbersOfAPreOrderBuild) {
   const T4CodeTables& tables = ReversedCodeTables();
-  const bool white = GetParam().white;
+  const bool white = GetParam().colour == RunColour::kWhite;
   DecodeTree tree;
   int used = BuildDecodeTree(tree, white ? tables.whiteTerminating : tables.blackTerminating,
                              white ? tables.whiteMakeup : tables.blackMakeup, tables.eol);
@@ -56,7 +56,7 @@ TEST_P(DecodeTreeTest, UsesTheNodeNumbersOfAPreOrderBuild) {
 }
 
 TEST_P(DecodeTreeTest, ThirteenBitsThatAreNoCodeEndInADeadEnd) {
-  const DecodeTree tree = MakeDecodeTree(GetParam().white);
+  const DecodeTree tree = MakeDecodeTree(GetParam().colour);
   DecodeNode end = Walk(tree, {0b0000000010000, 13});
   EXPECT_EQ(end.first, 0);
   EXPECT_EQ(end.second, 0);
@@ -64,10 +64,11 @@ TEST_P(DecodeTreeTest, ThirteenBitsThatAreNoCodeEndInADeadEnd) {
 
 const T4CodeTables& Standard() { return StandardCodeTables(); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, DecodeTreeTest,
-    ::testing::Values(Colour{"white", true, Standard().whiteTerminating, Standard().whiteMakeup},
-                      Colour{"black", false, Standard().blackTerminating, Standard().blackMakeup}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Colours, DecodeTreeTest,
+                         ::testing::Values(Colour{"white", RunColour::kWhite, Standard().whiteTerminating,
+                                                  Standard().whiteMakeup},
+                                           Colour{"black", RunColour::kBlack, Standard().blackTerminating,
+                                                  Standard().blackMakeup}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -309,7 +309,7 @@ class TreeWalk {
   }
 
   UnpackState& state_;
-  const DecodeTree trees_[2] = {MakeDecodeTree(true), MakeDecodeTree(false)};
+  const DecodeTree trees_[2] = {MakeDecodeTree(RunColour::kWhite), MakeDecodeTree(RunColour::kBlack)};
   bool black_ = false;
   bool skip_ = false;
   int32_t position_ = 0;

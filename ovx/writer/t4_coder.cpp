@@ -48,7 +48,8 @@ class CodeBits {
   unsigned count_;
 };
 
-inline void AppendRun(CodeBits& bits, const T4CodeTables& tables, uint16_t run, bool white) {
+// Appends the make-up and terminating codes of one run.
+inline void PutRun(CodeBits& bits, const T4CodeTables& tables, uint16_t run, bool white) {
   const T4Code* makeup = white ? tables.whiteMakeup : tables.blackMakeup;
   const T4Code* terminating = white ? tables.whiteTerminating : tables.blackTerminating;
   if (run >= 64) bits.Put(makeup[run / 64 - 1]);
@@ -88,13 +89,13 @@ void CodeRuns(CodeBits& bits, const T4CodeTables& tables, const uint8_t* line, i
     while (changes != 0) {
       const int skip = __builtin_clzll(changes);
       const int change = word * 64 + skip;
-      AppendRun(bits, tables, static_cast<uint16_t>(change - start), white);
+      PutRun(bits, tables, static_cast<uint16_t>(change - start), white);
       white = !white;
       start = change;
       changes ^= (uint64_t{1} << 63) >> skip;
     }
   }
-  AppendRun(bits, tables, static_cast<uint16_t>(width - start), white);
+  PutRun(bits, tables, static_cast<uint16_t>(width - start), white);
 }
 
 }  // namespace
@@ -102,12 +103,6 @@ void CodeRuns(CodeBits& bits, const T4CodeTables& tables, const uint8_t* line, i
 void PutBits(TOvxOutput* output, uint16_t code, uint16_t length) {
   CodeBits bits(output);
   bits.Put({code, length});
-  bits.End();
-}
-
-void PutRun(TOvxOutput* output, uint16_t run, bool white) {
-  CodeBits bits(output);
-  AppendRun(bits, ReversedCodeTables(), run, white);
   bits.End();
 }
 
@@ -126,7 +121,7 @@ void CodeLine(TOvxOutput* output, const uint8_t* line) {
   static_assert(kFaxLineWidth % 64 == 0 && kWideFaxLineWidth % 64 == 0);
   const int width = output->lineWidth == kWideFaxLineWidth ? kWideFaxLineWidth : kFaxLineWidth;
   if (AllZero(line, width / 8)) {
-    AppendRun(bits, tables, static_cast<uint16_t>(width), true);
+    PutRun(bits, tables, static_cast<uint16_t>(width), true);
   } else {
     CodeRuns(bits, tables, line, width);
   }

@@ -8,9 +8,6 @@
 // Appends `length` (1 to 16) bits of an already reversed code at the coder's bit position.
 void PutBits(TOvxOutput* output, uint16_t code, uint16_t length);
 
-// Appends the make-up and terminating codes of one run.
-void PutRun(TOvxOutput* output, uint16_t run, bool white);
-
 // Codes the line at `line` (1 = black), as wide as the output's line width (1728, or 2048
 // pixels), into the code buffer; afterwards the byte position is the line's data length: the
 // code, its last byte and one zero byte.

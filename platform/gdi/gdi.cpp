@@ -115,8 +115,11 @@ DEVMODEA CompleteDevMode(const MinidriverData& data, const char* device, const D
   return mode;
 }
 
+// What a device context is for: printing, or only the driver's answers (an information context).
+enum class ContextUse { kPrinting, kInformationOnly };
+
 HDC CreateContext(const char* driver, const char* device, const char* port, const DEVMODEA* mode,
-                  bool information_only) {
+                  ContextUse use) {
   const PrinterDriverModule* module = LoadDriverOf(driver, device);
   if (!module) return 0;
   auto context = std::make_shared<DeviceContext>();
@@ -127,7 +130,7 @@ HDC CreateContext(const char* driver, const char* device, const char* port, cons
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (!information_only) {
+  if (use == ContextUse::kPrinting) {
     if (module->exports->Enable(&context->device, 0, device, port, &context->mode) <= 0) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return 0;
@@ -155,11 +158,11 @@ bool BlackIndexIsZero(const BITMAPINFO* info) {
 }  // namespace
 
 HDC CreateDCA(const char* driver, const char* device, const char* port, const DEVMODEA* mode) {
-  return CreateContext(driver, device, port, mode, false);
+  return CreateContext(driver, device, port, mode, ContextUse::kPrinting);
 }
 
 HDC CreateICA(const char* driver, const char* device, const char* port, const DEVMODEA* mode) {
-  return CreateContext(driver, device, port, mode, true);
+  return CreateContext(driver, device, port, mode, ContextUse::kInformationOnly);
 }
 
 int32_t DriverDeviceCapabilities(const char* driver, const char* device, const char* port, WORD index,
@@ -168,11 +171,6 @@ int32_t DriverDeviceCapabilities(const char* driver, const char* device, const c
   if (!module) return -1;
   DEVMODEA asked = CompleteDevMode(*module->characterisation, device, mode);
   return module->exports->DeviceCapabilities(device, port, index, output, &asked);
-}
-
-int32_t DeviceCapabilitiesA(const char* device, const char* port, WORD index, char* output,
-                            const DEVMODEA* mode) {
-  return DriverDeviceCapabilities(kSpoolerDriverName, device, port, index, output, mode);
 }
 
 BOOL DeleteDC(HDC hdc) {

@@ -61,13 +61,9 @@ HDC CreateICA(const char* driver, const char* device, const char* port, const DE
 BOOL DeleteDC(HDC hdc);
 // The driver's answer to a capability question (DC_PAPERS, DC_PAPERNAMES, DC_PAPERSIZE,
 // DC_ENUMRESOLUTIONS), the driver found as CreateDCA finds it: a 16-bit application asks the
-// driver's DEVICECAPABILITIES export so; with "WINSPOOL" it is what DeviceCapabilitiesA answers.
-// -1 with the last error set when there is no such driver.
+// driver's DEVICECAPABILITIES export so. -1 with the last error set when there is no such driver.
 int32_t DriverDeviceCapabilities(const char* driver, const char* device, const char* port, WORD index,
                                  char* output, const DEVMODEA* mode);
-// The answer of the driver that the spooler holds for the printer `device`.
-int32_t DeviceCapabilitiesA(const char* device, const char* port, WORD index, char* output,
-                            const DEVMODEA* mode);
 
 int Escape(HDC hdc, int escape, int count, const void* in, void* out);
 int SetAbortProc(HDC hdc, ABORTPROC proc);

@@ -70,12 +70,13 @@ bool ReadEntries(const ByteView& view, uint64_t offset, uint64_t end, std::map<W
   return true;
 }
 
-// Appends the resources of the table; an empty text, or the reason it cannot be read.
-std::string ReadResources(const ByteView& view, uint64_t offset, std::vector<NeResource>& resources) {
+}  // namespace
+
+std::string WalkNeResources(std::span<const uint8_t> file, uint64_t offset,
+                            std::vector<NeResource>& resources) {
+  const ByteView view(file);
   if (!view.Has(offset, 2)) return "truncated in the resource table";
   const WORD shift = view.Word(offset);
-  // Beyond 16 the 16-bit positions would lie past 4 GB, where no module file reaches.
-  if (shift > 16) return "resource alignment shift " + std::to_string(shift) + " out of range";
   offset += 2;
   for (;;) {
     if (!view.Has(offset, 2)) return "truncated in the resource table";
@@ -83,21 +84,30 @@ std::string ReadResources(const ByteView& view, uint64_t offset, std::vector<NeR
     if (!view.Has(offset, sizeof(NE_TYPEINFO))) return "truncated in the resource table";
     const NE_TYPEINFO type = view.At<NE_TYPEINFO>(offset);
     offset += sizeof type;
-    if (!view.Has(offset, uint64_t{type.rtResourceCount} * sizeof(NE_NAMEINFO))) {
-      return "truncated in the resource table";
-    }
     for (WORD i = 0; i < type.rtResourceCount; ++i, offset += sizeof(NE_NAMEINFO)) {
+      if (!view.Has(offset, sizeof(NE_NAMEINFO))) return "truncated in the resource table";
       const NE_NAMEINFO name = view.At<NE_NAMEINFO>(offset);
-      const uint64_t data = uint64_t{name.rnOffset} << shift;
-      const uint64_t length = uint64_t{name.rnLength} << shift;
-      if (!view.Has(data, length)) return "truncated in the resource data";
+      // Positions past 4 GB, where no module file reaches, end the walk.
+      const uint64_t data = shift < 32 ? uint64_t{name.rnOffset} << shift : UINT64_MAX;
+      const uint64_t length = shift < 32 ? uint64_t{name.rnLength} << shift : UINT64_MAX;
+      if (data > UINT32_MAX || length > UINT32_MAX) return "truncated in the resource data";
       resources.push_back(
           {type.rtTypeID, name.rnID, static_cast<uint32_t>(data), static_cast<uint32_t>(length)});
     }
   }
 }
 
-}  // namespace
+std::vector<std::string> NeStringTableTexts(std::span<const uint8_t> data) {
+  const ByteView view(data);
+  std::vector<std::string> texts;
+  for (uint64_t offset = 0; texts.size() < kStringsPerBlock && view.Has(offset, 1);) {
+    const BYTE length = view.Byte(offset);
+    if (!view.Has(offset + 1, length)) break;
+    texts.push_back(view.Text(offset + 1, length));
+    offset += 1 + length;
+  }
+  return texts;
+}
 
 std::optional<NeModule> NeModule::Parse(std::vector<uint8_t> bytes, std::string* error) {
   NeModule module;
@@ -161,8 +171,16 @@ bool NeModule::ParseTables(std::string* error) {
 
   // A module without resources has an empty resource table where the resident names begin.
   if (header.ne_rsrctab != header.ne_restab) {
-    const std::string reason = ReadResources(view, ne + header.ne_rsrctab, resources_);
+    const uint64_t table = ne + header.ne_rsrctab;
+    // Beyond 16 the 16-bit positions would lie past 4 GB, where no module file reaches.
+    if (view.Has(table, 2) && view.Word(table) > 16) {
+      return fail("resource alignment shift " + std::to_string(view.Word(table)) + " out of range");
+    }
+    const std::string reason = WalkNeResources(bytes_, table, resources_);
     if (!reason.empty()) return fail(reason);
+    for (const NeResource& resource : resources_) {
+      if (!view.Has(resource.offset, resource.length)) return fail("truncated in the resource data");
+    }
   }
   return true;
 }
@@ -185,18 +203,10 @@ std::optional<std::span<const uint8_t>> NeModule::FindResource(WORD type, WORD i
 std::optional<std::string> NeModule::String(WORD id) const {
   std::optional<std::span<const uint8_t>> block = FindResource(kNeStringTable, StringBlockId(id));
   if (!block) return std::nullopt;
-  const ByteView view(*block);
-  uint64_t offset = 0;
-  for (unsigned index = 0; view.Has(offset, 1); ++index) {
-    const BYTE length = view.Byte(offset);
-    if (!view.Has(offset + 1, length)) break;
-    if (index == id % kStringsPerBlock) {
-      if (length == 0) break;
-      return view.Text(offset + 1, length);
-    }
-    offset += 1 + length;
-  }
-  return std::nullopt;
+  const std::vector<std::string> texts = NeStringTableTexts(*block);
+  const unsigned index = id % kStringsPerBlock;
+  if (index >= texts.size() || texts[index].empty()) return std::nullopt;
+  return texts[index];
 }
 
 std::optional<VersionRecord> NeModule::Version() const {

@@ -34,6 +34,15 @@ struct NeResource {
   uint32_t length;
 };
 
+// Walks the resource table at `offset` of a module file as far as it can be read, appending the
+// resources in table order; their data positions are not checked against the file. An empty
+// text, or the reason the walk stopped.
+std::string WalkNeResources(std::span<const uint8_t> file, uint64_t offset,
+                            std::vector<NeResource>& resources);
+
+// The texts of a string table resource's data in order, as many of its 16 as the data holds.
+std::vector<std::string> NeStringTableTexts(std::span<const uint8_t> data);
+
 class NeModule {
  public:
   // Parses a whole module file; nothing and a one-line reason when it is not one.

@@ -296,13 +296,6 @@ BOOL GetMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) 
   return lpMsg->message == WM_QUIT ? FALSE : TRUE;
 }
 
-BOOL WaitMessage() {
-  ThreadQueue& queue = ThreadQueue::Current();
-  MSG msg;
-  while (!queue.Take(&msg, MessageFilter{}, false)) queue.Wait(queue.WaitTime(MessageFilter{}));
-  return TRUE;
-}
-
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessageA(const MSG* lpMsg) {

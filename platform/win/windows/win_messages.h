@@ -10,10 +10,10 @@
 //   another thread or process it waits until the owner thread has run the procedure, and meanwhile
 //   runs the messages sent to the caller's own windows (two threads sending to each other do not
 //   hang). It returns 0 when the owner dies first.
-// - Messages sent by other threads run inside the owner's PeekMessageA, GetMessageA, WaitMessage
-//   and SendMessageA; they are never returned as messages.
+// - Messages sent by other threads run inside the owner's PeekMessageA, GetMessageA and
+//   SendMessageA; they are never returned as messages.
 // - PostMessageA, PostThreadMessageA and PostQuitMessage never wait.
-// - GetMessageA and WaitMessage sleep until a message arrives or a timer is due.
+// - GetMessageA sleeps until a message arrives or a timer is due.
 // - PeekMessageA does not wait, unless the process switched on SetPeekMessageYield.
 //
 // Across threads and processes only the integers of a message travel, with one exception: the
@@ -177,8 +177,6 @@ void PostQuitMessage(int nExitCode);
 BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 // Waits for a message that passes the filter and removes it; FALSE when it is WM_QUIT.
 BOOL GetMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
-// Returns once the thread has a message to take, or a timer is due.
-BOOL WaitMessage();
 // No keyboard here: nothing to translate, always FALSE.
 BOOL TranslateMessage(const MSG* lpMsg);
 // Runs the window procedure of a message of the calling thread's window and returns its result.

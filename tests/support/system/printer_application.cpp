@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
 
 namespace test_support {
@@ -39,13 +40,28 @@ std::string IpptoolValue(const std::string& output, const std::string& name) {
   return "";
 }
 
+AdminSocket::AdminSocket() : folder_(MakeTempDir("kf-socket")) {
+  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+}
+
+AdminSocket::~AdminSocket() { std::filesystem::remove_all(folder_); }
+
+std::string AdminSocket::PrinterUri() const {
+  std::string host;
+  for (char c : Path()) host += c == '/' ? std::string("%2F") : std::string(1, c);
+  return "ipp://" + host + "/ipp/print";
+}
+
 PrinterApplication::PrinterApplication(const std::filesystem::path& machine, const std::string& program,
-                                       const std::vector<std::pair<std::string, std::string>>& env) {
+                                       const std::vector<std::pair<std::string, std::string>>& env,
+                                       const std::vector<std::string>& options) {
   // Port 0: the printer application takes a free one and names it.
-  program_ = std::make_unique<BackgroundProgram>(
-      std::vector<std::string>{program.empty() ? ProgramPath("kelvofax-printer") : program, "--machine",
-                               machine.string(), "--port", "0"},
-      env);
+  std::vector<std::string> argv = {program.empty() ? ProgramPath("kelvofax-printer") : program, "--machine",
+                                   machine.string(), "--port", "0"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  std::vector<std::pair<std::string, std::string>> environment = env;
+  environment.emplace_back("LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/ipp/pappl_leaks.supp");
+  program_ = std::make_unique<BackgroundProgram>(argv, environment);
   const std::string line = program_->ReadLine();
   EXPECT_EQ(line.rfind(kUriPrefix, 0), 0u) << line;
   if (line.rfind(kUriPrefix, 0) != 0) return;
@@ -67,11 +83,11 @@ int PrinterApplication::Stop(int signal, double seconds) {
 
 std::string PrinterApplication::WebUri() const { return "http://localhost:" + port_ + "/"; }
 
-ProgramResult PrinterApplication::Ipptool(const std::vector<std::string>& args,
-                                          const std::string& test) const {
+ProgramResult PrinterApplication::Ipptool(const std::vector<std::string>& args, const std::string& test,
+                                          const std::string& uri) const {
   std::vector<std::string> argv = {kIpptool, "-tv"};
   argv.insert(argv.end(), args.begin(), args.end());
-  argv.push_back(uri_);
+  argv.push_back(uri.empty() ? uri_ : uri);
   argv.push_back(test);
   return RunProgram(argv);
 }

@@ -17,12 +17,29 @@ struct JobState {
   std::string message;  // job-state-message
 };
 
+// A domain socket for --socket in a temporary folder closed to others, removed at the end.
+class AdminSocket {
+ public:
+  AdminSocket();
+  ~AdminSocket();
+  AdminSocket(const AdminSocket&) = delete;
+  AdminSocket& operator=(const AdminSocket&) = delete;
+
+  std::string Path() const { return (folder_ / "printer.sock").string(); }
+  // The printer's URI over the socket: ipp://%2F...%2Fprinter.sock/ipp/print
+  std::string PrinterUri() const;
+
+ private:
+  std::filesystem::path folder_;
+};
+
 class PrinterApplication {
  public:
   // Starts kelvofax-printer (the build's, unless another program is named) on the machine, with
-  // these variables added to its environment, and waits until it listens.
+  // these variables added to its environment and the options given, and waits until it listens.
   explicit PrinterApplication(const std::filesystem::path& machine, const std::string& program = "",
-                              const std::vector<std::pair<std::string, std::string>>& env = {});
+                              const std::vector<std::pair<std::string, std::string>>& env = {},
+                              const std::vector<std::string>& options = {});
   // Stops it as a user does, with SIGTERM.
   ~PrinterApplication();
   // Sends it `signal` and waits for its end, at most `seconds`: its exit status, or -1 when it
@@ -37,8 +54,10 @@ class PrinterApplication {
   // The web pages' address: http://localhost:PORT/
   std::string WebUri() const;
 
-  // ipptool -tv ARGS... URI TEST: a standard test file by its name, ours (tests/ipptool/) by path.
-  ProgramResult Ipptool(const std::vector<std::string>& args, const std::string& test) const;
+  // ipptool -tv ARGS... URI TEST: a standard test file by its name, ours (tests/ipptool/) by path;
+  // at the printer's URI unless another is given.
+  ProgramResult Ipptool(const std::vector<std::string>& args, const std::string& test,
+                        const std::string& uri = "") const;
   // Prints a file with a test file of ours (tests/ipptool/NAME) and its defines ("print-quality=3",
   // ...), by default print-job-options.test, or with the standard print-job.test when neither is
   // given; the job's id, 0 when the job was refused.

@@ -1,0 +1,94 @@
+#include "ipp/client_rights.h"
+
+#include <memory>
+
+#include "ipp/access_policy.h"
+#include "ipp/administrators.h"
+#include "ipp/basic_credentials.h"
+#include "ipp/pam_login.h"
+#include "ipp/private_job_values.h"
+
+namespace {
+
+constexpr char kAnonymous[] = "anonymous";
+
+struct Guard {
+  Administrators administrators;
+  std::string pam_service;
+};
+
+// Who the client is; false when it gave credentials that PAM refuses.
+bool Identify(pappl_client_t* client, const Guard& guard, Requester* requester) {
+  requester->user = kAnonymous;
+  const char* authorization = httpGetField(papplClientGetHTTP(client), HTTP_FIELD_AUTHORIZATION);
+  if (!authorization || !*authorization) return true;
+  BasicCredentials credentials;
+  if (!ParseBasicCredentials(authorization, &credentials) ||
+      !PamAccepts(guard.pam_service, credentials.user, credentials.password))
+    return false;
+  requester->user = credentials.user;
+  requester->proof = Proof::kAuthenticated;
+  requester->administrator = guard.administrators.Include(credentials.user);
+  return true;
+}
+
+// The job the request names, before PAPPL has looked it up.
+pappl_job_t* JobOfRequest(pappl_client_t* client, ipp_t* request) {
+  if (pappl_job_t* job = papplClientGetJob(client)) return job;
+  pappl_printer_t* printer = papplClientGetPrinter(client);
+  ipp_attribute_t* id = ippFindAttribute(request, "job-id", IPP_TAG_INTEGER);
+  return printer && id ? papplPrinterFindJob(printer, ippGetInteger(id, 0)) : nullptr;
+}
+
+std::string OwnerOf(pappl_job_t* job) {
+  const char* owner = job ? papplJobGetUsername(job) : nullptr;
+  return owner ? owner : "";
+}
+
+// PAPPL takes the name a request gives for its user in places (my-jobs): the user it is.
+void NameTheUser(ipp_t* request, const std::string& user) {
+  ippDeleteAttribute(request, ippFindAttribute(request, "requesting-user-name", IPP_TAG_ZERO));
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user.c_str());
+}
+
+// The IPP request, or a web page that changes something (which has none).
+Verdict CheckRequest(pappl_client_t* client, const Requester& requester) {
+  ipp_t* request = papplClientGetRequest(client);
+  if (!request) return Decide(Right::kAdministrator, requester, "");
+  NameTheUser(request, requester.user);
+  const ipp_op_t operation = papplClientGetOperation(client);
+  pappl_job_t* job = JobOfRequest(client, request);
+  const Verdict verdict = Decide(RightNeeded(operation), requester, OwnerOf(job));
+  if (verdict == Verdict::kAllowed && !requester.administrator) {
+    if (operation == IPP_OP_GET_JOBS) ListOwnJobsOnly(request);
+    if (operation == IPP_OP_GET_JOB_ATTRIBUTES && !MaySeePrivateValues(requester, OwnerOf(job)))
+      HidePrivateJobValues(request);
+  }
+  return verdict;
+}
+
+http_status_t CheckClient(pappl_client_t* client, const char*, gid_t, void* data) {
+  const Guard& guard = *static_cast<const Guard*>(data);
+  Requester requester;
+  if (!Identify(client, guard, &requester)) return HTTP_STATUS_UNAUTHORIZED;
+  papplClientSetUsername(client, requester.user.c_str());
+  switch (CheckRequest(client, requester)) {
+    case Verdict::kAllowed:
+      return HTTP_STATUS_CONTINUE;
+    case Verdict::kNotAuthorized:
+      return HTTP_STATUS_UNAUTHORIZED;
+    case Verdict::kForbidden:
+      break;
+  }
+  papplLogClient(client, PAPPL_LOGLEVEL_WARN, "%s may not do this: refused", requester.user.c_str());
+  return HTTP_STATUS_FORBIDDEN;
+}
+
+}  // namespace
+
+void GuardClients(pappl_system_t* system, const ClientRights& rights) {
+  // PAPPL keeps the callback's data for the whole run.
+  static std::unique_ptr<Guard> guard;
+  guard = std::make_unique<Guard>(Guard{Administrators(rights.admin_group), rights.pam_service});
+  papplSystemSetAuthCallback(system, "Basic", CheckClient, guard.get());
+}

@@ -1,0 +1,211 @@
+// Who may do what on the printer application, with ipptool as each client: users of the test's
+// own over TCP (the owner of a job, another user, an administrator of the --admin-group), an
+// anonymous client, and root over the administrators' domain socket. A refused operation
+// changes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/place_fax_driver.h"
+#include "tests/support/system/print_documents.h"
+#include "tests/support/system/printer_application.h"
+#include "tests/support/system/test_users.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+constexpr char kIpptool[] = "/usr/bin/ipptool";
+constexpr char kPassword[] = "Fax-Rights-1";
+const std::string kTests = KF_SOURCE_DIR "/tests/ipptool/";
+
+// The status of the last request ipptool made ("client-error-forbidden").
+std::string LastStatus(const std::string& output) {
+  std::istringstream lines(output);
+  std::string status;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("status-code = ");
+    if (at != std::string::npos) status = line.substr(at + 14, line.find(' ', at + 14) - at - 14);
+  }
+  return status;
+}
+
+class PrinterRightsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!users_.Ready()) GTEST_SKIP() << "only root makes the test's users";
+    owner_ = users_.Add("owner", kPassword);
+    other_ = users_.Add("other", kPassword);
+    admin_ = users_.Add("admin", kPassword, true);
+    printer_ = std::make_unique<PrinterApplication>(
+        machine_.Dir(), "", std::vector<std::pair<std::string, std::string>>{},
+        std::vector<std::string>{"--admin-group", users_.Group(), "--socket", socket_.Path()});
+  }
+
+  // The printer's URI for the user (with the password), anonymous for "".
+  std::string UriFor(const std::string& user) const {
+    if (user.empty()) return printer_->Uri();
+    return "ipp://" + user + ":" + kPassword + "@localhost:" + printer_->Port() + "/ipp/print";
+  }
+  // ipptool -tv ARGS... URI TEST, TEST one of ours.
+  static ProgramResult Ipptool(const std::vector<std::string>& args, const std::string& uri,
+                               const std::string& test = "operation.test") {
+    std::vector<std::string> argv = {kIpptool, "-tv"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(uri);
+    argv.push_back(kTests + test);
+    return RunProgram(argv);
+  }
+  // The operation by the user, on the job when one is given; the status it gets.
+  std::string Status(const std::string& user, const std::string& operation, int job = 0) const {
+    return LastStatus(
+        Ipptool({"-d", "operation=" + operation, "-d", "job-id=" + std::to_string(job)}, UriFor(user)).out);
+  }
+  // The job's attributes as the user sees them.
+  std::string JobAsSeenBy(const std::string& user, int job) const {
+    return Ipptool({"-d", "operation=Get-Job-Attributes", "-d", "job-id=" + std::to_string(job)},
+                   UriFor(user))
+        .out;
+  }
+  // Prints a text as the user; the job's id.
+  int Print(const std::string& user) const {
+    const std::string id = IpptoolValue(
+        Ipptool({"-f", text_.string(), "-d", "filetype=text/plain", "-d", "job-name=" + JobName(user)},
+                UriFor(user), "print-job-as-user.test")
+            .out,
+        "job-id");
+    return id.empty() ? 0 : std::stoi(id);
+  }
+  static std::string JobName(const std::string& user) {
+    return "Salaries of " + (user.empty() ? "all" : user);
+  }
+
+  FaxMachine machine_;
+  fs::path text_ = PrintDocuments(machine_.Dir()).Text("Confidential.\n");
+  TestUsers users_;
+  std::string owner_, other_, admin_;
+  AdminSocket socket_;
+  std::unique_ptr<PrinterApplication> printer_;
+};
+
+TEST_F(PrinterRightsTest, OnlyAdministratorsManageThePrinter) {
+  struct Case {
+    const std::string& user;
+    std::string status;
+  };
+  const std::string anonymous;
+  const Case refused[] = {{anonymous, "client-error-not-authenticated"}, {owner_, "client-error-forbidden"}};
+  const std::string system_uri = "ipp://localhost:" + printer_->Port() + "/ipp/system";
+  for (const Case& c : refused) {
+    EXPECT_EQ(Status(c.user, "Pause-Printer"), c.status) << c.user;
+    EXPECT_EQ(Status(c.user, "Hold-New-Jobs"), c.status) << c.user;
+    EXPECT_EQ(
+        LastStatus(Ipptool({"-d", "location=Basement"}, UriFor(c.user), "set-printer-location.test").out),
+        c.status)
+        << c.user;
+  }
+  EXPECT_EQ(LastStatus(Ipptool({}, system_uri, "shutdown.test").out), "client-error-not-authenticated");
+  EXPECT_EQ(printer_->PrinterAttribute("printer-state"), "idle");
+  EXPECT_EQ(printer_->PrinterAttribute("printer-state-reasons"), "none");
+
+  EXPECT_EQ(Status(admin_, "Pause-Printer"), "successful-ok");
+  EXPECT_EQ(printer_->PrinterAttribute("printer-state"), "stopped");
+  EXPECT_EQ(Status(admin_, "Resume-Printer"), "successful-ok");
+  EXPECT_EQ(Status(admin_, "Hold-New-Jobs"), "successful-ok");
+  EXPECT_NE(printer_->PrinterAttribute("printer-state-reasons").find("hold-new-jobs"), std::string::npos);
+}
+
+TEST_F(PrinterRightsTest, AJobIsItsOwnersAndTheAdministrators) {
+  // Paused, the printer keeps the jobs waiting.
+  ASSERT_EQ(Status(admin_, "Pause-Printer"), "successful-ok");
+  const int owned = Print(owner_);
+  const int anonymous = Print("");
+  ASSERT_GT(owned, 0);
+  ASSERT_GT(anonymous, 0);
+
+  // Its name and owner: to the owner and the administrators.
+  for (const std::string& user : {owner_, admin_}) {
+    const std::string seen = JobAsSeenBy(user, owned);
+    EXPECT_EQ(IpptoolValue(seen, "job-name"), JobName(owner_)) << user;
+    EXPECT_EQ(IpptoolValue(seen, "job-originating-user-name"), owner_) << user;
+  }
+  for (const std::string& user : {other_, std::string()}) {
+    const std::string seen = JobAsSeenBy(user, owned);
+    EXPECT_EQ(IpptoolValue(seen, "job-state"), "pending") << user;
+    EXPECT_EQ(IpptoolValue(seen, "job-name"), "") << user;
+    EXPECT_EQ(IpptoolValue(seen, "job-originating-user-name"), "") << user;
+  }
+  EXPECT_EQ(IpptoolValue(JobAsSeenBy("", anonymous), "job-originating-user-name"), "anonymous");
+  const std::string listed_to_other = Ipptool({"-d", "operation=Get-Jobs"}, UriFor(other_)).out;
+  EXPECT_EQ(listed_to_other.find("Salaries"), std::string::npos) << listed_to_other;
+  EXPECT_EQ(listed_to_other.find(owner_), std::string::npos) << listed_to_other;
+  const std::string listed_to_admin = Ipptool({"-d", "operation=Get-Jobs"}, UriFor(admin_)).out;
+  EXPECT_NE(listed_to_admin.find(JobName(owner_)), std::string::npos) << listed_to_admin;
+
+  // Cancel, hold, release: the owner or an administrator; a refusal leaves the job as it was.
+  EXPECT_EQ(Status("", "Cancel-Job", owned), "client-error-not-authenticated");
+  EXPECT_EQ(Status(other_, "Cancel-Job", owned), "client-error-forbidden");
+  EXPECT_EQ(Status(other_, "Hold-Job", owned), "client-error-forbidden");
+  EXPECT_EQ(Status(other_, "Cancel-Job", anonymous), "client-error-forbidden");
+  EXPECT_EQ(printer_->Job(owned).state, "pending");
+  EXPECT_EQ(Status(owner_, "Hold-Job", owned), "successful-ok");
+  EXPECT_EQ(printer_->Job(owned).state, "pending-held");
+  EXPECT_EQ(Status(other_, "Release-Job", owned), "client-error-forbidden");
+  EXPECT_EQ(printer_->Job(owned).state, "pending-held");
+  EXPECT_EQ(Status(owner_, "Release-Job", owned), "successful-ok");
+  EXPECT_EQ(Status(admin_, "Cancel-Job", owned), "successful-ok");
+  EXPECT_EQ(printer_->Job(owned).state, "canceled");
+  EXPECT_EQ(Status("", "Cancel-Job", anonymous), "successful-ok");
+}
+
+TEST_F(PrinterRightsTest, TheWebPagesThatShowJobsOrChangeSettingsAreTheAdministrators) {
+  ASSERT_EQ(Status(admin_, "Pause-Printer"), "successful-ok");
+  ASSERT_GT(Print(owner_), 0);
+  const std::string web = printer_->WebUri();
+  auto get = [&](const std::string& page, const std::vector<std::string>& login) {
+    std::vector<std::string> argv = {"/usr/bin/curl", "-s", "-w", "\n%{http_code}"};
+    argv.insert(argv.end(), login.begin(), login.end());
+    argv.push_back(web + page);
+    return RunProgram(argv).out;
+  };
+  const std::string home = get("", {});
+  EXPECT_NE(home.find("Stopped, 1 active job"), std::string::npos) << home;
+  EXPECT_EQ(home.find("Salaries"), std::string::npos) << home;
+  EXPECT_EQ(home.find("session"), std::string::npos) << home;  // no form, no form token
+  for (const char* page : {"jobs", "media", "printing", "config"}) {
+    EXPECT_TRUE(get(page, {}).ends_with("\n401")) << page;
+    EXPECT_TRUE(get(page, {"-u", owner_ + ":" + kPassword}).ends_with("\n403")) << page;
+    EXPECT_TRUE(get(page, {"-u", admin_ + ":" + kPassword}).ends_with("\n200")) << page;
+  }
+  EXPECT_NE(get("jobs", {"-u", admin_ + ":" + kPassword}).find(JobName(owner_)), std::string::npos);
+}
+
+TEST_F(PrinterRightsTest, TheSocketIsOpenToTheAdministratorsAlone) {
+  const std::string uri = socket_.PrinterUri();
+  // Root, an administrator, is trusted over the socket without a password.
+  EXPECT_EQ(LastStatus(Ipptool({"-d", "operation=Pause-Printer"}, uri).out), "successful-ok");
+  EXPECT_EQ(LastStatus(Ipptool({"-d", "operation=Resume-Printer"}, uri).out), "successful-ok");
+  // Another user does not reach it.
+  const ProgramResult other = RunProgram({"/usr/sbin/runuser", "-u", other_, "--", kIpptool, "-tv", "-d",
+                                          "operation=Pause-Printer", uri, kTests + "operation.test"});
+  EXPECT_NE(other.status, 0);
+  EXPECT_EQ(LastStatus(other.out), "") << other.out;
+  EXPECT_EQ(printer_->PrinterAttribute("printer-state"), "idle");
+
+  // A socket in a folder open to others is refused at the start.
+  const fs::path open_folder = MakeTempDir("kf-open-socket");
+  fs::permissions(open_folder, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const ProgramResult refused =
+      RunProgram({ProgramPath("kelvofax-printer"), "--machine", machine_.Dir().string(), "--port", "0",
+                  "--socket", (open_folder / "printer.sock").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("is open to users who are not administrators"), std::string::npos)
+      << refused.err;
+  fs::remove_all(open_folder);
+}
+
+}  // namespace
