@@ -42,7 +42,9 @@ TEST(BashCompletion, CompletesOptionsCommandsAndTheFilesEachTakes) {
   };
   const Case cases[] = {
       {"kelvofax", {"--ma"}, "--machine\n"},
-      {"kelvofax", {"-"}, "--g3\n--headless\n--help\n--machine\n--paper\n--quiet\n--source\n--standard\n--version\n"},
+      {"kelvofax",
+       {"-"},
+       "--g3\n--headless\n--help\n--machine\n--paper\n--quiet\n--source\n--standard\n--version\n"},
       {"kelvofax", {""}, "bmp\nconvert\nexport\ninstall\ntif\nview\n"},
       {"kelvofax", {"convert", "--paper", "A4"}, "A4\nA4 Small\n"},
       {"kelvofax", {"convert", "--paper", "A4", ""}, "fax.ovx\nnotes.txt\npage.bmp\nscan.tif\nsub\n"},
