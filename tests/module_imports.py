@@ -4,26 +4,39 @@
 A module's code links no platform: every platform call it makes stays undefined in the shared
 library and binds, at load, to the program's one copy of the platform. The imports file names those
 calls, one demangled name a line ('#' starts a comment), so that a new dependency of the driver on
-the platform shows in review, as a Wine module's .spec file shows its imports. What the C and C++
-run-time libraries give (versioned symbols), weak references and the sanitizers' hooks are not
-imports.
+the platform shows in review, as a Wine module's .spec file shows its imports. What the system's
+libraries give (the C and C++ run time, the sanitizers' run time in that build) and weak references
+are not imports.
 
 Usage: module_imports.py MODULE.so IMPORTS_FILE [--write]   (--write renews the file's list)
 """
+import os
 import subprocess
 import sys
 
-RUNTIME_PREFIXES = ("__asan", "__ubsan", "__lsan", "__sanitizer", "__sancov", "__interceptor")
+def symbols(path, *options):
+    listing = subprocess.run(["nm", "-D", "-C", *options, path], check=True, capture_output=True,
+                             text=True).stdout
+    for line in listing.splitlines():
+        words = line.split(maxsplit=2) if line[:1] not in " U" else line.split(maxsplit=1)
+        if len(words) >= 2:
+            yield words[-2], words[-1].partition("@")[0]
+
+
+def system_libraries(module):
+    """The shared libraries the module loads that are not the build's own modules."""
+    own = os.path.dirname(os.path.realpath(module))
+    listing = subprocess.run(["ldd", module], check=True, capture_output=True, text=True).stdout
+    for line in listing.splitlines():
+        path = line.partition("=>")[2].split("(")[0].strip()
+        if path.startswith("/") and os.path.dirname(os.path.realpath(path)) != own:
+            yield path
 
 
 def undefined_symbols(module):
-    listing = subprocess.run(["nm", "-D", "--undefined-only", "-C", module], check=True,
-                             capture_output=True, text=True).stdout
-    names = set()
-    for line in listing.splitlines():
-        kind, _, name = line.strip().partition(" ")
-        if kind == "U" and "@" not in name and not name.startswith(RUNTIME_PREFIXES):
-            names.add(name)
+    names = {name for kind, name in symbols(module, "--undefined-only") if kind == "U"}
+    for library in system_libraries(module):
+        names -= {name for kind, name in symbols(library, "--defined-only") if kind not in "Uw"}
     return names
 
 
