@@ -2,16 +2,20 @@
 
 #include "client/unit1.h"
 #include "platform/vcl/ini_file.h"
-#include "platform/win/modules/modules.h"
 
-std::string FaxFolderDefaultOvx() {
-  char program[260] = {};
-  GetModuleFileNameA(0, program, sizeof program);
-  return DefaultOvxIn(TIniFile(SettingsFileName(program)).ReadString("config", "FaxDir", "D:\\"));
-}
+namespace {
 
-std::string DefaultOvxIn(const std::string& fax_folder) {
-  std::string folder = fax_folder;
+std::string WithBackslash(std::string folder) {
   if (folder.empty() || folder.back() != '\\') folder += "\\";
-  return folder + "Default.ovx";
+  return folder;
 }
+
+}  // namespace
+
+std::string FaxFolder() {
+  return WithBackslash(TIniFile(ClientSettingsFile()).ReadString("config", "FaxDir", "D:\\"));
+}
+
+std::string FaxFolderDefaultOvx() { return FaxFolder() + "Default.ovx"; }
+
+std::string DefaultOvxIn(const std::string& fax_folder) { return WithBackslash(fax_folder) + "Default.ovx"; }

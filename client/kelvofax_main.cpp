@@ -5,10 +5,13 @@
 //   kelvofax [--machine DIR] [--quiet] tif IN.ovx SAVE.tif  the TIF conversion button
 //   kelvofax [--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]   the fax as one PDF or TIFF
 //   kelvofax [--machine DIR] view [FILE.ovx]          the viewer, on the fax folder's fax by default
+//   kelvofax [--machine DIR] send FAX.ovx --to NUMBER [--wait]   the fax to the fax server
+//   kelvofax [--machine DIR] jobs | cancel JOB | receive         the fax server's jobs, received faxes
 //   kelvofax [--machine DIR] [--quiet] convert IN... OUT.ovx [--standard] [--paper NAME]
 //                                                     images and text into one fax
 #include <malloc.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +26,8 @@
 #include "client/command_modules.h"
 #include "client/convert_command.h"
 #include "client/fax_folder.h"
+#include "client/fax_server_commands.h"
+#include "client/periodic_receive.h"
 #include "client/unit1.h"
 #include "converter/graphic/ovx_graphic.h"
 #include "installer/install_state.h"
@@ -43,7 +48,9 @@ const cli::ProgramHelp kHelp{
     "kelvofax",
     {"[--machine DIR] [--headless]", "[--machine DIR] install [--source FILE]",
      "[--machine DIR] [--quiet] bmp|tif IN.ovx SAVE", "[--machine DIR] export IN.ovx OUT.pdf|OUT.tif [--g3]",
-     "[--machine DIR] view [FILE.ovx]",
+     "[--machine DIR] view [FILE.ovx]", "[--machine DIR] send FAX.ovx --to NUMBER [--wait] [SERVER OPTIONS]",
+     "[--machine DIR] jobs|receive [SERVER OPTIONS]", "[--machine DIR] cancel JOB [SERVER OPTIONS]",
+
      "[--machine DIR] [--quiet] convert IN... OUT.ovx [--standard] [--paper NAME]"},
     "The fax client. Without a command it opens its window (none with --headless or without a "
     "display) and receives every fax printed to the machine's fax printer into its fax folder as "
@@ -51,7 +58,13 @@ const cli::ProgramHelp kHelp{
     "The commands are the window's buttons, run without a window, their dialogs answered from "
     "the command line. Paths are Windows paths of the machine (D:\\FAX\\Default.ovx) or host "
     "paths, relative to the current directory. Messages the window shows in a box are printed as "
-    "\"caption: text\" lines; an error names the file it is about.",
+    "\"caption: text\" lines; an error names the file it is about.\n\n"
+    "send, jobs, cancel and receive talk to a HylaFAX fax server over its client protocol (TCP "
+    "port 4559): the server, port and user given on the command line, else those of the section "
+    "[FaxServer] of the settings file kelvofax.ini in the Windows folder (Server, Port, User, "
+    "PasswordFile), else localhost and the login name. A password is taken only from a file "
+    "that no one but its owner can read, or asked for on the terminal. The protocol is not "
+    "encrypted: keep it on a trusted network.",
     {{"install", "installs the fax printer on the machine and makes it the default printer"},
      {"bmp IN.ovx SAVE",
       "writes each page of the fax IN.ovx as a BMP file, the save name scan.bmp as scan1.bmp, "
@@ -64,6 +77,15 @@ const cli::ProgramHelp kHelp{
      {"view [FILE.ovx]",
       "opens the fax viewer on FILE.ovx, else on the fax folder's Default.ovx, offering each new fax "
       "that arrives there"},
+     {"send FAX.ovx --to NUMBER",
+      "sends the fax FAX.ovx through the fax server to NUMBER, its pages as they are (the Group 3 "
+      "TIFF Class F that export writes), and prints the job's id"},
+     {"jobs", "lists your jobs on the fax server: id, state, number, pages sent of all, the server's status"},
+     {"cancel JOB", "stops the job JOB, or removes it from the list once it has ended"},
+     {"receive",
+      "fetches the faxes the server received since the last time into the fax folder, each as an "
+      "OVX file of its own (named after the server's file, never replacing another), printing "
+      "each file written"},
      {"convert IN... OUT.ovx",
       "writes the pages of the files IN (TIFF, PCX, DCX, BMP or plain text) into the one fax OUT.ovx, "
       "in order: fax pages bit for bit, other pictures scaled to the fax's resolution, fitted to its "
@@ -74,8 +96,21 @@ const cli::ProgramHelp kHelp{
      {"--source FILE",
       "install on Windows 9x: the Windows setup cabinet the installer asks for (on a machine made "
       "by winmachine D:\\WIN98\\WIN98_13.CAB on 98, D:\\WIN9X\\BASE4.CAB on Me)"},
-     {"-q, --quiet", "bmp, tif, convert: no progress line on the terminal"},
+     {"-q, --quiet", "bmp, tif, convert, send --wait: no progress line on the terminal"},
      {"--g3", "export to TIFF: Group 3 in the Class F form that fax servers take, instead of Group 4"},
+     {"--receive-every SECONDS",
+      "the client: also fetches the fax server's received faxes every SECONDS, as receive does"},
+     {"--to NUMBER", "send: the number to send the fax to, as the server's dial rules take it"},
+     {"--wait",
+      "send: follows the job until it ends (on a terminal a line shows its progress); exits 1 with "
+      "the server's reason when it failed"},
+     {"--server HOST[:PORT]",
+      "server options: the fax server (else the settings' Server and Port, else localhost:4559)"},
+     {"--user NAME", "server options: the user to log in as (else the settings' User, else the login name)"},
+     {"--password-file FILE",
+      "server options: the file holding the password, where the server asks one; it must be "
+      "readable by its owner alone (else the settings' PasswordFile, else a prompt on the terminal)"},
+     {"--timeout SECONDS", "server options: how long to wait for any answer of the server (30)"},
      {"--standard", "convert: standard resolution (98 lines an inch) instead of fine (196)"},
      {"--paper NAME",
       "convert: pages of this paper (Letter, Letter Small, Ledger, Legal, Statement, A4, A4 Small), "
@@ -89,9 +124,26 @@ struct Options {
   std::string source;
   cli::Verbosity verbosity = cli::Verbosity::Normal;
   bool g3 = false;        // export: a Group 3 TIFF
-  bool standard = false;  // convert
-  std::string paper;      // convert
+  int receive_every = 0;  // the client: seconds between fetches of received faxes, 0 for none
+  std::string to;         // send: the number
+  WaitForJob wait = WaitForJob::No;
+  FaxServerOptions server;
+  bool server_given = false;  // any of the server options
+  bool standard = false;      // convert
+  std::string paper;          // convert
 };
+
+// A whole number of seconds from 1 to a day; 0 for anything else.
+int ParseSeconds(const std::string& text) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value >= 1 && value <= 86400 ? value : 0;
+}
+
+bool IsFaxServerCommand(const std::vector<std::string>& action) {
+  return !action.empty() &&
+         (action[0] == "send" || action[0] == "jobs" || action[0] == "cancel" || action[0] == "receive");
+}
 
 bool ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -106,6 +158,25 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->verbosity = cli::Verbosity::Quiet;
     } else if (arg == "--g3") {
       options->g3 = true;
+    } else if (arg == "--receive-every" && i + 1 < argc) {
+      if ((options->receive_every = ParseSeconds(argv[++i])) == 0) return false;
+    } else if (arg == "--to" && i + 1 < argc) {
+      options->to = argv[++i];
+      if (options->to.empty()) return false;
+    } else if (arg == "--wait") {
+      options->wait = WaitForJob::Yes;
+    } else if ((arg == "--server" || arg == "--user" || arg == "--password-file") && i + 1 < argc) {
+      std::string& value = arg == "--server" ? options->server.server
+                           : arg == "--user" ? options->server.user
+                                             : options->server.password_file;
+      value = argv[++i];
+      if (value.empty()) return false;
+      options->server_given = true;
+    } else if (arg == "--timeout" && i + 1 < argc) {
+      int seconds = ParseSeconds(argv[++i]);
+      if (seconds == 0) return false;
+      options->server.timeout = std::chrono::seconds(seconds);
+      options->server_given = true;
     } else if (arg == "--standard") {
       options->standard = true;
     } else if (arg == "--paper" && i + 1 < argc) {
@@ -118,6 +189,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   }
   const std::vector<std::string>& action = options->action;
   if (options->g3 && (action.empty() || action[0] != "export")) return false;
+  const bool send = !action.empty() && action[0] == "send";
+  if (send != !options->to.empty() || (options->wait == WaitForJob::Yes && !send)) return false;
+  if (options->server_given && !IsFaxServerCommand(action)) return false;
+  if (options->receive_every && !action.empty()) return false;
   bool convert = !action.empty() && action[0] == "convert";
   if ((options->standard || !options->paper.empty()) && !convert) return false;
   if (convert) return action.size() >= 3 && options->source.empty();
@@ -125,6 +200,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   if (action[0] == "install") return action.size() == 1;
   if (!options->source.empty()) return false;
   if (action[0] == "view") return action.size() <= 2;
+  if (action[0] == "send" || action[0] == "cancel") return action.size() == 2;
+  if (action[0] == "jobs" || action[0] == "receive") return action.size() == 1;
   return (action[0] == "bmp" || action[0] == "tif" || action[0] == "export") && action.size() == 3;
 }
 
@@ -232,6 +309,13 @@ int RunClient(const Options& options) {
     Application->ShowException(error);
     return 1;
   }
+  std::optional<PeriodicReceive> receiving;
+  if (options.receive_every) {
+    std::vector<std::string> receive;
+    if (!options.machine.empty()) receive = {"--machine", options.machine};
+    receive.push_back("receive");
+    receiving.emplace(receive, std::chrono::seconds(options.receive_every));
+  }
   Application->Run();
   return 0;
 }
@@ -257,6 +341,12 @@ int main(int argc, char** argv) {
   RegisterOvxGraphic();
   if (options.action.empty()) return RunClient(options);
   if (options.action[0] == "export") return RunExport(options);
+  if (options.action[0] == "send")
+    return RunSend(CommandLinePath(options.action[1]), options.action[1], options.to, options.server,
+                   options.wait, options.verbosity);
+  if (options.action[0] == "jobs") return RunJobs(options.server);
+  if (options.action[0] == "cancel") return RunCancel(options.action[1], options.server);
+  if (options.action[0] == "receive") return RunReceive(options.server);
   if (options.action[0] == "convert") {
     return RunConvertCommand(
         {{options.action.begin() + 1, options.action.end()}, options.standard, options.paper},

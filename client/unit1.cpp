@@ -75,6 +75,8 @@ std::string SettingsFileName(const std::string& program_file) {
   return name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "ini";
 }
 
+std::string ClientSettingsFile() { return SettingsFileName(ProgramFile()); }
+
 std::string PageBaseName(const std::string& save_file) {
   std::string name = win::WinFileNameOf(save_file);
   size_t dot = name.find('.');

@@ -73,6 +73,9 @@ inline constexpr const char* kApplicationTitle =
 // characters replaced by "ini".
 std::string SettingsFileName(const std::string& program_file);
 
+// The settings file of the running client (kelvofax.ini in the Windows folder).
+std::string ClientSettingsFile();
+
 // The file-name part of a save name, cut before its first dot unless that is its first character.
 std::string PageBaseName(const std::string& save_file);
 

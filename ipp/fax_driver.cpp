@@ -6,6 +6,7 @@
 #include "ipp/fax_media.h"
 #include "ipp/fax_printer_attributes.h"
 #include "ipp/fax_printer_status.h"
+#include "ipp/fax_recipient.h"
 #include "ipp/raster_job.h"
 
 namespace {
@@ -94,5 +95,6 @@ bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_
   data->sides_default = PAPPL_SIDES_ONE_SIDED;
   SetResolutions(data);
   SetMedia(data);
+  ipp::AdvertiseFaxNumber(data, attributes);
   return true;
 }

@@ -5,9 +5,13 @@
 #include <thread>
 
 #include "ipp/fax_printer_status.h"
+#include "ipp/fax_recipient.h"
 #include "platform/win/files/code_page.h"
 
 namespace {
+
+// Where a handed-over fax is: the client's file, which the next document replaces.
+constexpr const char* kHandedOverFax = "C:\\Default.ovx";
 
 // The job whose document is on the fax printer: GDI's abort procedure has no room for it.
 std::atomic<pappl_job_t*> printing_job = nullptr;
@@ -74,13 +78,22 @@ void FaxJob::Fail(const std::string& reason) {
 bool FaxJob::Finish() {
   std::string error;
   if (document_ && failure_.empty() && !papplJobIsCanceled(job_) && !document_->End(&error)) Fail(error);
+  const bool handed_over = document_ && failure_.empty() && !papplJobIsCanceled(job_);
   document_.reset();
+  // Sent on while the turn is still held, so that no other fax takes the client's file first.
+  std::string server_job;
+  if (const std::string number = ipp::FaxNumberOf(job_); handed_over && !number.empty()) {
+    std::string reason;
+    server_job = ipp::SendThroughFaxServer(kHandedOverFax, number, &reason);
+    if (server_job.empty()) Fail("not sent to " + number + ": " + reason);
+  }
   printing_job = nullptr;
   place_.Leave();
   if (!failure_.empty()) {
     papplJobSetMessage(job_, "%s", failure_.c_str());
   } else if (!papplJobIsCanceled(job_)) {
-    papplJobSetMessage(job_, "%d page%s printed to the fax printer", pages_, pages_ == 1 ? "" : "s");
+    papplJobSetMessage(job_, "%d page%s printed to the fax printer%s", pages_, pages_ == 1 ? "" : "s",
+                       server_job.empty() ? "" : (", sent as fax server job " + server_job).c_str());
   }
   return failure_.empty();
 }

@@ -293,6 +293,15 @@ TEST_F(FaxViewerTest, WithoutAFileItFollowsTheFaxFolderAndOffersANewFax) {
   EXPECT_TRUE(ShowsAtFullSize(shot, second));
   EXPECT_FALSE(HasColor(shot, offer_x, kStatusY, kOfferRgb));
 
+  // So is a fax that kelvofax receive brought from the fax server into the fax folder.
+  const PbmImage received = TextLikeImage(1728, 900, 9);
+  WriteFileBytes(machine_ / "D" / "Fax" / "fax000000001.ovx", OvxFileBytes({RecordPageOf(received, pfFine)}));
+  shot = WaitForScreen(window, [&](const RgbImage& s) { return HasColor(s, offer_x, kStatusY, kOfferRgb); });
+  EXPECT_TRUE(HasColor(shot, offer_x, kStatusY, kOfferRgb)) << "no offer of the received fax";
+  display_.Press("F5");
+  shot = WaitForScreen(window, [&](const RgbImage& s) { return ShowsAtFullSize(s, received); });
+  EXPECT_TRUE(ShowsAtFullSize(shot, received));
+
   display_.SendDeleteWindow(window);
   EXPECT_EQ(viewer->Wait(10), 0);
   client.Signal(SIGTERM);

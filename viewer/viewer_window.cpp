@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Native_File_Chooser.H>
+#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr double kPollSeconds = 0.25;
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) { return file.parent_path(); }
 constexpr int kScrollStep = 48;
 Fl_Color ColorOf(unsigned rgb) {
   return fl_rgb_color(static_cast<uchar>(rgb >> 16), static_cast<uchar>(rgb >> 8), static_cast<uchar>(rgb));
@@ -43,7 +46,12 @@ std::string Percent(double scale) { return std::to_string(static_cast<int>(scale
 }  // namespace
 
 ViewerWindow::ViewerWindow(const std::string& winPath, FollowFile follow)
-    : Fl_Double_Window(kViewerWidth, kViewerHeight, kViewerTitle), win_path_(winPath), follow_(follow) {
+    : Fl_Double_Window(kViewerWidth, kViewerHeight, kViewerTitle),
+      win_path_(winPath),
+      followed_win_path_(winPath),
+      follow_(follow),
+      sending_([this](const std::string& job) { SendingJob(job); },
+               [this](const std::string& failure) { SendingEnded(failure); }) {
   BuildToolBar();
   scroll_ = new Fl_Scroll(0, kToolBarHeight, kViewerWidth, kViewerHeight - kToolBarHeight - kStatusBarHeight);
   scroll_->box(FL_FLAT_BOX);
@@ -55,7 +63,14 @@ ViewerWindow::ViewerWindow(const std::string& winPath, FollowFile follow)
   BuildStatusBar();
   resizable(scroll_);
   end();
-  Open();
+  // The faxes in the folder now are not new.
+  std::error_code ec;
+  const std::filesystem::path folder = FolderOf(win::ResolveWinPath(winPath).host);
+  if (follow_ == FollowFile::Yes) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+      folder_seen_.insert(entry.path().filename().string());
+  }
+  ShowFax(winPath);
   if (follow_ == FollowFile::Yes) Fl::add_timeout(kPollSeconds, Poll, this);
 }
 
@@ -127,6 +142,9 @@ void ViewerWindow::BuildToolBar() {
   ToolButton(
       x, 104, "Save as TIFF", "The whole fax as one Group 4 TIFF file",
       [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->Save(false); }, this);
+  ToolButton(
+      x, 70, "Send...", "Send the fax through the fax server to a number",
+      [](Fl_Widget*, void* w) { static_cast<ViewerWindow*>(w)->SendFax(); }, this);
   tool_bar->resizable(nullptr);  // the buttons keep their places
   tool_bar->end();
 }
@@ -151,7 +169,7 @@ void ViewerWindow::BuildStatusBar() {
   show->callback(
       [](Fl_Widget*, void* w) {
         auto& self = *static_cast<ViewerWindow*>(w);
-        self.Open();
+        self.ShowFax(self.offered_win_path_);
       },
       this);
   offer_->end();
@@ -273,20 +291,83 @@ void ViewerWindow::ShowPageStatus() {
              FL_BACKGROUND_COLOR);
 }
 
+void ViewerWindow::ShowFax(const std::string& winPath) {
+  win_path_ = winPath;
+  const std::filesystem::path host = win::ResolveWinPath(winPath).host;
+  if (winPath == followed_win_path_) {
+    followed_seen_ = IdentityOf(host);
+  } else {
+    folder_seen_.insert(host.filename().string());
+  }
+  Open();
+}
+
+std::string ViewerWindow::NewFax(FileIdentity* identity) const {
+  const std::filesystem::path followed = win::ResolveWinPath(followed_win_path_).host;
+  if (FileIdentity now = IdentityOf(followed); now.exists && !(now == followed_seen_)) {
+    *identity = now;
+    return followed_win_path_;
+  }
+  // A fax that `kelvofax receive` brought in: an OVX file new in the folder.
+  const std::string folder = followed_win_path_.substr(0, followed_win_path_.rfind('\\') + 1);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(FolderOf(followed), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (folder_seen_.count(name) || ExportFormatOf(entry.path()) || entry.path().extension() != ".ovx")
+      continue;
+    *identity = IdentityOf(entry.path());
+    return folder + name;
+  }
+  return "";
+}
+
 void ViewerWindow::Follow() {
-  const FileIdentity now = IdentityOf(host_path_);
-  if (!now.exists || now == shown_ || now == offered_) return;
+  FileIdentity now;
+  const std::string fax = NewFax(&now);
+  if (fax.empty() || (fax == offered_win_path_ && now == offered_)) return;
   if (document_->PageCount() == 0) {
-    Open();
+    ShowFax(fax);
     return;
   }
   offered_ = now;
+  offered_win_path_ = fax;
   uint32_t pages = 0;
-  ReadPageCount(win_path_.c_str(), &pages);
-  offer_label_ = "New fax arrived: " + std::to_string(pages) + (pages == 1 ? " page" : " pages");
+  ReadPageCount(fax.c_str(), &pages);
+  offer_label_ = std::string(fax == followed_win_path_ ? "New fax arrived: " : "Fax received: ") +
+                 std::to_string(pages) + (pages == 1 ? " page" : " pages");
   offer_text_->label(offer_label_.c_str());
   offer_->show();
   offer_->redraw();
+}
+
+void ViewerWindow::SendFax() {
+  if (document_->PageCount() == 0) return;
+  if (sending_.Busy()) {
+    ShowStatus("A fax is being sent to " + sending_to_ + "; wait for its end", kDamageColor);
+    return;
+  }
+  const char* number = fl_input("Send this fax through the fax server to the number:", sending_to_.c_str());
+  if (!number || !*number) return;
+  sending_to_ = number;
+  sending_job_.clear();
+  if (!sending_.Start(document_->OpenedWinPath(), sending_to_)) {
+    ShowStatus("Not sent: cannot start kelvofax send", kDamageColor);
+    return;
+  }
+  ShowStatus("Sending to " + sending_to_ + " through the fax server...", FL_BACKGROUND_COLOR);
+}
+
+void ViewerWindow::SendingJob(const std::string& job) {
+  sending_job_ = job;
+  ShowStatus("Fax server job " + job + ": being sent to " + sending_to_, FL_BACKGROUND_COLOR);
+}
+
+void ViewerWindow::SendingEnded(const std::string& failure) {
+  if (failure.empty()) {
+    ShowStatus("Fax server job " + sending_job_ + ": sent to " + sending_to_, FL_BACKGROUND_COLOR);
+  } else {
+    ShowStatus("Not sent to " + sending_to_ + ": " + failure, kDamageColor);
+  }
 }
 
 void ViewerWindow::Poll(void* window) {
@@ -339,7 +420,7 @@ bool ViewerWindow::Command() {
       ScrollBy(kScrollStep, 0);
       return true;
     case FL_F + 5:
-      if (offer_->visible()) Open();
+      if (offer_->visible()) ShowFax(offered_win_path_);
       return true;
     default:
       break;

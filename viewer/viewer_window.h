@@ -11,9 +11,11 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "viewer/fax_document.h"
+#include "viewer/fax_sending.h"
 #include "viewer/file_identity.h"
 #include "viewer/follow_file.h"
 #include "viewer/page_view.h"
@@ -60,12 +62,23 @@ class ViewerWindow : public Fl_Double_Window {
   bool Command();
   void ShowStatus(const std::string& text, Fl_Color color);
   void ShowPageStatus();
-  // Offers or opens a new fax under the followed name.
+  // Offers or opens a new fax under the followed name, or one received into its folder.
   void Follow();
+  // The next fax to offer: the followed name's new one, else one received since; empty for none.
+  std::string NewFax(FileIdentity* identity) const;
+  // Opens the fax offered (or `winPath`), no longer offered from then on.
+  void ShowFax(const std::string& winPath);
+  void SendFax();
+  void SendingJob(const std::string& job);
+  void SendingEnded(const std::string& failure);
   static void Poll(void* window);
 
   std::string win_path_;
   std::filesystem::path host_path_;
+  std::string followed_win_path_;      // the name followed (the fax folder's Default.ovx)
+  FileIdentity followed_seen_;         // of the fax last shown under that name
+  std::set<std::string> folder_seen_;  // the other faxes of its folder already there or shown
+  std::string offered_win_path_;
   FollowFile follow_;
   std::unique_ptr<FaxDocument> document_;
   FileIdentity shown_;    // of the file when it was opened
@@ -82,4 +95,6 @@ class ViewerWindow : public Fl_Double_Window {
   Fl_Group* offer_;
   Fl_Box* offer_text_;
   std::string title_, page_count_text_, status_text_, offer_label_;
+  FaxSending sending_;
+  std::string sending_to_, sending_job_;
 };
