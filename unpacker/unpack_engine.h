@@ -39,9 +39,12 @@ int32_t FindPageForDecoding(UnpackState* state, const char* fileName, int32_t pa
 int32_t DecodeFoundPage(UnpackState* state, rtl::File& file, const char* fileName,
                         const TOvxPageHeader& header);
 
-// Decodes a page into a bitmap (1 = white when `invert`), handed to the caller with its size.
-// A page without lines succeeds with no bitmap and size 0 x 0.
-int32_t UnpackPageToBitmapHandle(UnpackState* state, const char* fileName, int32_t page, bool invert,
+// What a 1 bit of a page's bitmap is.
+enum class BitmapOnes { kBlack, kWhite };
+
+// Decodes a page into a bitmap, handed to the caller with its size. A page without lines
+// succeeds with no bitmap and size 0 x 0.
+int32_t UnpackPageToBitmapHandle(UnpackState* state, const char* fileName, int32_t page, BitmapOnes ones,
                                  int32_t* width, int32_t* height, PageBitmap** bitmap);
 // Decodes a page into the line store's rows (1 = black), for the TIFF writer.
 int32_t UnpackPageToMemory(UnpackState* state, const char* fileName, int32_t page);

@@ -105,7 +105,7 @@ TEST_F(UnpackEngineTest, RefusesWhatIsNoReadableOvxFile) {
     EXPECT_EQ(ReadFileHeader(state_, c.fileName, &file_header), c.code);
     EXPECT_EQ(FindPageHeader(state_, c.fileName, 1, &page_header), c.code);
     EXPECT_EQ(Decode(c.fileName, 1), c.code);
-    EXPECT_EQ(UnpackPageToBitmapHandle(state_, c.fileName, 1, true, &width, &height, &bitmap), c.code);
+    EXPECT_EQ(UnpackPageToBitmapHandle(state_, c.fileName, 1, BitmapOnes::kWhite, &width, &height, &bitmap), c.code);
     EXPECT_EQ(bitmap, nullptr);
     EXPECT_EQ(UnpackPageToMemory(state_, c.fileName, 1), c.code);
     EXPECT_EQ(state_->lineCallback, RecordLine);
@@ -253,7 +253,7 @@ TEST_F(UnpackEngineTest, AbortEndsThePageEarlyAndTheOperationSucceeds) {
   abort_after_calls = 2;  // after the second line's record; its EOL comes with the next record
   int32_t width = 0, height = 0;
   PageBitmap* bitmap = nullptr;
-  ASSERT_EQ(UnpackPageToBitmapHandle(state_, name, 1, true, &width, &height, &bitmap), 0);
+  ASSERT_EQ(UnpackPageToBitmapHandle(state_, name, 1, BitmapOnes::kWhite, &width, &height, &bitmap), 0);
   EXPECT_EQ(height, 1);
   EXPECT_EQ(width, 16);
   EXPECT_EQ(status_calls.size(), 2u + 1);  // no report for the record begun after the abort
@@ -265,7 +265,7 @@ TEST_F(UnpackEngineTest, ThePageOperationsEndAsBitmapOrRows) {
                                          RecordPage({kWhiteRecord}, pfLineLengths)}));
   int32_t width = 0, height = 0;
   PageBitmap* bitmap = nullptr;
-  ASSERT_EQ(UnpackPageToBitmapHandle(state_, name, 1, true, &width, &height, &bitmap), 0);
+  ASSERT_EQ(UnpackPageToBitmapHandle(state_, name, 1, BitmapOnes::kWhite, &width, &height, &bitmap), 0);
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(width, 112);  // black up to pixel 109: 14 bytes
   EXPECT_EQ(height, 2);
@@ -277,7 +277,7 @@ TEST_F(UnpackEngineTest, ThePageOperationsEndAsBitmapOrRows) {
   EXPECT_FALSE(state_->invert);
   DeletePageBitmap(bitmap);
 
-  ASSERT_EQ(UnpackPageToBitmapHandle(state_, name, 2, true, &width, &height, &bitmap), 0);
+  ASSERT_EQ(UnpackPageToBitmapHandle(state_, name, 2, BitmapOnes::kWhite, &width, &height, &bitmap), 0);
   EXPECT_EQ(bitmap, nullptr);
   EXPECT_EQ(width, 0);
   EXPECT_EQ(height, 0);

@@ -38,10 +38,10 @@ int32_t UnpackPageToStore(UnpackState& state, const char* fileName, int32_t page
 
 }  // namespace
 
-int32_t UnpackPageToBitmapHandle(UnpackState* state, const char* fileName, int32_t page, bool invert,
+int32_t UnpackPageToBitmapHandle(UnpackState* state, const char* fileName, int32_t page, BitmapOnes ones,
                                  int32_t* width, int32_t* height, PageBitmap** bitmap) {
   // Set before the page starts: the store fills its blank slots with the white of this sense.
-  state->invert = invert ? TRUE : FALSE;
+  state->invert = ones == BitmapOnes::kWhite ? TRUE : FALSE;
   int32_t result = UnpackPageToStore(*state, fileName, page);
   if (result < 0) return result;
   *width = state->resultWidth;
