@@ -105,7 +105,8 @@ TEST_F(UnpackEngineTest, RefusesWhatIsNoReadableOvxFile) {
     EXPECT_EQ(ReadFileHeader(state_, c.fileName, &file_header), c.code);
     EXPECT_EQ(FindPageHeader(state_, c.fileName, 1, &page_header), c.code);
     EXPECT_EQ(Decode(c.fileName, 1), c.code);
-    EXPECT_EQ(UnpackPageToBitmapHandle(state_, c.fileName, 1, BitmapOnes::kWhite, &width, &height, &bitmap), c.code);
+    EXPECT_EQ(UnpackPageToBitmapHandle(state_, c.fileName, 1, BitmapOnes::kWhite, &width, &height, &bitmap),
+              c.code);
     EXPECT_EQ(bitmap, nullptr);
     EXPECT_EQ(UnpackPageToMemory(state_, c.fileName, 1), c.code);
     EXPECT_EQ(state_->lineCallback, RecordLine);

@@ -108,7 +108,8 @@ std::unique_ptr<TBitmap> TOrvCustomFaxUnpacker::UnpackPageToBitmap(int Page) {
   int32_t height = 0;
   PageBitmap* handle = nullptr;
   int32_t result = Decoding([&] {
-    return UnpackPageToBitmapHandle(state_, engine_in_name_.c_str(), Page, BitmapOnes::kWhite, &width, &height, &handle);
+    return UnpackPageToBitmapHandle(state_, engine_in_name_.c_str(), Page, BitmapOnes::kWhite, &width,
+                                    &height, &handle);
   });
   std::unique_ptr<PageBitmap, PageBitmapDeleter> page(handle);
   if (RaiseForCode(this, result) < 0) return nullptr;
