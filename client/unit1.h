@@ -11,7 +11,7 @@
 #include "platform/vcl/file_dialogs.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_ctrls.h"
-#include "unpacker/fax_unpacker.h"
+#include "unpacker/component/fax_unpacker.h"
 
 // What the form is made for: the client, or a single action of it run from the command line
 // (then nothing listens for the fax printer and the form never opens).

@@ -3,11 +3,17 @@
 # (modules' start routines) is the library, a folder of headers only an interface library; every
 # *_test.cpp becomes one GoogleTest binary registered with CTest.
 function(kf_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;IMPORTS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/internal/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/internal/*_test.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h ${dir}/internal/*.h)
   list(FILTER sources EXCLUDE REGEX "(_test|_main|_start)\\.cpp$")
+  # *_testing.h and *_test_support.h: what a folder's tests share, theirs alone.
+  set(test_headers ${headers})
+  list(FILTER test_headers INCLUDE REGEX "_test(ing|_support)\\.h$")
+  list(FILTER headers EXCLUDE REGEX "_test(ing|_support)\\.h$")
+  kf_layer(${name} FOLDER ${dir} FILES ${sources} ${headers} IMPORTS ${ARG_IMPORTS})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -19,6 +25,7 @@ function(kf_library name)
   endif()
   if(tests)
     kf_tests(${name}_test SOURCES ${tests} DEPS ${name} ${ARG_TEST_DEPS})
+    kf_layer(${name}_test FILES ${test_headers})
   endif()
 endfunction()
 
@@ -27,18 +34,20 @@ function(kf_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  kf_layer(${name} FILES ${ARG_SOURCES})
   target_compile_definitions(${name} PRIVATE
     KF_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KF_BINARY_DIR="${PROJECT_BINARY_DIR}"
     KF_DIST_DIR="${KF_DIST_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 
-# kf_program(NAME SOURCES ... DEPS ...): a program, also copied into the program folder.
+# kf_program(NAME SOURCES ... DEPS ...): a program in the build's bin/ folder.
 function(kf_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  kf_layer(${name} FILES ${ARG_SOURCES})
 endfunction()
 
 # The platform's libraries, in the order a program links them whole (kf_module_host).
@@ -77,6 +86,7 @@ function(kf_module name library start)
   add_library(${name} SHARED ${start})
   target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>" ${ARG_DEPS})
   kf_modules_folder(${name})
+  kf_layer(${name} FILES ${start} IMPORTS ${library})
 endfunction()
 
 # kf_program_module(NAME LIBRARY START [DEPS ...]): the part of a program that only some of its
@@ -91,4 +101,84 @@ function(kf_program_module name library start)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   kf_modules_folder(${name})
+  kf_layer(${name} FILES ${start} IMPORTS ${library})
+endfunction()
+
+# kf_interface(NAME HEADERS ... [DEPS ...]): a few headers of a folder as a target of their own,
+# the interface that a target above lists without depending on the rest of the folder (a program
+# module's entry, which its program opens at run time).
+function(kf_interface name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  kf_layer(${name} HEADERS ${ARG_HEADERS})
+endfunction()
+
+# kf_layer(TARGET [FOLDER DIR] [FILES ...] [HEADERS ...] [IMPORTS ...]): what the include check
+# holds against TARGET's declared dependencies: FILES are its own files, whose includes it checks;
+# FOLDER is the folder whose headers are TARGET's, HEADERS single headers that are TARGET's wherever
+# they lie; IMPORTS are targets whose headers TARGET may include without linking them (a module's
+# code binds to the program that loads it).
+function(kf_layer target)
+  cmake_parse_arguments(ARG "" "FOLDER" "FILES;HEADERS;IMPORTS" ${ARGN})
+  foreach(kind FILES HEADERS)
+    set(paths)
+    foreach(path ${ARG_${kind}})
+      cmake_path(ABSOLUTE_PATH path BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND paths ${path})
+    endforeach()
+    set(ARG_${kind} ${paths})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY KF_LAYER_TARGETS ${target})
+  set(facts)
+  foreach(kind FOLDER FILES HEADERS IMPORTS)
+    if(ARG_${kind})
+      string(TOLOWER ${kind} word)
+      list(JOIN ARG_${kind} " " joined)
+      list(APPEND facts "${word} ${joined}")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY KF_LAYER_${target} ${facts})
+endfunction()
+
+# kf_write_layers(FILE): every recorded target with its files and the link dependencies CMake
+# has for it and for every target they reach, one fact a line, for the include check.
+function(kf_write_layers file)
+  get_property(targets GLOBAL PROPERTY KF_LAYER_TARGETS)
+  set(lines)
+  foreach(target ${targets})
+    get_property(facts GLOBAL PROPERTY KF_LAYER_${target})
+    foreach(fact ${facts})
+      list(APPEND lines "${target} ${fact}")
+    endforeach()
+  endforeach()
+  set(seen)
+  set(pending ${targets})
+  while(pending)
+    list(POP_FRONT pending target)
+    if(target IN_LIST seen OR NOT TARGET ${target})
+      continue()
+    endif()
+    list(APPEND seen ${target})
+    get_target_property(type ${target} TYPE)
+    set(deps)
+    foreach(property INTERFACE_LINK_LIBRARIES LINK_LIBRARIES)
+      if(NOT (type STREQUAL "INTERFACE_LIBRARY" AND property STREQUAL "LINK_LIBRARIES"))
+        get_target_property(more ${target} ${property})
+        if(more)
+          list(APPEND deps ${more})
+        endif()
+      endif()
+    endforeach()
+    # $<LINK_LIBRARY:WHOLE_ARCHIVE,lib> and the like name their library last.
+    list(TRANSFORM deps REPLACE "^\\$<[A-Z_]+:([^,>]+,)*([^,>]+)>$" "\\2")
+    list(FILTER deps EXCLUDE REGEX "::|^-|[<>$]")
+    list(REMOVE_DUPLICATES deps)
+    list(JOIN deps " " joined)
+    list(APPEND lines "${target} deps ${joined}")
+    list(APPEND pending ${deps})
+  endwhile()
+  list(JOIN lines "\n" text)
+  file(WRITE ${file} "${text}\n")
 endfunction()

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/convert_terms.h"
 #include "converter/page_fitting.h"
 #include "converter/page_source.h"
 
@@ -34,13 +35,6 @@ struct ConvertOptions {
   std::function<void(int page, const std::string& input)> onPage;
   // Asked after each page: true ends the conversion with ecConvertAbort.
   std::function<bool()> aborted;
-};
-
-// An input that could not be converted, and why.
-struct InputFailure {
-  std::string input;
-  int32_t code;
-  std::string reason;  // the code's text, and the details when the reader gave any
 };
 
 // Converts the pages of every input, in order, into the one OVX file `ovxFile`. 0 when every

@@ -1,5 +1,6 @@
 #include "converter/converter_module.h"
 
+#include "converter/convert_engine.h"
 #include "converter/fax_papers.h"
 #include "pack/orv_error_codes.h"
 

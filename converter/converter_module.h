@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/convert_engine.h"
+#include "converter/convert_terms.h"
 
 namespace converter {
 

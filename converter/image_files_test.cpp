@@ -18,7 +18,7 @@
 #include "tests/support/system/ovx_test_files.h"
 #include "tests/support/system/place_fax_driver.h"
 #include "tests/support/system/print_documents.h"
-#include "unpacker/fax_unpacker.h"
+#include "unpacker/component/fax_unpacker.h"
 #include "unpacker/page_rows.h"
 
 namespace {

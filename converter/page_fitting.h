@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "converter/convert_terms.h"
 #include "converter/page_source.h"
 
 namespace converter {
-
-enum class Resolution { kFine, kStandard };  // 196 or 98 lines an inch, 204 pixels an inch across
 
 // A paper's size in tenths of a millimetre, as the fax printer's papers are given; 0 x 0 for
 // none: pages as long as their images.

@@ -5,7 +5,7 @@
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/fuzz_machine.h"
 #include "platform/win/files/win_path.h"
-#include "unpacker/fax_unpacker.h"
+#include "unpacker/component/fax_unpacker.h"
 
 namespace {
 

@@ -44,7 +44,7 @@ constexpr int kOvxPageLimit = 65535;
 
 constexpr int kFaxLineWidth = 1728;
 constexpr int kFaxLineBytes = kFaxLineWidth / 8;  // 216
-constexpr int kWideFaxLineWidth = 2048;             // a page flagged pfWide2048
+constexpr int kWideFaxLineWidth = 2048;           // a page flagged pfWide2048
 
 // The record that ends every page as the driver writes it (length field 12).
 constexpr uint8_t kEndOfPageRecord[12] = {0x00, 0x80, 0x00, 0x08, 0x80, 0x00,

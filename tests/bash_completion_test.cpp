@@ -42,12 +42,15 @@ TEST(BashCompletion, CompletesOptionsCommandsAndTheFilesEachTakes) {
   };
   const Case cases[] = {
       {"kelvofax", {"--ma"}, "--machine\n"},
-      {"kelvofax", {"-"},
+      {"kelvofax",
+       {"-"},
        "--g3\n--headless\n--help\n--machine\n--paper\n--password-file\n--quiet\n--receive-every\n--server\n"
        "--source\n--standard\n--timeout\n--to\n--user\n--version\n--wait\n"},
       {"kelvofax", {""}, "bmp\ncancel\nconvert\nexport\ninstall\njobs\nreceive\nsend\ntif\nview\n"},
       {"kelvofax", {"send", ""}, "fax.ovx\nsub\n"},
-      {"kelvofax", {"send", "--password-file", ""}, "fax.ovx\nnotes.txt\npage.bmp\nscan.tif\nsetup.cab\nsub\n"},
+      {"kelvofax",
+       {"send", "--password-file", ""},
+       "fax.ovx\nnotes.txt\npage.bmp\nscan.tif\nsetup.cab\nsub\n"},
       {"kelvofax", {"convert", "--paper", "A4"}, "A4\nA4 Small\n"},
       {"kelvofax", {"convert", "--paper", "A4", ""}, "fax.ovx\nnotes.txt\npage.bmp\nscan.tif\nsub\n"},
       {"kelvofax", {"view", ""}, "fax.ovx\nsub\n"},

@@ -24,7 +24,7 @@
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
 #include "tests/support/system/place_fax_driver.h"
-#include "unpacker/fax_unpacker.h"
+#include "unpacker/component/fax_unpacker.h"
 
 namespace {
 

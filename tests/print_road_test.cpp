@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "ovx/ovx_format.h"
 #include "platform/win/files/machine.h"
@@ -469,20 +471,36 @@ TEST_F(HandOverTest, ARegisteredShellGetsItsMessagesAndTheFileUnderItsName) {
   EXPECT_NE(settings.find("ShellName=\r\n"), std::string::npos) << settings;
 }
 
-// The printing programs link no driver: its code is a module loaded when a document is printed.
-// ovxprint has no window, so it links no toolkit either.
-TEST(PrintingPrograms, LinkNoDriverAndOvxprintNoToolkit) {
-  for (const char* program : {"ovxprint", "kelvofax"}) {
-    test_support::ProgramResult linked =
-        test_support::RunProgram({"/usr/bin/ldd", test_support::ProgramPath(program)});
-    ASSERT_EQ(linked.status, 0) << linked.err;
-    EXPECT_EQ(linked.out.find("ovxgen"), std::string::npos) << program;
-    EXPECT_EQ(linked.out.find("ovxpdent"), std::string::npos) << program;
-    if (std::string(program) == "ovxprint") {
-      EXPECT_EQ(linked.out.find("fltk"), std::string::npos);
-      EXPECT_EQ(linked.out.find("libX11"), std::string::npos);
+// The code of a module's shared library, by symbol: each function it defines.
+std::set<std::string> DefinedFunctions(const std::string& file, const std::string& table) {
+  test_support::ProgramResult listed =
+      test_support::RunProgram({"/usr/bin/nm", table, "--defined-only", file});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  std::set<std::string> functions;
+  std::istringstream lines(listed.out);
+  for (std::string address, kind, name; lines >> address >> kind >> name;)
+    if (kind == "T") functions.insert(name);
+  return functions;
+}
+
+// The printing programs hold none of the drivers' code: it is a module loaded when a document is
+// printed. ovxprint has no window, so it links no toolkit either.
+TEST(PrintingPrograms, HoldNoDriverCodeAndOvxprintNoToolkit) {
+  for (const char* module : {"ovxgen", "ovxpdent"}) {
+    std::set<std::string> driver =
+        DefinedFunctions(std::string(KF_BINARY_DIR) + "/modules/" + module + ".so", "-D");
+    ASSERT_FALSE(driver.empty()) << module;
+    for (const char* program : {"ovxprint", "kelvofax"}) {
+      std::set<std::string> own = DefinedFunctions(test_support::ProgramPath(program), "-a");
+      for (const std::string& function : driver)
+        EXPECT_EQ(own.count(function), 0u) << program << " holds " << module << "'s " << function;
     }
   }
+  test_support::ProgramResult linked =
+      test_support::RunProgram({"/usr/bin/ldd", test_support::ProgramPath("ovxprint")});
+  ASSERT_EQ(linked.status, 0) << linked.err;
+  EXPECT_EQ(linked.out.find("fltk"), std::string::npos);
+  EXPECT_EQ(linked.out.find("libX11"), std::string::npos);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/place_fax_driver.h"
-#include "unpacker/fax_unpacker.h"
+#include "unpacker/component/fax_unpacker.h"
 
 namespace {
 

@@ -6,11 +6,13 @@
 #include "ovx/t4_codes.h"
 #include "ovx/writer/buffered_file.h"
 #include "ovx/writer/t4_coder.h"
+#include "pack/orv_error_codes.h"
 #include "platform/win/kernel/win_time.h"
 
 namespace {
 
-constexpr int16_t kFileNotOpen = -103;
+// The driver's file errors are the run time's, in 16 bits.
+constexpr int16_t kFileNotOpen = static_cast<int16_t>(ecNotOpen);
 // ERROR_FILE_TOO_LARGE: the page count would wrap, so the document can be no fax.
 constexpr int16_t kTooManyPages = -223;
 

@@ -1,4 +1,4 @@
-#include "unpacker/fax_unpacker.h"
+#include "unpacker/component/fax_unpacker.h"
 
 #include <exception>
 

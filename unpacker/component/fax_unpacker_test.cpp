@@ -1,4 +1,4 @@
-#include "unpacker/fax_unpacker.h"
+#include "unpacker/component/fax_unpacker.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -9,7 +9,7 @@
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
-#include "unpacker/fax_unpacker.h"
+#include "unpacker/component/fax_unpacker.h"
 
 namespace {
 
