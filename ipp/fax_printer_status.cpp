@@ -2,6 +2,7 @@
 
 #include "ipp/fax_printer_attributes.h"
 #include "ipp/fax_printer_turn.h"
+#include "ipp/job_faxes.h"
 #include "printing/fax_printer.h"
 
 bool UpdateFaxPrinterState(pappl_printer_t* printer, std::string* reason) {
@@ -20,5 +21,7 @@ bool FaxPrinterStatus(pappl_printer_t* printer) {
   if (!turn) return true;
   std::string reason;
   UpdateFaxPrinterState(printer, &reason);
+  // The history PAPPL cleaned since takes its jobs' faxes along.
+  RemoveFaxesOfForgottenJobs(printer);
   return true;
 }

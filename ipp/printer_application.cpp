@@ -8,6 +8,7 @@
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_printer_turn.h"
 #include "ipp/free_port.h"
+#include "ipp/job_faxes.h"
 #include "ipp/job_lookahead.h"
 #include "ipp/printer_home_page.h"
 #include "ipp/reachable_host.h"
@@ -48,6 +49,7 @@ pappl_printer_t* FaxPrinterOf(pappl_system_t* system, const std::string& state_f
   std::lock_guard<std::mutex> turn(FaxPrinterTurn());
   std::string reason;
   UpdateFaxPrinterState(printer, &reason);
+  RemoveFaxesOfForgottenJobs(printer);
   return printer;
 }
 
