@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "converter/page_fitting.h"
+#include "converter/converter_module.h"
 
 // The resolution of the first page of the TIFF file `tiff` (its YResolution): fine from 150 lines
 // an inch up, else standard; fine when it says none.

@@ -14,6 +14,7 @@
 #include "ipp/job_lookahead.h"
 #include "ipp/job_runs.h"
 #include "ipp/job_settings.h"
+#include "ipp/raster_file.h"
 #include "printing/print_input.h"
 
 namespace ipp {
@@ -145,6 +146,10 @@ void AddDocumentFilters(pappl_system_t* system) {
   }
 }
 
+void AddSpooledRasterFilter(pappl_system_t* system) {
+  papplSystemAddMIMEFilter(system, kSpooledRasterFormat, kFaxDriverFormat, PrintDocumentJob, nullptr);
+}
+
 JobPrint DocumentPrintOf(const char* format) {
   if (!format) return {};
   for (const RenderedFormat& rendered : RenderedFormats()) {
@@ -158,6 +163,13 @@ JobPrint DocumentPrintOf(const char* format) {
         });
       };
     }
+  }
+  if (std::strcmp(format, kSpooledRasterFormat) == 0) {
+    return [](pappl_job_t* job) {
+      return PrintDocument(job, [](const std::string& file, const printing::PageGeometry& page,
+                                   const printing::RenderOptions&, printing::PageSink& sink,
+                                   std::string* error) { return RenderRasterFile(file, page, sink, error); });
+    };
   }
   for (const char* type : ConvertedImageFormats()) {
     if (std::strcmp(format, type) == 0) {

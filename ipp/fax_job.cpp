@@ -6,6 +6,7 @@
 
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_recipient.h"
+#include "ipp/job_faxes.h"
 #include "platform/win/files/code_page.h"
 
 namespace ipp {
@@ -79,7 +80,12 @@ void FaxJob::Fail(const std::string& reason) {
 
 bool FaxJob::Finish() {
   std::string error;
-  if (document_ && failure_.empty() && !papplJobIsCanceled(job_) && !document_->End(&error)) Fail(error);
+  if (document_ && failure_.empty() && !papplJobIsCanceled(job_)) {
+    if (!document_->End(&error)) Fail(error);
+    // Without a client too: the fax was written all the same.
+    KeepJobFax(job_);
+    RemoveFaxesOfForgottenJobs(papplJobGetPrinter(job_));
+  }
   const bool handed_over = document_ && failure_.empty() && !papplJobIsCanceled(job_);
   document_.reset();
   // Sent on while the turn is still held, so that no other fax takes the client's file first.

@@ -2,6 +2,7 @@
 
 #include "ipp/fax_printer_attributes.h"
 #include "ipp/fax_printer_turn.h"
+#include "ipp/job_faxes.h"
 #include "printing/fax_printer.h"
 
 namespace ipp {
@@ -22,6 +23,8 @@ bool FaxPrinterStatus(pappl_printer_t* printer) {
   if (!turn) return true;
   std::string reason;
   UpdateFaxPrinterState(printer, &reason);
+  // The history PAPPL cleaned since takes its jobs' faxes along.
+  RemoveFaxesOfForgottenJobs(printer);
   return true;
 }
 

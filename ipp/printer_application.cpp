@@ -8,6 +8,7 @@
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_printer_turn.h"
 #include "ipp/free_port.h"
+#include "ipp/job_faxes.h"
 #include "ipp/job_lookahead.h"
 #include "ipp/printer_home_page.h"
 #include "ipp/reachable_host.h"
@@ -50,6 +51,7 @@ pappl_printer_t* FaxPrinterOf(pappl_system_t* system, const std::string& state_f
   std::lock_guard<std::mutex> turn(FaxPrinterTurn());
   std::string reason;
   UpdateFaxPrinterState(printer, &reason);
+  RemoveFaxesOfForgottenJobs(printer);
   return printer;
 }
 
@@ -129,6 +131,7 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Acc
   // (PAPPL keeps the callback's data: the name lasts as long as the process.)
   static const std::string state_file = StateFileOf(win::CurrentMachine());
   pappl_printer_t* printer = FaxPrinterOf(system, state_file);
+  AddSpooledRasterFilter(system);
   papplSystemSetSaveCallback(system, SaveState, const_cast<std::string*>(&state_file));
   if (!printer) {
     *error = "cannot create the printer";

@@ -63,8 +63,9 @@ TEST(FaxDeliveryTest, FineAndStandardFaxesArriveRowForRowAndComeBackAsFaxes) {
 
   for (size_t fax = 0; fax < faxes.size(); ++fax) {
     SCOPED_TRACE("fax " + std::to_string(fax + 1));
-    // The answering modem takes a while after a call before it answers again (else: busy).
-    ASSERT_TRUE(server.WaitForModems(60s)) << server.Log();
+    // The modems take a while to start (longer on a busy machine), and the answering one a while
+    // after a call before it answers again (else: busy).
+    ASSERT_TRUE(server.WaitForModems(180s)) << server.Log();
     std::vector<OvxTestPage> pages;
     for (const SentPage& page : faxes[fax]) pages.push_back(RecordPageOf(page.image, page.flags));
     const fs::path file = dir / ("fax" + std::to_string(fax + 1) + ".ovx");
