@@ -10,20 +10,22 @@
 
 #include "tests/support/platform/temp_machine.h"
 
+namespace ipp {
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Pages : PageSink {
-  bool Take(const PrintPage& page, std::string*) override {
+struct Pages : printing::PageSink {
+  bool Take(const printing::PrintPage& page, std::string*) override {
     taken.push_back(page.image);
     return true;
   }
   void Warn(const std::string&) override {}
-  std::vector<PbmImage> taken;
+  std::vector<printing::PbmImage> taken;
 };
 
-double BlackShare(const PbmImage& page, int from_row, int to_row) {
+double BlackShare(const printing::PbmImage& page, int from_row, int to_row) {
   long black = 0;
   for (int y = from_row; y < to_row; ++y)
     for (int x = 0; x < page.width; ++x) black += page.IsBlack(x, y);
@@ -66,14 +68,14 @@ TEST(RasterFileTest, PagesAreScaledToTheDevicesLinesAndShadesBecomeBlackAndWhite
       {"sgray_8", 196, {128}, {255}, 0.5},
       {"srgb_8", 98, {255, 0, 0}, {255, 255, 255}, 0.7},  // red: 30% luminance
   };
-  const PageGeometry fine{1728, 2156, 204, 196};
+  const printing::PageGeometry fine{1728, 2156, 204, 196};
   for (const auto& c : cases) {
     Pages pages;
     std::string error;
     ASSERT_TRUE(RenderRasterFile(WritePage(dir, c.type, c.y_dpi, c.pixel, c.white), fine, pages, &error))
         << c.type << ": " << error;
     ASSERT_EQ(pages.taken.size(), 1u);
-    const PbmImage& page = pages.taken[0];
+    const printing::PbmImage& page = pages.taken[0];
     EXPECT_EQ(page.width, 1728);
     EXPECT_EQ(page.height, 2156);
     EXPECT_NEAR(BlackShare(page, 0, 1076), c.share, 0.03) << c.type << " at " << c.y_dpi;
@@ -83,3 +85,5 @@ TEST(RasterFileTest, PagesAreScaledToTheDevicesLinesAndShadesBecomeBlackAndWhite
 }
 
 }  // namespace
+
+}  // namespace ipp
