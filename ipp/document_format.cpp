@@ -15,7 +15,7 @@ constexpr RenderedFormat kRendered[] = {
     {"image/jpeg", InputKind::kJpeg},     {"image/png", InputKind::kPng},
 };
 
-// What PAPPL reads itself and hands over as raster lines.
+// Read by the printer's raster reader, spooled under the driver's format.
 constexpr std::array<const char*, 2> kRaster = {"image/pwg-raster", "image/urf"};
 
 struct Signature {
@@ -110,6 +110,10 @@ std::optional<RasterResolution> RasterResolutionOfStart(const uint8_t* head, siz
     return RasterResolution{dpi, dpi};
   }
   return std::nullopt;
+}
+
+bool IsRasterFormat(const std::string& type) {
+  return std::find(kRaster.begin(), kRaster.end(), type) != kRaster.end();
 }
 
 bool IsPrintedRasterResolution(const std::string& type, const RasterResolution& resolution) {

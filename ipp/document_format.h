@@ -28,6 +28,9 @@ std::string FormatOfStart(const uint8_t* head, size_t size);
 // Whether the printer prints documents of this type.
 bool IsPrintedFormat(const std::string& type);
 
+// Whether the type is PWG or Apple raster.
+bool IsRasterFormat(const std::string& type);
+
 // The formats the printing road renders (the printer's own filters), with the input each is.
 struct RenderedFormat {
   const char* type;
@@ -43,7 +46,7 @@ struct RasterResolution {
 };
 std::optional<RasterResolution> RasterResolutionOfStart(const uint8_t* head, size_t size);
 
-// Whether a raster of this resolution is printed as it comes, line for line: PWG raster at the
-// fax printer's own 204 x 196 or 204 x 98, Apple raster at the 204 it names (the only one its
-// format can say). PAPPL hands every other over unscaled, stretched and cut.
+// Whether a raster of this resolution is printed: PWG raster at the fax printer's own 204 x 196 or
+// 204 x 98, Apple raster at the 204 it names (the only one its format can say), each page scaled
+// to the job's resolution.
 bool IsPrintedRasterResolution(const std::string& type, const RasterResolution& resolution);

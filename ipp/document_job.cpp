@@ -14,6 +14,7 @@
 #include "ipp/job_lookahead.h"
 #include "ipp/job_runs.h"
 #include "ipp/job_settings.h"
+#include "ipp/raster_file.h"
 #include "printing/print_input.h"
 
 namespace {
@@ -141,6 +142,10 @@ void AddDocumentFilters(pappl_system_t* system) {
   }
 }
 
+void AddSpooledRasterFilter(pappl_system_t* system) {
+  papplSystemAddMIMEFilter(system, kSpooledRasterFormat, kFaxDriverFormat, PrintDocumentJob, nullptr);
+}
+
 JobPrint DocumentPrintOf(const char* format) {
   if (!format) return {};
   for (const RenderedFormat& rendered : RenderedFormats()) {
@@ -153,6 +158,13 @@ JobPrint DocumentPrintOf(const char* format) {
         });
       };
     }
+  }
+  if (std::strcmp(format, kSpooledRasterFormat) == 0) {
+    return [](pappl_job_t* job) {
+      return PrintDocument(
+          job, [](const std::string& file, const PageGeometry& page, const RenderOptions&, PageSink& sink,
+                  std::string* error) { return RenderRasterFile(file, page, sink, error); });
+    };
   }
   for (const char* type : ConvertedImageFormats()) {
     if (std::strcmp(format, type) == 0) {

@@ -9,6 +9,7 @@
 
 #include "ipp/document_format.h"
 #include "ipp/raster_bounds.h"
+#include "ipp/raster_file.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool RasterResolutionPrinted(pappl_client_t* client, const std::string& type) {
 
 // A raster whose first page is beyond the bounds is refused; false when it is.
 bool RasterWithinBounds(pappl_client_t* client, const std::string& type) {
-  if (type != "image/pwg-raster" && type != "image/urf") return true;
+  if (!IsRasterFormat(type)) return true;
   const std::vector<uint8_t> head = DocumentStart(client);
   const std::string fault = RasterFirstPageFault(head.data(), head.size());
   if (fault.empty()) return true;
@@ -91,11 +92,11 @@ bool MakeDocumentFormatPrintable(pappl_client_t* client) {
       (!RasterResolutionPrinted(client, format.type) || !RasterWithinBounds(client, format.type))) {
     return false;
   }
+  const char* job_format = IsRasterFormat(format.type) ? kSpooledRasterFormat : format.type.c_str();
   if (attribute) {
-    ippSetString(request, &attribute, 0, format.type.c_str());
+    ippSetString(request, &attribute, 0, job_format);
   } else {
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-                 format.type.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, job_format);
   }
   if (!format.charset.empty() && !KnownCharset(format.charset)) {
     return Refuse(client, given, "the printer knows no charset " + format.charset);

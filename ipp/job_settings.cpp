@@ -4,12 +4,14 @@
 #include <cstdint>
 
 #include "ipp/fax_media.h"
+#include "ipp/raster_file.h"
 
 namespace {
 
+// A raster comes laid out by its client.
 bool HasOwnOrientation(const char* format) {
   const std::string type = format ? format : "";
-  return type == "application/pdf" || type == "application/postscript";
+  return type == "application/pdf" || type == "application/postscript" || type == kSpooledRasterFormat;
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Acc
   // (PAPPL keeps the callback's data: the name lasts as long as the process.)
   static const std::string state_file = StateFileOf(win::CurrentMachine());
   pappl_printer_t* printer = FaxPrinterOf(system, state_file);
+  AddSpooledRasterFilter(system);
   papplSystemSetSaveCallback(system, SaveState, const_cast<std::string*>(&state_file));
   if (!printer) {
     *error = "cannot create the printer";

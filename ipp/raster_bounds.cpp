@@ -30,12 +30,7 @@ std::string Inches(const char* side, unsigned pixels, unsigned dpi) {
 
 }  // namespace
 
-std::string RasterFirstPageFault(const uint8_t* start, size_t size) {
-  Bytes bytes{start, size};
-  const std::unique_ptr<cups_raster_t, decltype(&cupsRasterClose)> raster(
-      cupsRasterOpenIO(ReadBytes, &bytes, CUPS_RASTER_READ), cupsRasterClose);
-  cups_page_header2_t header;
-  if (!raster || !cupsRasterReadHeader2(raster.get(), &header)) return "";
+std::string RasterPageFault(const cups_page_header2_t& header) {
   const unsigned x_dpi = header.HWResolution[0], y_dpi = header.HWResolution[1];
   if (x_dpi == 0 || y_dpi == 0) return "the raster page has no resolution";
   if (header.cupsWidth > kMaxRasterInches * x_dpi) return Inches("wide", header.cupsWidth, x_dpi);
@@ -46,4 +41,13 @@ std::string RasterFirstPageFault(const uint8_t* start, size_t size) {
            std::to_string(kOvxPageLimit) + " one fax holds";
   }
   return "";
+}
+
+std::string RasterFirstPageFault(const uint8_t* start, size_t size) {
+  Bytes bytes{start, size};
+  const std::unique_ptr<cups_raster_t, decltype(&cupsRasterClose)> raster(
+      cupsRasterOpenIO(ReadBytes, &bytes, CUPS_RASTER_READ), cupsRasterClose);
+  cups_page_header2_t header;
+  if (!raster || !cupsRasterReadHeader2(raster.get(), &header)) return "";
+  return RasterPageFault(header);
 }

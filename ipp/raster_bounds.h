@@ -1,7 +1,9 @@
-// The first page header of a PWG or Apple raster document, checked before the document is taken:
-// PAPPL reads every line a header announces, past the page's end too, line by line, so that a
-// page of four billion lines would hold the printer for many minutes.
+// The page headers of a PWG or Apple raster document, checked before a line is read: a page of
+// four billion lines would hold the printer for many minutes. The first page is checked before
+// the document is taken, every page again as the spooled document is read.
 #pragma once
+
+#include <cups/raster.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,9 @@
 // longest paper is 17 in).
 inline constexpr unsigned kMaxRasterInches = 17;
 
+// Why a raster page of this header cannot be printed (beyond the bounds, of no resolution, in a
+// document of more pages than a fax holds); empty when it can.
+std::string RasterPageFault(const cups_page_header2_t& header);
 // Why a raster document that starts with these bytes cannot be printed (a page beyond the
 // bounds or of no resolution, more pages than a fax holds); empty when it can, or when the start
 // is too short to hold a whole header.

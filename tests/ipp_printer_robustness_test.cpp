@@ -90,8 +90,8 @@ TEST(IppPrinterRobustnessTest, AClientThatStallsInItsRequestIsGivenUp) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::duration<double>(kStallSeconds + 10));
 }
 
-// Documents cut short, spooled (text) or handed over line by line as they come (PWG raster), and
-// one that inflates past the bound: each job aborted, no fax.
+// Documents cut short (a text, a PWG raster) and one that inflates past the bound: each job
+// aborted, no fax.
 TEST(IppPrinterRobustnessTest, ADocumentThatDoesNotArriveWholeLeavesNoFax) {
   FaxMachine machine;
   auto client = StartHeadlessClient(machine);
@@ -113,7 +113,7 @@ TEST(IppPrinterRobustnessTest, ADocumentThatDoesNotArriveWholeLeavesNoFax) {
   const Case cases[] = {
       {"half a text", PrintJob(printer.Uri(), "text/plain"), text, text.size() / 2, "Job aborted."},
       {"half a PWG raster", PrintJob(printer.Uri(), "image/pwg-raster"), raster, raster.size() / 2,
-       kDocumentCutShort},
+       "Job aborted."},
       {"too much text once inflated", PrintJob(printer.Uri(), "text/plain", "gzip"), ReadFileBytes(zeros),
        std::string::npos, "Job aborted."},
   };

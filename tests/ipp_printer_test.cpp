@@ -27,6 +27,36 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace test_support;
 
+// The first and last row of a page with black on it.
+struct InkRows {
+  int first = -1;
+  int last = -1;
+};
+InkRows InkRowsOf(const PbmImage& page) {
+  InkRows rows;
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0; x < page.width; ++x) {
+      if (!page.IsBlack(x, y)) continue;
+      if (rows.first < 0) rows.first = y;
+      rows.last = y;
+      break;
+    }
+  }
+  return rows;
+}
+int BlackPixels(const PbmImage& page) {
+  int black = 0;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) black += page.IsBlack(x, y);
+  return black;
+}
+int DifferingPixels(const PbmImage& a, const PbmImage& b) {
+  int differing = 0;
+  for (int y = 0; y < std::min(a.height, b.height); ++y)
+    for (int x = 0; x < std::min(a.width, b.width); ++x) differing += a.IsBlack(x, y) != b.IsBlack(x, y);
+  return differing;
+}
+
 // The printer application serving a machine with the fax printer. A job completes once a client
 // has taken its fax: the tests that print start one.
 class IppPrinterTest : public ::testing::Test {
@@ -233,10 +263,16 @@ TEST_F(IppPrinterTest, RasterPagesReachTheFaxAsTheyCame) {
   std::string where;
   ExpectCompleted(printer_.Print(documents_.PwgRaster()));
   EXPECT_TRUE(SamePixels(DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir()), fine, &where)) << where;
-  // Apple raster at 204 x 204: its lines one by one, cut at the end of the page.
+  // Apple raster at 204 x 204 (all its format can say of the fax printer): scaled to 196 lines an
+  // inch, the page whole, its ink where the fine page has it.
   ExpectCompleted(printer_.Print(documents_.AppleRaster()));
-  const PbmImage square = OnPage(documents_.Rendered({"-r204x204", "-g1734x2244"}), 1728, 2156);
-  EXPECT_TRUE(SamePixels(DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir()), square, &where)) << where;
+  const PbmImage scaled = DecodeWithG3topbm(Fax().pages.at(0), machine_.Dir());
+  ASSERT_EQ(scaled.height, fine.height);
+  const InkRows expected = InkRowsOf(fine), got = InkRowsOf(scaled);
+  EXPECT_NEAR(got.first, expected.first, 2);
+  EXPECT_NEAR(got.last, expected.last, 2);
+  // Nearest lines differ from a fine rendering at the edges of the strokes only.
+  EXPECT_LT(DifferingPixels(scaled, fine), BlackPixels(fine) / 2);
 }
 
 TEST_F(IppPrinterTest, ResolutionOrientationAndMediaGiveTheFaxOfOvxprint) {
