@@ -1,5 +1,7 @@
 #include "ipp/client_rights.h"
 
+#include <sys/socket.h>
+
 #include <memory>
 
 #include "ipp/access_policy.h"
@@ -18,6 +20,9 @@ struct Guard {
   Administrators administrators;
   std::string pam_service;
 };
+
+// PAPPL keeps the callback's data for the whole run.
+std::unique_ptr<Guard> the_guard;
 
 // Who the client is; false when it gave credentials that PAM refuses.
 bool Identify(pappl_client_t* client, const Guard& guard, Requester* requester) {
@@ -89,10 +94,15 @@ http_status_t CheckClient(pappl_client_t* client, const char*, gid_t, void* data
 }  // namespace
 
 void GuardClients(pappl_system_t* system, const ClientRights& rights) {
-  // PAPPL keeps the callback's data for the whole run.
-  static std::unique_ptr<Guard> guard;
-  guard = std::make_unique<Guard>(Guard{Administrators(rights.admin_group), rights.pam_service});
-  papplSystemSetAuthCallback(system, "Basic", CheckClient, guard.get());
+  the_guard = std::make_unique<Guard>(Guard{Administrators(rights.admin_group), rights.pam_service});
+  papplSystemSetAuthCallback(system, "Basic", CheckClient, the_guard.get());
+}
+
+Verdict CheckJobReader(pappl_client_t* client, pappl_job_t* job) {
+  if (httpAddrFamily(httpGetAddress(papplClientGetHTTP(client))) == AF_LOCAL) return Verdict::kAllowed;
+  Requester requester;
+  if (!the_guard || !Identify(client, *the_guard, &requester)) return Verdict::kNotAuthorized;
+  return Decide(Right::kJobOwner, requester, OwnerOf(job));
 }
 
 }  // namespace ipp

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "ipp/access_policy.h"
+
 namespace ipp {
 
 struct ClientRights {
@@ -18,5 +20,8 @@ struct ClientRights {
 
 // Checks every TCP client of the system against the rights (for as long as the process runs).
 void GuardClients(pappl_system_t* system, const ClientRights& rights);
+// Whether the client may see the job's own page and fax: its owner or an administrator (every
+// client of the domain socket is one); kNotAuthorized when it may log in and ask again.
+Verdict CheckJobReader(pappl_client_t* client, pappl_job_t* job);
 
 }  // namespace ipp

@@ -8,6 +8,7 @@
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_printer_turn.h"
 #include "ipp/free_port.h"
+#include "ipp/job_fax_pages.h"
 #include "ipp/job_faxes.h"
 #include "ipp/job_lookahead.h"
 #include "ipp/printer_home_page.h"
@@ -127,6 +128,7 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Acc
                            "Kelvofax: every document printed here becomes a fax in the client's fax folder.");
   AddDocumentFilters(system);
   AddPrinterHomePage(system);
+  AddJobFaxPages(system);
   // The defaults chosen, the printer's settings, the job history and numbers outlast a restart.
   // (PAPPL keeps the callback's data: the name lasts as long as the process.)
   static const std::string state_file = StateFileOf(win::CurrentMachine());

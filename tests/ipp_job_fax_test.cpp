@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
@@ -22,6 +23,12 @@ using namespace test_support;
 class IppJobFaxTest : public ::testing::Test {
  protected:
   fs::path KeptFax(const std::string& file) const { return machine_.Dir() / "kelvofax-printer-faxes" / file; }
+  // curl's HTTP status for a web page of the printer, its body saved in `to`.
+  std::string Get(const std::string& path, const fs::path& to) const {
+    return RunProgram(
+               {"/usr/bin/curl", "-s", "-o", to.string(), "-w", "%{http_code}", printer_->WebUri() + path})
+        .out;
+  }
 
   FaxMachine machine_{"98"};
   PrintDocuments documents_{machine_.Dir()};
@@ -71,6 +78,31 @@ TEST_F(IppJobFaxTest, FaxesGoWithTheirJobs) {
   printer_ = std::make_unique<PrinterApplication>(machine_.Dir());
   EXPECT_TRUE(fs::exists(kept));
   EXPECT_FALSE(fs::exists(forgotten));
+}
+
+// The job's web page shows how it ended and offers its fax as OVX and as PDF (the export's PDF,
+// which Poppler reads page for page).
+TEST_F(IppJobFaxTest, TheJobsPageOffersItsFaxAsOvxAndPdf) {
+  auto client = StartHeadlessClient(machine_);
+  const int job = printer_->Print(documents_.Text(), {"job-name=letter <b>"});
+  ASSERT_EQ(printer_->WaitForJob(job).state, "completed");
+  const std::string id = std::to_string(job);
+  EXPECT_EQ(Get("job?" + id, machine_.Dir() / "page.html"), "200");
+  const std::string html = ReadFileBytes(machine_.Dir() / "page.html");
+  EXPECT_NE(html.find("letter &lt;b>"), std::string::npos) << html;
+  EXPECT_NE(html.find("completed: 2 pages printed to the fax printer"), std::string::npos) << html;
+  EXPECT_NE(html.find("/job/fax.ovx?" + id), std::string::npos) << html;
+  EXPECT_NE(html.find("/job/fax.pdf?" + id), std::string::npos) << html;
+
+  const fs::path ovx = machine_.Dir() / "fax.ovx", pdf = machine_.Dir() / "fax.pdf";
+  ASSERT_EQ(Get("job/fax.ovx?" + id, ovx), "200");
+  EXPECT_EQ(ReadFileBytes(ovx), ReadFileBytes(KeptFax(id + "-letter__b_.ovx")));
+  ASSERT_EQ(Get("job/fax.pdf?" + id, pdf), "200");
+  const ProgramResult info = RunProgram({"/usr/bin/pdfinfo", pdf.string()});
+  EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out << info.err;
+  for (const std::string& bad :
+       std::vector<std::string>{"job?" + std::to_string(job + 1), "job?x" + id, "job/fax.pdf?"})
+    EXPECT_EQ(Get(bad, "/dev/null"), "404") << bad;
 }
 
 }  // namespace

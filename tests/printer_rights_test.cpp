@@ -208,4 +208,32 @@ TEST_F(PrinterRightsTest, TheSocketIsOpenToTheAdministratorsAlone) {
   fs::remove_all(open_folder);
 }
 
+// A job's page and its fax are its owner's and the administrators': anonymous clients are asked
+// to log in, other users refused.
+TEST_F(PrinterRightsTest, AJobsFaxIsItsOwnersAndTheAdministrators) {
+  const int job = Print(owner_);
+  ASSERT_GT(job, 0);
+  printer_->WaitForJob(job);  // no client: aborted, its fax kept all the same
+  const std::string id = std::to_string(job);
+  auto get = [&](const std::string& path, const std::string& user, const fs::path& to = "/dev/null") {
+    std::vector<std::string> argv = {"/usr/bin/curl", "-s", "-o", to.string(), "-w", "%{http_code}"};
+    if (!user.empty()) argv.insert(argv.end(), {"-u", user + ":" + kPassword});
+    argv.push_back(printer_->WebUri() + path);
+    return RunProgram(argv).out;
+  };
+  for (const std::string& path :
+       std::vector<std::string>{"job?" + id, "job/fax.ovx?" + id, "job/fax.pdf?" + id}) {
+    EXPECT_EQ(get(path, ""), "401") << path;
+    EXPECT_EQ(get(path, other_), "403") << path;
+    EXPECT_EQ(get(path, owner_), "200") << path;
+    EXPECT_EQ(get(path, admin_), "200") << path;
+  }
+  const fs::path downloaded = machine_.Dir() / "downloaded.ovx";
+  ASSERT_EQ(get("job/fax.ovx?" + id, owner_, downloaded), "200");
+  EXPECT_EQ(ReadFileBytes(downloaded),
+            ReadFileBytes(machine_.Dir() / "kelvofax-printer-faxes" /
+                          (std::to_string(job) + "-Salaries_of_" + owner_ + ".ovx")));
+  EXPECT_EQ(get("job?" + std::to_string(job + 1), admin_), "404");
+}
+
 }  // namespace
