@@ -15,6 +15,7 @@
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
 #include "tests/support/system/page_coder.h"
+#include "tests/support/system/page_rows_image.h"
 #include "tests/support/system/pbm_files.h"
 #include "unpacker/page_rows.h"
 
@@ -22,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace test_support;
-
-// A page's rows as a PBM image, to compare with the images the test made.
-PbmImage ImageOf(const PageRows& rows) {
-  PbmImage image = BlankImage(static_cast<int>(rows.width), static_cast<int>(rows.height));
-  image.bits = rows.bits;
-  return image;
-}
 
 class ConvertEngineTest : public ::testing::Test {
  protected:

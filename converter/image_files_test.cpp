@@ -16,6 +16,7 @@
 #include "tests/support/system/image_tools.h"
 #include "tests/support/system/ovx_pages.h"
 #include "tests/support/system/ovx_test_files.h"
+#include "tests/support/system/page_rows_image.h"
 #include "tests/support/system/pbm_files.h"
 #include "tests/support/system/place_fax_driver.h"
 #include "tests/support/system/print_documents.h"
@@ -26,12 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace test_support;
-
-PbmImage ImageOf(const PageRows& rows) {
-  PbmImage image = BlankImage(static_cast<int>(rows.width), static_cast<int>(rows.height));
-  image.bits = rows.bits;
-  return image;
-}
 
 // Six bands, white, yellow, green, red, blue and black, each 50 lines high and 1700 wide.
 constexpr char kSwatchProgram[] =

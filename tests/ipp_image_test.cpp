@@ -12,6 +12,7 @@
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/system/client_listens.h"
 #include "tests/support/system/ovx_pages.h"
+#include "tests/support/system/page_rows_image.h"
 #include "tests/support/system/pbm_files.h"
 #include "tests/support/system/place_fax_driver.h"
 #include "tests/support/system/printer_application.h"
@@ -21,12 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace test_support;
-
-PbmImage ImageOf(const PageRows& rows) {
-  PbmImage image = BlankImage(static_cast<int>(rows.width), static_cast<int>(rows.height));
-  image.bits = rows.bits;
-  return image;
-}
 
 TEST(IppImageTest, ATiffOrPcxIsPrintedAsTheConverterMakesItsPage) {
   FaxMachine machine;
