@@ -5,6 +5,7 @@
 #include "ipp/admin_socket.h"
 #include "ipp/document_job.h"
 #include "ipp/fax_driver.h"
+#include "ipp/fax_printer_icons.h"
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_printer_turn.h"
 #include "ipp/free_port.h"
@@ -128,6 +129,7 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Acc
                            "Kelvofax: every document printed here becomes a fax in the client's fax folder.");
   AddDocumentFilters(system);
   AddPrinterHomePage(system);
+  AddWebPageIcons(system);
   AddJobFaxPages(system);
   // The defaults chosen, the printer's settings, the job history and numbers outlast a restart.
   // (PAPPL keeps the callback's data: the name lasts as long as the process.)
