@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "ipp/fax_media.h"
-#include "ipp/fax_printer_icons.h"
 #include "ipp/fax_printer_attributes.h"
+#include "ipp/fax_printer_icons.h"
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_recipient.h"
 #include "ipp/raster_job.h"
