@@ -11,6 +11,7 @@
 #include "ipp/free_port.h"
 #include "ipp/job_fax_pages.h"
 #include "ipp/job_faxes.h"
+#include "ipp/job_list_page.h"
 #include "ipp/job_lookahead.h"
 #include "ipp/printer_home_page.h"
 #include "ipp/reachable_host.h"
@@ -131,6 +132,7 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Acc
   AddPrinterHomePage(system);
   AddWebPageIcons(system);
   AddJobFaxPages(system);
+  AddJobListPage(system);
   // The defaults chosen, the printer's settings, the job history and numbers outlast a restart.
   // (PAPPL keeps the callback's data: the name lasts as long as the process.)
   static const std::string state_file = StateFileOf(win::CurrentMachine());
