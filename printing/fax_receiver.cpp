@@ -1,5 +1,6 @@
 #include "printing/fax_receiver.h"
 
+#include <mutex>
 #include <string>
 
 #include "ovx/notification_protocol.h"
@@ -16,6 +17,30 @@ namespace {
 
 bool IsNt() { return win::CurrentMachine().Version().nt; }
 
+// While the client takes a fax its window's caption names the document, and no idle window is
+// found: the window last found idle counts for as long as the same thread keeps it.
+struct SeenWindow {
+  HWND window = 0;
+  DWORD thread = 0;
+};
+std::mutex seen_mutex;
+SeenWindow seen;
+
+bool ClientWindowLives() {
+  if (HWND idle = FindWindowA(kClientWindowClass, kClientIdleCaption)) {
+    const SeenWindow found{idle, GetWindowThreadProcessId(idle, nullptr)};
+    std::lock_guard lock(seen_mutex);
+    seen = found;
+    return true;
+  }
+  SeenWindow last;
+  {
+    std::lock_guard lock(seen_mutex);
+    last = seen;
+  }
+  return last.thread != 0 && GetWindowThreadProcessId(last.window, nullptr) == last.thread;
+}
+
 // The NT printing side starts no program; the 16-bit driver starts AutoExec when it can.
 bool AutoExecStartsAClient() {
   if (IsNt()) return false;
@@ -29,7 +54,7 @@ bool AutoExecStartsAClient() {
 }  // namespace
 
 bool ClientListens() {
-  if (!IsNt()) return FindWindowA(kClientWindowClass, kClientIdleCaption) != 0;
+  if (!IsNt()) return ClientWindowLives();
   HANDLE semaphore = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, kClientSemaphoreName);
   if (semaphore) CloseHandle(semaphore);
   return semaphore != 0;

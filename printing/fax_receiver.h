@@ -11,7 +11,8 @@ enum class FaxReceiver {
   kNone,
 };
 
-// True while a client listens for the machine's faxes (its window idle, or its pipe served).
+// True while a client listens for the machine's faxes (its window, also while it takes a fax; or
+// its pipe served).
 bool ClientListens();
 // Cheap enough to ask on every look at the printer's state: a few small files read.
 FaxReceiver FindFaxReceiver();

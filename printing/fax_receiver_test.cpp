@@ -1,11 +1,13 @@
 // Who would take a fax printed now, when no client listens: the program the 16-bit driver's
-// AutoExec setting starts, when it can be started. (A listening client: tests/ipp_no_client_test.)
+// AutoExec setting starts, when it can be started; and a client's window also while it is busy.
 #include "printing/fax_receiver.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include "ovx/notification_protocol.h"
+#include "platform/win/windows/win_messages.h"
 #include "tests/support/platform/temp_machine.h"
 
 namespace printing {
@@ -34,6 +36,24 @@ TEST(FindFaxReceiver, WithoutAClientOnlyAnAutoExecThatStartsCounts) {
     EXPECT_FALSE(ClientListens());
     EXPECT_EQ(FindFaxReceiver(), c.expected);
   }
+}
+
+// The client's hidden window (here the test's own), idle and while it takes a fax.
+TEST(ClientListens, TheClientsWindowCountsWhileItTakesAFax) {
+  test_support::TempMachine machine("98");
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = DefWindowProcA;
+  window_class.lpszClassName = kClientWindowClass;
+  RegisterClassA(&window_class);
+  HWND window =
+      CreateWindowExA(0, kClientWindowClass, kClientIdleCaption, WS_POPUP, 0, 0, 0, 0, 0, 0, 0, nullptr);
+  ASSERT_NE(window, 0);
+  EXPECT_TRUE(ClientListens());
+  ASSERT_TRUE(SetWindowTextA(window, "Quarterly report.doc"));
+  EXPECT_TRUE(ClientListens());
+  EXPECT_EQ(FindFaxReceiver(), FaxReceiver::kClient);
+  ASSERT_TRUE(DestroyWindow(window));
+  EXPECT_FALSE(ClientListens());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Before a job is sent, kelvofax-printer (in a process of its own over a fresh machine) says
-// whether a client receives its faxes, as ipptool and CUPS' lpstat see it: the real client
-// started and stopped beside it.
+// whether a client receives its faxes, as ipptool, CUPS' lpstat and its home page show it: the
+// real client started and stopped beside it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -25,6 +25,10 @@ constexpr char kNoClientMessage[] =
 
 class IppNoClientTest : public ::testing::TestWithParam<const char*> {
  protected:
+  bool HomePageSaysNoClient() const {
+    return RunProgram({"/usr/bin/curl", "-s", printer_.WebUri()})
+               .out.find("No client is receiving faxes: start") != std::string::npos;
+  }
   bool ReasonsBecome(const std::string& reasons) const {
     return WaitUntil([&] { return printer_.PrinterAttribute("printer-state-reasons") == reasons; }, 1s, 0ms);
   }
@@ -38,10 +42,12 @@ TEST_P(IppNoClientTest, ThePrinterSaysWhileNoClientReceives) {
   EXPECT_EQ(printer_.PrinterAttribute("printer-state-reasons"), "other-warning");
   EXPECT_EQ(printer_.PrinterAttribute("printer-state-message"), kNoClientMessage);
   EXPECT_EQ(printer_.PrinterAttribute("printer-state"), "idle") << "jobs are taken all the same";
+  EXPECT_TRUE(HomePageSaysNoClient());
 
   auto client = StartHeadlessClient(machine_);
   EXPECT_TRUE(ReasonsBecome("none"));
   EXPECT_NE(printer_.PrinterAttribute("printer-state-message"), kNoClientMessage);
+  EXPECT_FALSE(HomePageSaysNoClient());
 
   client->Signal(SIGTERM);
   EXPECT_EQ(client->Wait(10), 0);
