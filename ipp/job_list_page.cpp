@@ -2,7 +2,7 @@
 
 #include "ipp/client_rights.h"
 #include "ipp/job_fax_pages.h"
-#include "ipp/job_table.h"
+#include "ipp/printer_notice.h"
 
 namespace ipp {
 
@@ -69,9 +69,8 @@ bool ShowJobList(pappl_client_t* client, void*) {
   papplClientHTMLPuts(client, "<div class=\"row\"><div class=\"col-12\"><h1 class=\"title\">Jobs");
   if (requester.administrator)
     papplClientHTMLPuts(client, " <a class=\"btn\" href=\"/cancelall\">Cancel All Jobs</a>");
-  papplClientHTMLPuts(client, "</h1>\n<p>");
-  papplClientHTMLEscape(client, StatusText(table).c_str(), 0);
-  papplClientHTMLPuts(client, "</p>\n");
+  papplClientHTMLPuts(client, "</h1>\n");
+  ShowPrinterStatus(client, table);
   ShowJobs(client, requester, table);
   papplClientHTMLPuts(client, "</div></div>\n");
   papplClientHTMLPrinterFooter(client);
@@ -79,6 +78,17 @@ bool ShowJobList(pappl_client_t* client, void*) {
 }
 
 }  // namespace
+
+void ShowPrinterStatus(pappl_client_t* client, const JobTable& table) {
+  papplClientHTMLPuts(client, "<p>");
+  papplClientHTMLEscape(client, StatusText(table).c_str(), 0);
+  papplClientHTMLPuts(client, "</p>\n");
+  if (const PrinterNotice notice = CurrentPrinterNotice(); !notice.message.empty()) {
+    papplClientHTMLPuts(client, "<p>");
+    papplClientHTMLEscape(client, notice.message.c_str(), 0);
+    papplClientHTMLPuts(client, "</p>\n");
+  }
+}
 
 void AddJobListPage(pappl_system_t* system) {
   papplSystemAddResourceCallback(system, kJobListPage, "text/html", ShowJobList, nullptr);

@@ -7,10 +7,15 @@
 
 #include <pappl/pappl.h>
 
+#include "ipp/job_table.h"
+
 namespace ipp {
 
 inline constexpr char kJobListPage[] = "/jobs";
 
+// The printer's status in paragraphs: the line of the table, and the printer's notice when its
+// jobs cannot reach anyone (what a print dialog shows of its state).
+void ShowPrinterStatus(pappl_client_t* client, const JobTable& table);
 // Serves the page for the system's single printer; before PAPPL adds its own.
 void AddJobListPage(pappl_system_t* system);
 

@@ -14,11 +14,10 @@ bool ShowHomePage(pappl_client_t* client, void*) {
   if (!printer) return papplClientRespond(client, HTTP_STATUS_NOT_FOUND, nullptr, nullptr, 0, 0);
   // The header answers the request.
   papplClientHTMLPrinterHeader(client, printer, nullptr, 10, nullptr, nullptr);
-  papplClientHTMLPuts(client,
-                      "<div class=\"row\"><div class=\"col-12\"><h1 class=\"title\">Status</h1>\n<p>");
-  papplClientHTMLEscape(client, StatusText(ReadJobTable(printer)).c_str(), 0);
+  papplClientHTMLPuts(client, "<div class=\"row\"><div class=\"col-12\"><h1 class=\"title\">Status</h1>\n");
+  ShowPrinterStatus(client, ReadJobTable(printer));
   papplClientHTMLPrintf(client,
-                        "</p>\n<p>Log in to see your jobs and their faxes; the administrators see every "
+                        "<p>Log in to see your jobs and their faxes; the administrators see every "
                         "job and change the settings:</p>\n"
                         "<div class=\"btn\"><a class=\"btn\" href=\"%s\">Your Jobs</a> "
                         "<a class=\"btn\" href=\"/config\">Configuration</a></div>\n"
