@@ -70,10 +70,10 @@ TEST(IppPrinterStateTest, DefaultsJobsAndJobNumbersOutlastARestart) {
 }
 
 // A job prints on a machine without the fax printer (it waits for one, printing), one waits
-// behind it and one is held; the run is stopped as a user stops it, or killed. The next run, on
-// the machine now with its fax printer and client, has the waiting and the held job under their
-// numbers, names and owner; the waiting one prints, the held one once released, the one that was
-// printing ended aborted; the next job takes the next number, and the spool folder (closed to
+// behind it and one is held; the run is stopped as a user stops it, or killed. The next run has
+// the waiting and the held job under their numbers, names and owner, and the one that was
+// printing ended aborted; once the machine has its fax printer and client the waiting one
+// prints, the held one once released; the next job takes the next number, and the spool folder (closed to
 // others) keeps no document of an ended job.
 TEST(IppPrinterStateTest, QueuedJobsOutlastAStopOrAKillAndPrintInTheirTurn) {
   for (const int signal : {SIGTERM, SIGKILL}) {
@@ -94,7 +94,6 @@ TEST(IppPrinterStateTest, QueuedJobsOutlastAStopOrAKillAndPrintInTheirTurn) {
     ASSERT_EQ(stat(spool.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    PlaceFaxDriver(machine);
     printer = std::make_unique<PrinterApplication>(machine.Dir());
     const std::string jobs = Operation(*printer, "Get-Jobs");
     EXPECT_TRUE(Lists(jobs, waiting)) << jobs;
@@ -111,7 +110,9 @@ TEST(IppPrinterStateTest, QueuedJobsOutlastAStopOrAKillAndPrintInTheirTurn) {
       EXPECT_EQ(interrupted.message, "the printer application stopped while the job printed; print it again");
     }
 
+    // The client first: a fax that no client receives ends its job aborted.
     auto client = StartHeadlessClient(machine);
+    PlaceFaxDriver(machine);
     EXPECT_EQ(printer->WaitForJob(waiting).state, "completed");
     EXPECT_EQ(printer->Job(held).state, "pending-held");
     Operation(*printer, "Release-Job", held);
