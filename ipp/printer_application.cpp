@@ -5,11 +5,13 @@
 #include "ipp/admin_socket.h"
 #include "ipp/document_job.h"
 #include "ipp/fax_driver.h"
+#include "ipp/fax_printer_icons.h"
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_printer_turn.h"
 #include "ipp/free_port.h"
 #include "ipp/job_fax_pages.h"
 #include "ipp/job_faxes.h"
+#include "ipp/job_list_page.h"
 #include "ipp/job_lookahead.h"
 #include "ipp/printer_home_page.h"
 #include "ipp/reachable_host.h"
@@ -128,7 +130,9 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Acc
                            "Kelvofax: every document printed here becomes a fax in the client's fax folder.");
   AddDocumentFilters(system);
   AddPrinterHomePage(system);
+  AddWebPageIcons(system);
   AddJobFaxPages(system);
+  AddJobListPage(system);
   // The defaults chosen, the printer's settings, the job history and numbers outlast a restart.
   // (PAPPL keeps the callback's data: the name lasts as long as the process.)
   static const std::string state_file = StateFileOf(win::CurrentMachine());
