@@ -33,6 +33,8 @@ constexpr auto kRequestWithin = std::chrono::seconds(30);
 constexpr size_t kMostHead = 16384;
 constexpr int kWaitMs = 30000;
 constexpr auto kMoreHeadLook = std::chrono::milliseconds(10);
+constexpr auto kDrainFor = std::chrono::seconds(2);
+constexpr int kDrainLookMs = 500;
 
 bool MayTalkPlainly(http_t* http) {
   http_addr_t* peer = httpGetAddress(http);
@@ -92,11 +94,14 @@ void RefusePlain(http_t* http) {
     httpWrite2(http, message.data(), message.size());
   }
   httpFlushWrite(http);
-  // A client still sending its document would lose the answer to the reset of a close.
+  // A client still sending its document would lose the answer to the reset of a close: what it
+  // sends is read for a moment, not for as long as it likes.
   shutdown(httpGetFd(http), SHUT_WR);
+  const auto deadline = std::chrono::steady_clock::now() + kDrainFor;
   char rest[4096];
   pollfd more{httpGetFd(http), POLLIN, 0};
-  while (poll(&more, 1, 1000) > 0 && recv(httpGetFd(http), rest, sizeof rest, 0) > 0) {
+  while (std::chrono::steady_clock::now() < deadline && poll(&more, 1, kDrainLookMs) > 0 &&
+         recv(httpGetFd(http), rest, sizeof rest, 0) > 0) {
   }
 }
 
