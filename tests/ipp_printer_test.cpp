@@ -485,9 +485,10 @@ TEST_F(NoFaxPrinterTest, ThePrinterShowsAnErrorAndItsJobsWaitForTheFaxPrinter) {
 TEST(KelvofaxPrinterCommandTest, PortZeroTakesAPortTheKernelSaysIsFree) {
   int low = 0, high = 0;
   std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
-  FaxMachine machine;
+  // Two machines: one printer application serves a machine.
+  FaxMachine machine, other;
   PrinterApplication first(machine.Dir());
-  PrinterApplication second(machine.Dir());
+  PrinterApplication second(other.Dir());
   EXPECT_NE(first.Port(), second.Port());
   for (const PrinterApplication* printer : {&first, &second}) {
     const int port = std::stoi(printer->Port());
