@@ -54,7 +54,10 @@ const cli::ProgramHelp kHelp{
     "Listening beyond the loopback address, it offers TLS on the same port (ipps://, https://) "
     "with the certificate and key given, else a self-signed certificate made for its host name "
     "on the first run and kept in the machine folder (printer-tls/); it prints the certificate's "
-    "path, which clients are to trust.",
+    "path, which clients are to trust. Clients beyond the computer are served over TLS alone: a "
+    "plain request from there is answered 426 Upgrade Required (a web page: a redirect to "
+    "https://) unless it turns its connection into TLS, as CUPS' clients do; the loopback "
+    "address and the --socket keep plain IPP and HTTP.",
     {},
     {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
      {"--port N", "the port to listen on (else 8631; 0 takes a free one)"},
