@@ -63,11 +63,7 @@ pappl_printer_t* FaxPrinterOf(pappl_system_t* system, const std::string& state_f
 
 void OnEvent(pappl_system_t*, pappl_printer_t*, pappl_job_t*, pappl_event_t event, void*) {
   if (event & (PAPPL_EVENT_JOB_CREATED | PAPPL_EVENT_JOB_STATE_CHANGED)) LookAheadNow();
-  // Not as a job is made: PAPPL takes its locks in opposite orders when it saves and when it
-  // aborts a job whose document broke off, so a save while the new job's document arrives could
-  // hang both. The job is saved once its document is there (ipp/kept_state.h).
-  if (event & (PAPPL_EVENT_JOB_STATE_CHANGED | PAPPL_EVENT_JOB_COMPLETED | PAPPL_EVENT_JOB_STOPPED))
-    JobChanged();
+  if (event & PAPPL_EVENT_JOB_STATE_ALL) JobChanged();
 }
 
 // PAPPL looks for jobs to print only when one arrives or changes: the queued jobs the state
@@ -163,7 +159,7 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Acc
   }
   AbortInterruptedJobs(printer);
   RemoveFilesOfEndedJobs(printer, spool_folder);
-  KeepState(system, StateFileOf(win::CurrentMachine()));
+  KeepState(system, printer, StateFileOf(win::CurrentMachine()));
   StartLookahead(printer, DocumentPrintOf);
   papplSystemSetEventCallback(system, OnEvent, nullptr);
   papplSystemAddTimerCallback(system, 0, 0, StartQueuedJobs, printer);
