@@ -143,6 +143,9 @@ extern "C" ssize_t httpRead2(http_t* http, char* buffer, size_t length) {
   const bool dropped = got == 0 && (httpError(http) != 0 || httpGetRemaining(http) > 0);
   if (got < 0 || dropped || document.bytes > kMaxDocumentBytes) {
     document.cut = true;
+    // Nothing more of it is taken: CUPS closes the connection, and ends a gzip document's
+    // inflater, which closing the connection alone would leave allocated.
+    httpFlush(http);
     return -1;
   }
   return got;
