@@ -79,7 +79,8 @@ bool ReadBoundedRequest(const ReadExactly& read, std::string* request, std::stri
 
 namespace {
 
-// The document of the request this thread serves, as it is read.
+// The document of the request this thread serves, as it is read; once cut, the rest of it is
+// not read either.
 struct Document {
   long long bytes = 0;
   bool cut = false;
@@ -150,8 +151,6 @@ extern "C" ssize_t httpRead2(http_t* http, char* buffer, size_t length) {
   }
   return got;
 }
-
-bool DocumentCutShort() { return document.cut; }
 
 // PAPPL answers with its spool folder's free space as the bound of a document (job-k-octets-
 // supported, and the formats' own after it); the printer's answers say kMaxDocumentBytes.
