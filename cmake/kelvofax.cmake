@@ -54,13 +54,29 @@ endfunction()
 set(KF_PLATFORM_LIBRARIES platform_gdi platform_win_spooler platform_win_modules platform_win_windows
     platform_win_pipes platform_win_kernel platform_win_files platform_win_base CACHE INTERNAL "")
 
-# kf_module_host(TARGET [WHOLE LIBRARY ...]): a program that loads modules' code (the drivers GDI
-# loads, its own program modules). It holds the whole platform, and the WHOLE libraries its
-# program modules use, and exports them, so that a module's code, which links none of them,
-# binds to the program's one copy.
+# The C++ run time's symbols that the driver modules (kf_module) take from the program that loads
+# them: they link no C++ run time of their own, so that a program holding it statically can load
+# them. tests/module_imports.py checks that such a program has every one.
+set(KF_MODULE_RUNTIME_SYMBOLS _Znwm _ZnwmRKSt9nothrow_t _ZnamRKSt9nothrow_t _ZdlPvm _ZdaPv _ZSt7nothrow
+    _ZSt17__throw_bad_allocv _ZSt19__throw_logic_errorPKc _ZSt20__throw_length_errorPKc
+    _ZSt28__throw_bad_array_new_lengthv __cxa_begin_catch __cxa_end_catch __cxa_rethrow __cxa_guard_acquire
+    __cxa_guard_release __cxa_guard_abort __gxx_personality_v0 CACHE INTERNAL "")
+
+# kf_module_host(TARGET [STATIC_RUNTIME] [WHOLE LIBRARY ...]): a program that loads modules' code
+# (the drivers GDI loads, its own program modules). It holds the whole platform, and the WHOLE
+# libraries its program modules use, and exports them, so that a module's code, which links none
+# of them, binds to the program's one copy. STATIC_RUNTIME: a short-lived program that holds the
+# C++ run time itself rather than loading and relocating libstdc++ at every start (not in the
+# sanitizers' build, whose run time stands in for parts of it); it loads only the driver modules.
 function(kf_module_host target)
-  cmake_parse_arguments(ARG "" "" "WHOLE" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC_RUNTIME" "" "WHOLE" ${ARGN})
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  if(ARG_STATIC_RUNTIME AND NOT KF_SANITIZE AND NOT KF_FUZZ)
+    target_link_options(${target} PRIVATE -static-libstdc++)
+    foreach(symbol ${KF_MODULE_RUNTIME_SYMBOLS})
+      target_link_options(${target} PRIVATE LINKER:--undefined=${symbol})
+    endforeach()
+  endif()
   set(whole)
   foreach(library ${ARG_WHOLE} ${KF_PLATFORM_LIBRARIES})
     list(APPEND whole $<TARGET_FILE:${library}>)
@@ -85,6 +101,11 @@ function(kf_module name library start)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_library(${name} SHARED ${start})
   target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>" ${ARG_DEPS})
+  if(NOT KF_SANITIZE AND NOT KF_FUZZ)
+    # No C++ run time of its own (KF_MODULE_RUNTIME_SYMBOLS); the C run time and the unwinder.
+    target_link_options(${name} PRIVATE -nodefaultlibs)
+    target_link_libraries(${name} PRIVATE c gcc_s gcc)
+  endif()
   kf_modules_folder(${name})
   kf_layer(${name} FILES ${start} IMPORTS ${library})
 endfunction()

@@ -32,7 +32,7 @@ void ClearShellRegistration() {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, kDriverSettingsFile);
 }
 
-std::string ReadAutoExec() { return ReadText("AutoExec", ""); }
+std::string ReadAutoExec() { return ReadText(kAutoExecKey, ""); }
 
 int ReadTimeout() {
   return static_cast<int>(

@@ -3,6 +3,7 @@
 #include "ipp/fax_printer_attributes.h"
 #include "ipp/fax_printer_turn.h"
 #include "ipp/job_faxes.h"
+#include "ipp/printer_notice.h"
 #include "printing/fax_printer.h"
 
 namespace ipp {
@@ -10,6 +11,7 @@ namespace ipp {
 bool UpdateFaxPrinterState(pappl_printer_t* printer, std::string* reason) {
   const bool installed = printing::FaxPrinterInstalled(reason);
   UpdateFaxRoom(printer);
+  SetFaxPrinterOffline(!installed);
   if (installed) {
     papplPrinterSetReasons(printer, PAPPL_PREASON_NONE, PAPPL_PREASON_OFFLINE);
   } else {

@@ -1,5 +1,6 @@
 // The printer's state follows the machine: while the machine has no fax printer installed, the
-// printer is offline (an error state) and its jobs wait.
+// printer is offline (an error state) and its jobs wait. (Whether a client receives is looked at
+// afresh whenever the state is asked for: printer_notice.h.)
 #pragma once
 
 #include <pappl/pappl.h>

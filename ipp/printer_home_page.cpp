@@ -1,5 +1,7 @@
 #include "ipp/printer_home_page.h"
 
+#include "ipp/printer_notice.h"
+
 namespace ipp {
 
 namespace {
@@ -30,6 +32,12 @@ bool ShowHomePage(pappl_client_t* client, void*) {
                         "<p>%s, %d active job%s%s.</p>\n",
                         StateText(papplPrinterGetState(printer)), jobs, jobs == 1 ? "" : "s",
                         offline ? ", offline" : "");
+  // What a print dialog shows of the printer's state: why its jobs would not reach anyone.
+  if (const PrinterNotice notice = CurrentPrinterNotice(); !notice.message.empty()) {
+    papplClientHTMLPuts(client, "<p>");
+    papplClientHTMLEscape(client, notice.message.c_str(), 0);
+    papplClientHTMLPuts(client, "</p>\n");
+  }
   papplClientHTMLPuts(client,
                       "<p>The administrators see the jobs and change the settings (they log in):</p>\n"
                       "<div class=\"btn\"><a class=\"btn\" href=\"/jobs\">Jobs</a> "

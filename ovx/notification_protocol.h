@@ -45,6 +45,8 @@ static_assert(sizeof(PipeMessage) == kPipeMessageSize);
 // The driver's settings file and the keys a registered shell uses.
 constexpr const char* kDriverSettingsFile = "OVXPDENG.INI";
 constexpr const char* kDriverSettingsSection = "Settings";
+// The program the 16-bit driver starts when no client window exists at a document's end.
+constexpr const char* kAutoExecKey = "AutoExec";
 
 // How the client answers a document end once its handler is done with the fax: 0 when the fax
 // reached the client's place for it, else the system error number of why it did not (the

@@ -101,7 +101,7 @@ TEST_P(ConcurrentPrintingTest, TwentyPrintsAtOnceEachBringTheirWholeFaxToTheClie
   BackgroundProgram client({"/bin/sh", "-c",
                             "exec '" + ProgramPath("kelvofax") + "' --machine '" + machine_.Dir().string() +
                                 "' --headless 2>'" + ClientErrors().string() + "'"});
-  ASSERT_TRUE(WaitUntilClientListens(Nt()));
+  ASSERT_TRUE(WaitUntilClientListens());
   Arrivals arrivals(machine_.Host("D:\\"));
   std::vector<ProgramResult> results(kPrints);
   std::vector<std::thread> prints;

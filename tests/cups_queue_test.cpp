@@ -46,4 +46,36 @@ TEST(CupsQueueTest, LpPrintsAPdfThroughAnEverywhereQueueIntoTheFaxFolder) {
   fs::remove_all(cups_dir);
 }
 
+// CUPS learns the printer's state from the jobs it sends: after a job that found no client, the
+// queue shows the printer's warning, and after one that reached a client again, none.
+TEST(CupsQueueTest, TheQueueShowsWhileNoClientReceives) {
+  FaxMachine machine;
+  PrinterApplication printer(machine.Dir());
+  const fs::path cups_dir = MakeTempDir("kf-cupsd");
+  {
+    PrivateCupsd cupsd(cups_dir);
+    if (!cupsd.Started()) GTEST_SKIP() << "cupsd did not start here: " << cupsd.Log();
+    ASSERT_EQ(
+        cupsd.Run({"/usr/sbin/lpadmin", "-p", "Print-to-Fax", "-E", "-v", printer.Uri(), "-m", "everywhere"})
+            .status,
+        0);
+    const fs::path pdf = PrintDocuments(machine.Dir()).Pdf();
+    auto alerts = [&] {
+      const std::string listed = cupsd.Run({"/usr/bin/lpstat", "-l", "-p"}).out;
+      const size_t at = listed.find("Alerts: ");
+      return at == std::string::npos ? listed : listed.substr(at + 8, listed.find('\n', at) - at - 8);
+    };
+
+    ASSERT_EQ(cupsd.Run({"/usr/bin/lp", "-d", "Print-to-Fax", pdf}).status, 0);
+    EXPECT_EQ(printer.WaitForJob(1).state, "aborted");
+    EXPECT_TRUE(WaitUntil([&] { return alerts() == "other-warning"; }, 10s)) << alerts();
+
+    auto client = StartHeadlessClient(machine);
+    ASSERT_EQ(cupsd.Run({"/usr/bin/lp", "-d", "Print-to-Fax", pdf}).status, 0);
+    EXPECT_EQ(printer.WaitForJob(2).state, "completed");
+    EXPECT_TRUE(WaitUntil([&] { return alerts() == "none"; }, 10s)) << alerts();
+  }
+  fs::remove_all(cups_dir);
+}
+
 }  // namespace

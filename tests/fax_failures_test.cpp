@@ -56,7 +56,7 @@ class FaxFailureTest : public ::testing::TestWithParam<const char*> {
       command = "exec /usr/bin/prlimit --fsize=" + std::to_string(file_size_limit) + " -- sh -c \"" +
                 command + "\"";
     auto client = std::make_unique<BackgroundProgram>(std::vector<std::string>{"/bin/sh", "-c", command});
-    EXPECT_TRUE(WaitUntilClientListens(Nt()));
+    EXPECT_TRUE(WaitUntilClientListens());
     return client;
   }
   fs::path ClientErrors() const { return machine_.Dir() / "client.err"; }

@@ -265,7 +265,7 @@ TEST_F(FaxViewerTest, WithoutAFileItFollowsTheFaxFolderAndOffersANewFax) {
   fs::create_directories(machine_ / "D" / "Fax");
   std::ofstream(machine_ / "C" / "WINDOWS" / "kelvofax.ini") << "[config]\r\nFaxDir=D:\\Fax\r\n";
   BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine_.string(), "--headless"});
-  ASSERT_TRUE(WaitUntilClientListens(true));
+  ASSERT_TRUE(WaitUntilClientListens());
   const fs::path fax = machine_ / "D" / "Fax" / "Default.ovx";
   // Prints a page and waits for its fax in the fax folder.
   auto print = [&](const PbmImage& page) {

@@ -80,7 +80,7 @@ TEST_F(InstalledCopyTest, AMachineItMakesInstallsThePrinterAndReceivesAFax) {
   BackgroundProgram client({Installed("kelvofax"), "--machine", machine.string(), "--headless"});
   std::string error;
   ASSERT_TRUE(win::OpenMachine(machine.string(), &error)) << error;
-  ASSERT_TRUE(WaitUntilClientListens(false));
+  ASSERT_TRUE(WaitUntilClientListens());
   fs::path page = root_ / "page.pbm";
   ASSERT_TRUE(WritePbmFile(page.string(), TextLikeImage(1728, 200, 1)));
   ProgramResult printed = RunProgram({Installed("ovxprint"), "--machine", machine.string(), page.string()});

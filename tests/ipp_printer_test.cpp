@@ -193,7 +193,7 @@ TEST_F(IppPrinterTest, ItOffersWhatTheFaxPrinterCan) {
   const std::pair<const char*, const char*> expected[] = {
       {"printer-name", "Print to Fax"},
       {"printer-uri-supported", printer_.Uri().c_str()},
-      {"printer-state-reasons", "none"},
+      {"printer-state-reasons", "other-warning"},  // no client receives here
       {"printer-resolution-supported", "204x98dpi,204x196dpi"},
       {"printer-resolution-default", "204x196dpi"},
       {"media-supported",
@@ -444,6 +444,8 @@ class NoFaxPrinterTest : public ::testing::Test {
 TEST_F(NoFaxPrinterTest, ThePrinterShowsAnErrorAndItsJobsWaitForTheFaxPrinter) {
   auto client = StartHeadlessClient(machine_);
   EXPECT_EQ(printer_.PrinterAttribute("printer-state-reasons"), "offline");
+  EXPECT_EQ(printer_.PrinterAttribute("printer-state-message").rfind("the fax printer is not installed", 0),
+            0u);
   std::ofstream(machine_.Dir() / "letter.txt") << "Waiting for the driver.\n";
   const int first = printer_.Print(machine_.Dir() / "letter.txt");
   const int second = printer_.Print(machine_.Dir() / "letter.txt");

@@ -125,7 +125,7 @@ TEST_P(RoadAfterInstallTest, PrintedFaxesReachTheFaxFolderAndConvertIntoPages) {
   BackgroundProgram client({ProgramPath("kelvofax"), "--machine", machine.Dir().string(), "--headless"});
   std::string error;
   ASSERT_TRUE(win::OpenMachine(machine.Dir().string(), &error)) << error;
-  ASSERT_TRUE(WaitUntilClientListens(std::string(GetParam()) != "98"));
+  ASSERT_TRUE(WaitUntilClientListens());
   fs::path pages = machine.Dir() / "pages.pbm";
   WritePbmFile(pages.string(),
                {TextLikeImage(1728, 400, 1), TextLikeImage(1728, 400, 2), TextLikeImage(1728, 400, 3)});

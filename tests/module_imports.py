@@ -6,9 +6,15 @@ library and binds, at load, to the program's one copy of the platform. The impor
 calls, one demangled name a line ('#' starts a comment), so that a new dependency of the driver on
 the platform shows in review, as a Wine module's .spec file shows its imports. What the system's
 libraries give (the C and C++ run time, the sanitizers' run time in that build) and weak references
-are not imports.
+are not imports. A module links no C++ run time of its own: it binds to the program's.
 
-Usage: module_imports.py MODULE.so IMPORTS_FILE [--write]   (--write renews the file's list)
+With --host PROGRAM it also checks that the program, with the libraries it loads, defines every
+symbol the module takes beyond the C run time and the unwinder it loads itself: a program that
+holds the C++ run time statically must keep and export each run-time symbol the module uses
+(KF_MODULE_RUNTIME_SYMBOLS in cmake/kelvofax.cmake).
+
+Usage: module_imports.py MODULE.so IMPORTS_FILE [--write] [--host PROGRAM]
+       (--write renews the file's list)
 """
 import os
 import subprocess
@@ -23,21 +29,47 @@ def symbols(path, *options):
             yield words[-2], words[-1].partition("@")[0]
 
 
-def system_libraries(module):
-    """The shared libraries the module loads that are not the build's own modules."""
-    own = os.path.dirname(os.path.realpath(module))
+def loaded_libraries(module):
     listing = subprocess.run(["ldd", module], check=True, capture_output=True, text=True).stdout
     for line in listing.splitlines():
         path = line.partition("=>")[2].split("(")[0].strip()
-        if path.startswith("/") and os.path.dirname(os.path.realpath(path)) != own:
+        if path.startswith("/"):
             yield path
 
 
-def undefined_symbols(module):
+def system_libraries(module):
+    """The shared libraries the module loads that are not the build's own modules."""
+    own = os.path.dirname(os.path.realpath(module))
+    return [path for path in loaded_libraries(module) if os.path.dirname(os.path.realpath(path)) != own]
+
+
+def defined_symbols(path):
+    return {name for kind, name in symbols(path, "--defined-only") if kind not in "Uw"}
+
+
+def cxx_run_time():
+    return subprocess.run(["c++", "-print-file-name=libstdc++.so"], check=True, capture_output=True,
+                          text=True).stdout.strip()
+
+
+def taken_symbols(module):
+    """What the module leaves undefined beyond the libraries it loads itself."""
     names = {name for kind, name in symbols(module, "--undefined-only") if kind == "U"}
     for library in system_libraries(module):
-        names -= {name for kind, name in symbols(library, "--defined-only") if kind not in "Uw"}
+        names -= defined_symbols(library)
     return names
+
+
+def undefined_symbols(module):
+    return taken_symbols(module) - defined_symbols(cxx_run_time())
+
+
+def missing_in_host(module, host):
+    """What neither the program, its libraries nor the modules the module loads define."""
+    given = defined_symbols(host)
+    for library in [*loaded_libraries(host), *loaded_libraries(module)]:
+        given |= defined_symbols(library)
+    return sorted(taken_symbols(module) - given)
 
 
 def declared_imports(path):
@@ -62,7 +94,13 @@ def main():
         print(f"{imports_file} lists {name}, which {module} no longer takes")
     if taken == declared:
         print(f"{module} takes the {len(taken)} imports {imports_file} lists")
-    return 0 if taken == declared else 1
+    missing = []
+    if "--host" in sys.argv[3:]:
+        host = sys.argv[sys.argv.index("--host") + 1]
+        missing = missing_in_host(module, host)
+        for name in missing:
+            print(f"{module} takes {name}, which {host} does not define")
+    return 0 if taken == declared and not missing else 1
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@
 
 #include "platform/win/base/ascii.h"
 #include "platform/win/base/last_error.h"
+#include "platform/win/files/held_file.h"
+#include "platform/win/files/win_path.h"
 #include "platform/win/modules/modules.h"
 #include "platform/win/modules/ne_module.h"
 
@@ -16,6 +18,17 @@ std::mutex modules_mutex;
 std::list<PrinterDriverModule>& Modules() {
   static std::list<PrinterDriverModule> modules;
   return modules;
+}
+
+// The module name a module file gives, empty for a file that is no module; read once while the
+// file stays as it was (each question an application asks the driver loads it).
+std::string ModuleNameOfFile(const std::string& driver_file) {
+  static win::HeldFileValue<std::string> last_file;
+  return last_file.Get(win::ResolveWinPath(driver_file).host, [&] {
+    std::string reason;
+    std::optional<win::NeModule> file = win::NeModule::Read(driver_file, &reason);
+    return file ? file->ModuleName() : "";
+  });
 }
 
 }  // namespace
@@ -45,14 +58,13 @@ const PrinterDriverModule* FindPrinterDriver(HMODULE module) {
 }
 
 const PrinterDriverModule* LoadPrinterDriver(const std::string& driver_file) {
-  std::string reason;
-  std::optional<win::NeModule> file = win::NeModule::Read(driver_file, &reason);
-  if (!file || file->ModuleName().empty()) {
+  const std::string name = ModuleNameOfFile(driver_file);
+  if (name.empty()) {
     SetLastError(ERROR_BAD_EXE_FORMAT);
     return nullptr;
   }
-  if (!AddLoadedModule(file->ModuleName())) return nullptr;
-  const PrinterDriverModule* driver = FindPrinterDriver(file->ModuleName());
+  if (!AddLoadedModule(name)) return nullptr;
+  const PrinterDriverModule* driver = FindPrinterDriver(name);
   if (!driver) SetLastError(ERROR_MOD_NOT_FOUND);
   return driver;
 }

@@ -16,6 +16,9 @@ using HGLOBAL = uint32_t;
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
+// The longest path the ANSI calls take, with its terminating zero.
+constexpr int MAX_PATH = 260;
+
 // A wait without time-out.
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 // What the handle-returning file and pipe calls give back on failure (others give 0).

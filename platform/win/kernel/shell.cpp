@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -15,6 +16,9 @@
 #include "platform/win/files/win_path.h"
 
 namespace {
+
+// What the shell's calls return on success: any value above 32.
+constexpr intptr_t kShellSuccess = 33;
 
 // Starts the program detached from this process (its own session, no zombie left behind).
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments,
@@ -40,16 +44,30 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
   return true;
 }
 
+// Above 32 when the path is a program that can be started, else why not.
+intptr_t ProgramFound(const win::ResolvedPath& program) {
+  struct stat info {};
+  if (program.error != 0 || !program.exists || stat(program.host.c_str(), &info) != 0) return SE_ERR_FNF;
+  if (!S_ISREG(info.st_mode)) return SE_ERR_NOASSOC;
+  if (access(program.host.c_str(), X_OK) != 0) return SE_ERR_ACCESSDENIED;
+  return kShellSuccess;
+}
+
 }  // namespace
+
+intptr_t FindExecutableA(const char* file, const char*, char* result) {
+  if (result) result[0] = '\0';
+  if (!file) return SE_ERR_FNF;
+  const intptr_t found = ProgramFound(win::ResolveWinPath(file));
+  if (found > 32 && result) std::snprintf(result, MAX_PATH, "%s", file);
+  return found;
+}
 
 intptr_t ShellExecuteA(intptr_t, const char* operation, const char* file, const char* parameters,
                        const char* directory, int) {
   if (!file || (operation && !win::EqualsNoCase(operation, "open"))) return SE_ERR_NOASSOC;
   win::ResolvedPath program = win::ResolveWinPath(file);
-  struct stat info {};
-  if (program.error != 0 || !program.exists || stat(program.host.c_str(), &info) != 0) return SE_ERR_FNF;
-  if (!S_ISREG(info.st_mode)) return SE_ERR_NOASSOC;
-  if (access(program.host.c_str(), X_OK) != 0) return SE_ERR_ACCESSDENIED;
+  if (intptr_t found = ProgramFound(program); found <= 32) return found;
   std::vector<std::string> arguments;
   std::istringstream words(parameters ? parameters : "");
   for (std::string word; words >> word;) arguments.push_back(word);
@@ -59,5 +77,5 @@ intptr_t ShellExecuteA(intptr_t, const char* operation, const char* file, const 
                      host_directory)) {
     return SE_ERR_ACCESSDENIED;
   }
-  return 33;
+  return kShellSuccess;
 }

@@ -9,9 +9,11 @@
 
 #include "platform/win/base/ascii.h"
 #include "platform/win/base/last_error.h"
+#include "platform/win/files/held_file.h"
 #include "platform/win/files/machine.h"
 #include "platform/win/files/profile_store.h"
 #include "platform/win/files/rtl_file.h"
+#include "platform/win/files/win_path.h"
 #include "platform/win/modules/ne_module.h"
 #include "platform/win/spooler/spooler_state.h"
 
@@ -76,7 +78,13 @@ DWORD ChangeState(const std::function<DWORD(IniText&)>& change) {
   return error != ERROR_SUCCESS ? error : written;
 }
 
-IniText State() { return win::ReadProfile(win::SpoolerStateFile()); }
+// Read once while the file stays as it was: a print asks the spooler a dozen questions.
+IniText State() {
+  static win::HeldFileValue<IniText> state;
+  const std::string file = win::SpoolerStateFile();
+  return state.Get(win::ResolveWinPath(win::ProfileFilePath(file)).host,
+                   [&] { return win::ReadProfile(file); });
+}
 
 bool FileExists(const std::string& path) { return !path.empty() && rtl::Exists(path); }
 

@@ -8,9 +8,9 @@
 
 namespace test_support {
 
-// True once the client's hidden window (9x) or its pipe's semaphore (NT) exists on the current
-// machine; false when ten seconds pass without.
-bool WaitUntilClientListens(bool nt);
+// True once a client listens on the current machine (printing::ClientListens); false when ten
+// seconds pass without.
+bool WaitUntilClientListens();
 
 // The client without a window on the machine, once it listens.
 std::unique_ptr<BackgroundProgram> StartHeadlessClient(const TempMachine& machine);
