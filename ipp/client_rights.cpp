@@ -98,10 +98,19 @@ void GuardClients(pappl_system_t* system, const ClientRights& rights) {
   papplSystemSetAuthCallback(system, "Basic", CheckClient, the_guard.get());
 }
 
+bool IdentifyWebClient(pappl_client_t* client, Requester* requester) {
+  if (httpAddrFamily(httpGetAddress(papplClientGetHTTP(client))) == AF_LOCAL) {
+    requester->user = kAnonymous;
+    requester->administrator = true;
+    return true;
+  }
+  return the_guard && Identify(client, *the_guard, requester);
+}
+
 Verdict CheckJobReader(pappl_client_t* client, pappl_job_t* job) {
-  if (httpAddrFamily(httpGetAddress(papplClientGetHTTP(client))) == AF_LOCAL) return Verdict::kAllowed;
   Requester requester;
-  if (!the_guard || !Identify(client, *the_guard, &requester)) return Verdict::kNotAuthorized;
+  if (!IdentifyWebClient(client, &requester)) return Verdict::kNotAuthorized;
+  papplClientSetUsername(client, requester.user.c_str());
   return Decide(Right::kJobOwner, requester, OwnerOf(job));
 }
 

@@ -20,8 +20,12 @@ struct ClientRights {
 
 // Checks every TCP client of the system against the rights (for as long as the process runs).
 void GuardClients(pappl_system_t* system, const ClientRights& rights);
+// Who the client of a web page is (every client of the domain socket an administrator); false
+// when it sent credentials that PAM refuses.
+bool IdentifyWebClient(pappl_client_t* client, Requester* requester);
 // Whether the client may see the job's own page and fax: its owner or an administrator (every
-// client of the domain socket is one); kNotAuthorized when it may log in and ask again.
+// client of the domain socket is one); kNotAuthorized when it may log in and ask again. The
+// client's user name is then papplClientGetUsername's.
 Verdict CheckJobReader(pappl_client_t* client, pappl_job_t* job);
 
 }  // namespace ipp

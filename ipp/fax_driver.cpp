@@ -5,6 +5,7 @@
 
 #include "ipp/fax_media.h"
 #include "ipp/fax_printer_attributes.h"
+#include "ipp/fax_printer_icons.h"
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_recipient.h"
 
@@ -107,6 +108,7 @@ bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_
   data->sides_default = PAPPL_SIDES_ONE_SIDED;
   SetResolutions(data);
   SetMedia(data);
+  SetFaxPrinterIcons(data->icons);
   ipp::AdvertiseFaxNumber(data, attributes);
   return true;
 }

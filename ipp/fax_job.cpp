@@ -7,6 +7,7 @@
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_recipient.h"
 #include "ipp/job_faxes.h"
+#include "ipp/stopped_jobs.h"
 #include "platform/win/files/code_page.h"
 
 namespace ipp {
@@ -21,7 +22,7 @@ std::atomic<pappl_job_t*> printing_job = nullptr;
 
 BOOL AbortProc(HDC, int) {
   pappl_job_t* job = printing_job;
-  return job && papplJobIsCanceled(job) ? FALSE : TRUE;
+  return job && (papplJobIsCanceled(job) || PrintingStops()) ? FALSE : TRUE;
 }
 
 }  // namespace
@@ -36,10 +37,15 @@ std::string FaxJob::Name() const {
   return name ? name : "";
 }
 
+bool FaxJob::Ends() {
+  if (PrintingStops()) Fail(kStoppedWhilePrinting);
+  return papplJobIsCanceled(job_) || !failure_.empty();
+}
+
 bool FaxJob::WaitForFaxPrinter() {
   std::string reason;
   while (!UpdateFaxPrinterState(papplJobGetPrinter(job_), &reason)) {
-    if (papplJobIsCanceled(job_)) return false;
+    if (Ends()) return false;
     papplJobSetMessage(job_, "waiting: %s", reason.c_str());
     std::this_thread::sleep_for(std::chrono::seconds(1));
   }
@@ -48,7 +54,7 @@ bool FaxJob::WaitForFaxPrinter() {
 
 bool FaxJob::Open(const printing::DocumentSettings& settings) {
   if (document_ || !failure_.empty()) return document_ != nullptr;
-  if (!place_.Take([this] { return papplJobIsCanceled(job_); }) || !WaitForFaxPrinter()) return false;
+  if (Ends() || !place_.Take([this] { return Ends(); }) || !WaitForFaxPrinter()) return false;
   printing_job = job_;
   std::string error;
   document_ = printing::FaxDocument::Open(settings, &error);
@@ -64,7 +70,7 @@ bool FaxJob::Start() {
 }
 
 bool FaxJob::Print(const printing::PrintPage& page) {
-  if (!failure_.empty() || !document_ || papplJobIsCanceled(job_)) return false;
+  if (!document_ || Ends()) return false;
   std::string error;
   if (!document_->Print(page, &error)) {
     Fail(error);
@@ -80,7 +86,7 @@ void FaxJob::Fail(const std::string& reason) {
 
 bool FaxJob::Finish() {
   std::string error;
-  if (document_ && failure_.empty() && !papplJobIsCanceled(job_)) {
+  if (document_ && !Ends()) {
     if (!document_->End(&error)) Fail(error);
     // Without a client too: the fax was written all the same.
     KeepJobFax(job_);

@@ -1,7 +1,8 @@
 // One job's document on the machine's fax printer, printed as ovxprint prints: through GDI and
 // the fax driver, handed over to the client when it ends. A job takes its place in the fax
 // printer's line when it is made (its document may be rendered meanwhile) and holds the fax
-// printer from Open to Finish; cancelling the job aborts its document.
+// printer from Open to Finish; cancelling the job aborts its document, and so does the printer
+// application's stop (ipp/stopped_jobs.h), which fails the job.
 #pragma once
 
 #include <pappl/pappl.h>
@@ -42,6 +43,9 @@ class FaxJob {
   bool Finish();
 
  private:
+  // Whether the job is to end now: it was cancelled or failed, or fails as the printer
+  // application stops.
+  bool Ends();
   bool WaitForFaxPrinter();
 
   pappl_job_t* job_;

@@ -8,6 +8,7 @@
 #include "export/fax_export.h"
 #include "ipp/client_rights.h"
 #include "ipp/job_faxes.h"
+#include "ipp/job_table.h"
 
 namespace ipp {
 
@@ -64,24 +65,34 @@ bool SendPdf(pappl_client_t* client, pappl_job_t* job, const fs::path& ovx) {
   return sent;
 }
 
-const char* StateText(ipp_jstate_t state) {
-  switch (state) {
-    case IPP_JSTATE_PENDING:
-      return "pending";
-    case IPP_JSTATE_HELD:
-      return "held";
-    case IPP_JSTATE_PROCESSING:
-      return "printing";
-    case IPP_JSTATE_STOPPED:
-      return "stopped";
-    case IPP_JSTATE_CANCELED:
-      return "cancelled";
-    case IPP_JSTATE_ABORTED:
-      return "aborted";
-    case IPP_JSTATE_COMPLETED:
-      break;
+bool HasEnded(ipp_jstate_t state) { return state >= IPP_JSTATE_CANCELED; }
+
+// A button that posts the action to the job's page.
+void ActionButton(pappl_client_t* client, int id, const char* action, const char* label) {
+  const std::string page = std::string(kJobPage) + "?" + std::to_string(id);
+  papplClientHTMLStartForm(client, page.c_str(), false);
+  papplClientHTMLPrintf(client,
+                        "<input type=\"hidden\" name=\"action\" value=\"%s\">"
+                        "<input type=\"submit\" value=\"%s\"></form>\n",
+                        action, label);
+}
+
+// Cancels or releases the job as the form asks, then shows its page again.
+bool Act(pappl_client_t* client, pappl_job_t* job) {
+  cups_option_t* form = nullptr;
+  const int count = papplClientGetForm(client, &form);
+  const char* asked = count > 0 && papplClientIsValidForm(client, count, form)
+                          ? cupsGetOption("action", count, form)
+                          : nullptr;
+  const std::string action = asked ? asked : "";
+  cupsFreeOptions(count, form);
+  if (action == "cancel-job" && !HasEnded(papplJobGetState(job))) {
+    papplJobCancel(job);
+  } else if (action != "release-job" || !papplJobRelease(job, papplClientGetUsername(client))) {
+    return Respond(client, HTTP_STATUS_BAD_REQUEST);
   }
-  return "completed";
+  const std::string page = std::string(kJobPage) + "?" + std::to_string(papplJobGetID(job));
+  return papplClientRespondRedirect(client, HTTP_STATUS_SEE_OTHER, page.c_str());
 }
 
 void Escaped(pappl_client_t* client, const char* text) { papplClientHTMLEscape(client, text ? text : "", 0); }
@@ -91,19 +102,22 @@ bool ShowJobPage(pappl_client_t* client, pappl_printer_t* printer, pappl_job_t* 
   papplClientHTMLPrintf(
       client, "<div class=\"row\"><div class=\"col-12\"><h1 class=\"title\">Job %d: ", papplJobGetID(job));
   Escaped(client, papplJobGetName(job));
-  papplClientHTMLPrintf(client, "</h1>\n<p>%s", StateText(papplJobGetState(job)));
+  papplClientHTMLPrintf(client, "</h1>\n<p>%s", JobStateText(papplJobGetState(job)));
   if (const char* message = papplJobGetMessage(job); message && *message) {
     papplClientHTMLPuts(client, ": ");
     Escaped(client, message);
   }
   papplClientHTMLPuts(client, "</p>\n");
+  const ipp_jstate_t state = papplJobGetState(job);
+  if (state == IPP_JSTATE_HELD) ActionButton(client, papplJobGetID(job), "release-job", "Release Job");
+  if (!HasEnded(state)) ActionButton(client, papplJobGetID(job), "cancel-job", "Cancel Job");
   if (KeptFaxOf(job)) {
     const int id = papplJobGetID(job);
     papplClientHTMLPrintf(client,
                           "<p>Its fax: <a class=\"btn\" href=\"%s?%d\">OVX</a> "
                           "<a class=\"btn\" href=\"%s?%d\">PDF</a></p>\n",
                           kJobOvx, id, kJobPdf, id);
-  } else {
+  } else if (HasEnded(state)) {
     papplClientHTMLPuts(client, "<p>It left no fax.</p>\n");
   }
   papplClientHTMLPuts(client, "</div></div>\n");
@@ -112,7 +126,9 @@ bool ShowJobPage(pappl_client_t* client, pappl_printer_t* printer, pappl_job_t* 
 }
 
 bool Serve(pappl_client_t* client, Asked asked) {
-  if (papplClientGetMethod(client) != HTTP_STATE_GET) return Respond(client, HTTP_STATUS_METHOD_NOT_ALLOWED);
+  const http_state_t method = papplClientGetMethod(client);
+  if (method != HTTP_STATE_GET && !(method == HTTP_STATE_POST && asked == Asked::kPage))
+    return Respond(client, HTTP_STATUS_METHOD_NOT_ALLOWED);
   const int job_id = JobIdOf(papplClientGetOptions(client));
   pappl_system_t* system = papplClientGetSystem(client);
   pappl_printer_t* printer =
@@ -127,6 +143,7 @@ bool Serve(pappl_client_t* client, Asked asked) {
     case Verdict::kForbidden:
       return Respond(client, HTTP_STATUS_FORBIDDEN);
   }
+  if (method == HTTP_STATE_POST) return Act(client, job);
   if (asked == Asked::kPage) return ShowJobPage(client, printer, job);
   const std::optional<fs::path> fax = KeptFaxOf(job);
   if (!fax) return Respond(client, HTTP_STATUS_NOT_FOUND);

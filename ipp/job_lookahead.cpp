@@ -42,10 +42,6 @@ void Wake(Lookahead* lookahead) {
   lookahead->wake.notify_one();
 }
 
-void OnEvent(pappl_system_t*, pappl_printer_t*, pappl_job_t*, pappl_event_t event, void* data) {
-  if (event & (PAPPL_EVENT_JOB_CREATED | PAPPL_EVENT_JOB_STATE_CHANGED)) Wake(static_cast<Lookahead*>(data));
-}
-
 bool Stopping(Lookahead* lookahead) {
   std::lock_guard<std::mutex> lock(lookahead->mutex);
   return lookahead->stopping;
@@ -115,10 +111,9 @@ void Watch(Lookahead* lookahead) {
 
 }  // namespace
 
-void StartLookahead(pappl_system_t* system, pappl_printer_t* printer, JobPrintOf print_of) {
-  // For the whole process: PAPPL keeps the event callback's data to its end.
+void StartLookahead(pappl_printer_t* printer, JobPrintOf print_of) {
+  // For the whole process: PAPPL's job events may come until its end.
   auto* lookahead = new Lookahead(printer, std::move(print_of));
-  papplSystemSetEventCallback(system, OnEvent, lookahead);
   lookahead->watcher = std::thread(Watch, lookahead);
   the_lookahead = lookahead;
 }

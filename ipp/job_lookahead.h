@@ -17,10 +17,9 @@ namespace ipp {
 // What prints a job's document, for a format that is rendered ahead; empty for the others.
 using JobPrintOf = std::function<JobPrint(const std::string& format)>;
 
-// Watches the printer's jobs from now on, woken by PAPPL's job events (it takes the system's
-// event callback); one printer's.
-void StartLookahead(pappl_system_t* system, pappl_printer_t* printer, JobPrintOf print_of);
-// Looks at the jobs now: PAPPL has given one its turn.
+// Watches the printer's jobs from now on; one printer's.
+void StartLookahead(pappl_printer_t* printer, JobPrintOf print_of);
+// Looks at the jobs now: one was made or changed its state, or PAPPL has given one its turn.
 void LookAheadNow();
 // Stops watching, and waits for the runs it started (cancelled jobs end theirs at once): once
 // the system has stopped running, before it is deleted.

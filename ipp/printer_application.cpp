@@ -5,14 +5,19 @@
 #include "ipp/admin_socket.h"
 #include "ipp/document_job.h"
 #include "ipp/fax_driver.h"
+#include "ipp/fax_printer_icons.h"
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_printer_turn.h"
 #include "ipp/free_port.h"
 #include "ipp/job_fax_pages.h"
 #include "ipp/job_faxes.h"
+#include "ipp/job_list_page.h"
 #include "ipp/job_lookahead.h"
+#include "ipp/kept_state.h"
 #include "ipp/printer_home_page.h"
 #include "ipp/reachable_host.h"
+#include "ipp/spool_folder.h"
+#include "ipp/stopped_jobs.h"
 #include "platform/win/files/machine.h"
 
 namespace ipp {
@@ -56,8 +61,16 @@ pappl_printer_t* FaxPrinterOf(pappl_system_t* system, const std::string& state_f
   return printer;
 }
 
-bool SaveState(pappl_system_t* system, void* state_file) {
-  return papplSystemSaveState(system, static_cast<const std::string*>(state_file)->c_str());
+void OnEvent(pappl_system_t*, pappl_printer_t*, pappl_job_t*, pappl_event_t event, void*) {
+  if (event & (PAPPL_EVENT_JOB_CREATED | PAPPL_EVENT_JOB_STATE_CHANGED)) LookAheadNow();
+  if (event & PAPPL_EVENT_JOB_STATE_ALL) JobChanged();
+}
+
+// PAPPL looks for jobs to print only when one arrives or changes: the queued jobs the state
+// file brought back are given their turns once the system runs.
+bool StartQueuedJobs(pappl_system_t*, void* printer) {
+  papplPrinterResume(static_cast<pappl_printer_t*>(printer));
+  return false;  // once
 }
 
 // The system listening at the address; nullptr and a one-line reason when it cannot listen there.
@@ -128,19 +141,28 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Acc
                            "Kelvofax: every document printed here becomes a fax in the client's fax folder.");
   AddDocumentFilters(system);
   AddPrinterHomePage(system);
+  AddWebPageIcons(system);
   AddJobFaxPages(system);
-  // The defaults chosen, the printer's settings, the job history and numbers outlast a restart.
-  // (PAPPL keeps the callback's data: the name lasts as long as the process.)
-  static const std::string state_file = StateFileOf(win::CurrentMachine());
-  pappl_printer_t* printer = FaxPrinterOf(system, state_file);
+  AddJobListPage(system);
+  // The defaults chosen, the printer's settings, the queued jobs, the job history and numbers
+  // outlast a restart. The queue is this run's alone from here on.
+  if (!TakeSpoolFolder(spool_folder, error)) {
+    papplSystemDelete(system);
+    return nullptr;
+  }
+  pappl_printer_t* printer = FaxPrinterOf(system, StateFileOf(win::CurrentMachine()));
   AddSpooledRasterFilter(system);
-  papplSystemSetSaveCallback(system, SaveState, const_cast<std::string*>(&state_file));
   if (!printer) {
     *error = "cannot create the printer";
     papplSystemDelete(system);
     return nullptr;
   }
-  StartLookahead(system, printer, DocumentPrintOf);
+  AbortInterruptedJobs(printer);
+  RemoveFilesOfEndedJobs(printer, spool_folder);
+  KeepState(system, StateFileOf(win::CurrentMachine()));
+  StartLookahead(printer, DocumentPrintOf);
+  papplSystemSetEventCallback(system, OnEvent, nullptr);
+  papplSystemAddTimerCallback(system, 0, 0, StartQueuedJobs, printer);
   return system;
 }
 

@@ -37,8 +37,9 @@ struct Access {
 };
 
 // The system with its printer (as the current machine's state file left it), listening at the
-// address (and on the socket), the jobs' documents kept in the spool folder (ipp/spool_folder.h);
-// nullptr and a one-line reason when it cannot listen there.
+// address (and on the socket), the jobs' documents kept in the spool folder (ipp/spool_folder.h)
+// and its state kept as they change (ipp/kept_state.h); nullptr and a one-line reason when it
+// cannot listen there.
 pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Access& access,
                                          const std::string& spool_folder, std::string* error);
 // Whether clients beyond the computer reach the address, and so TLS is offered.

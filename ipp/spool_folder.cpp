@@ -1,12 +1,14 @@
 #include "ipp/spool_folder.h"
 
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
+#include <cstring>
+#include <set>
 #include <system_error>
 
 namespace ipp {
@@ -15,48 +17,56 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kPrefix[] = "kelvofax-printer-";
-
-fs::path TemporaryFolder() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir && *dir ? dir : "/tmp";
+// The job a file of PAPPL's belongs to ("p00001j000000012-letter.pdf"); 0 when it is none's.
+int JobOfFile(const std::string& name) {
+  int printer = 0;
+  int job = 0;
+  char dash = 0;
+  return std::sscanf(name.c_str(), "p%5dj%9d%c", &printer, &job, &dash) == 3 && dash == '-' ? job : 0;
 }
 
-// The process a folder of the prefix was made by; 0 when the name is no such folder's.
-pid_t RunOf(const std::string& name) {
-  if (name.rfind(kPrefix, 0) != 0) return 0;
-  const std::string digits = name.substr(sizeof kPrefix - 1);
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
-  return static_cast<pid_t>(std::strtol(digits.c_str(), nullptr, 10));
+bool Fail(const std::string& reason, std::string* error) {
+  *error = reason;
+  return false;
 }
 
-bool Ended(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+// The folder, a directory of this user's closed to others.
+bool MakeClosedFolder(const fs::path& folder, std::string* error) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return Fail("cannot make " + folder.string() + ": " + std::strerror(errno), error);
+  struct stat info;
+  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+    return Fail(folder.string() + " is not a folder of this user's", error);
+  if ((info.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0)
+    return Fail("cannot close " + folder.string() + " to others: " + std::strerror(errno), error);
+  return true;
+}
 
-void RemoveEndedRuns(const fs::path& folder) {
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    struct stat info;
-    const pid_t pid = RunOf(entry.path().filename().string());
-    if (pid <= 0 || lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != getuid())
-      continue;
-    if (Ended(pid)) fs::remove_all(entry.path(), error);
-  }
+void AddActive(pappl_job_t* job, void* data) {
+  static_cast<std::set<int>*>(data)->insert(papplJobGetID(job));
 }
 
 }  // namespace
 
-std::string MakeSpoolFolder() {
-  const fs::path temporary = TemporaryFolder();
-  RemoveEndedRuns(temporary);
-  const fs::path folder = temporary / (kPrefix + std::to_string(getpid()));
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
-  return folder.string();
+fs::path SpoolFolderOf(const win::Machine& machine) { return machine.Dir() / kSpoolFolderName; }
+
+bool TakeSpoolFolder(const fs::path& folder, std::string* error) {
+  if (!MakeClosedFolder(folder, error)) return false;
+  // Held until the process ends, killed or not: the kernel lets go of the lock then.
+  const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (held >= 0 && flock(held, LOCK_EX | LOCK_NB) == 0) return true;
+  if (held >= 0) close(held);
+  return Fail("another kelvofax-printer serves the machine " + folder.parent_path().string(), error);
 }
 
-void RemoveSpoolFolder(const std::string& folder) {
+void RemoveFilesOfEndedJobs(pappl_printer_t* printer, const fs::path& folder) {
+  std::set<int> active;
+  papplPrinterIterateActiveJobs(printer, AddActive, &active, 1, 0);
   std::error_code error;
-  fs::remove_all(folder, error);
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const int job = JobOfFile(entry.path().filename().string());
+    if (job > 0 && active.count(job) == 0) fs::remove(entry.path(), error);
+  }
 }
 
 }  // namespace ipp

@@ -1,7 +1,6 @@
 #include "ipp/stop_signals.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,32 +8,54 @@
 #include <cstdio>
 #include <thread>
 
+#include "ipp/kept_state.h"
+#include "ipp/stopped_jobs.h"
+
 namespace ipp {
 
 namespace {
 
-// How long the jobs have to end once cancelled.
+// How long the printing job has to end once it gives up.
 constexpr auto kJobsEndWithin = std::chrono::seconds(5);
+constexpr auto kJobsLook = std::chrono::milliseconds(50);
 
 // The handler tells the stopper through a pipe: all that a handler may do.
 int stop_pipe[2] = {-1, -1};
-pthread_t run_loop;
 
 void Signalled(int) {
   const char byte = 0;
   [[maybe_unused]] const ssize_t written = write(stop_pipe[1], &byte, 1);
 }
 
-// Interrupts the run loop's wait, so that it sees the shutdown at once.
-void Wake(int) {}
+void NotePrinting(pappl_job_t* job, void* printing) {
+  if (papplJobGetState(job) == IPP_JSTATE_PROCESSING) *static_cast<bool*>(printing) = true;
+}
 
-void Stop(pappl_system_t* system) {
+bool Printing(pappl_system_t* system) {
+  bool printing = false;
   papplSystemIteratePrinters(
-      system, [](pappl_printer_t* printer, void*) { papplPrinterCancelAllJobs(printer); }, nullptr);
-  papplSystemShutdown(system);
-  pthread_kill(run_loop, SIGUSR1);
-  std::this_thread::sleep_for(kJobsEndWithin);
-  std::fprintf(stderr, "kelvofax-printer: a job did not end when cancelled; stopping without it\n");
+      system,
+      [](pappl_printer_t* printer, void* printing) {
+        papplPrinterIterateActiveJobs(printer, NotePrinting, printing, 1, 0);
+      },
+      &printing);
+  return printing;
+}
+
+// Ends the process once the printing job has ended (or the time is up) and the queue is saved;
+// PAPPL's own shutdown would wait for the queued jobs to print.
+void Stop(pappl_system_t* system) {
+  // No job starts from now on; the one printing gives up.
+  papplSystemIteratePrinters(
+      system, [](pappl_printer_t* printer, void*) { papplPrinterPause(printer); }, nullptr);
+  StopPrinting();
+  const auto deadline = std::chrono::steady_clock::now() + kJobsEndWithin;
+  while (Printing(system) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(kJobsLook);
+  if (Printing(system))
+    std::fprintf(stderr,
+                 "kelvofax-printer: a job did not end when stopped; it ends aborted at the next start\n");
+  if (!SaveJobChanges()) std::fprintf(stderr, "kelvofax-printer: cannot save the state file\n");
   _exit(0);
 }
 
@@ -55,8 +76,6 @@ bool TakeSignalsBack(pappl_system_t*, void*) {
 
 void StopOnSignals(pappl_system_t* system) {
   if (pipe2(stop_pipe, O_CLOEXEC) != 0) return;  // PAPPL's handlers stay
-  run_loop = pthread_self();
-  std::signal(SIGUSR1, Wake);
   std::thread([system] {
     char byte;
     while (read(stop_pipe[0], &byte, 1) < 0) {

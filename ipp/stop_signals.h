@@ -1,6 +1,6 @@
-// SIGTERM and SIGINT end the printer application within seconds, whatever its jobs do: every job
-// is cancelled (one that prints aborts its document and leaves no fax), the system shuts down,
-// and a job that does not end in time does not hold the process.
+// SIGTERM and SIGINT end the printer application within seconds, whatever its jobs do: the job
+// that prints gives up (ipp/stopped_jobs.h), the queued jobs are saved in the state file for the
+// next run, and a job that does not end in time does not hold the process.
 #pragma once
 
 #include <pappl/pappl.h>

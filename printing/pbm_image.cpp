@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/win/kernel/fresh_memory.h"
+
 namespace printing {
 
 namespace {
@@ -19,6 +21,14 @@ void ClearPadding(PbmImage* image) {
   const uint8_t keep = static_cast<uint8_t>(0xFF << (8 - image->width % 8));
   for (int y = 0; y < image->height; ++y)
     image->bits[static_cast<size_t>(y + 1) * image->RowBytes() - 1] &= keep;
+}
+
+// Adds `bytes` to the end of the rows, their memory mapped at once.
+void GrowFresh(std::vector<uint8_t>* bits, size_t bytes) {
+  const size_t size = bits->size();
+  if (size + bytes > bits->capacity()) bits->reserve(std::max(size + bytes, 2 * bits->capacity()));
+  win::MapForWriting(bits->data() + size, bytes);
+  bits->resize(size + bytes);
 }
 
 }  // namespace
@@ -96,7 +106,7 @@ bool PbmReader::RawRows(int width, int height, PbmImage* image) {
   const int rows_per_step = static_cast<int>(std::max<size_t>(1, kGrowthBytes / kept_bytes));
   while (image->height < kept_rows) {
     const int rows = std::min(rows_per_step, kept_rows - image->height);
-    image->bits.resize(image->bits.size() + rows * kept_bytes);
+    GrowFresh(&image->bits, rows * kept_bytes);
     uint8_t* at = image->bits.data() + static_cast<size_t>(image->height) * kept_bytes;
     if (kept_bytes == row_bytes) {
       if (in_.Read(at, rows * row_bytes) != rows * row_bytes) return false;

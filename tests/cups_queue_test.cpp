@@ -1,10 +1,14 @@
 // The printer application behind a real CUPS scheduler, as a desktop prints to it: a private
-// cupsd of the test's own, the queue added with `lpadmin -m everywhere`, a PDF printed with `lp`.
+// cupsd of the test's own, the queue added with `lpadmin -m everywhere`, its options as
+// `lpoptions -l` lists them, a PDF printed with `lp`.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
+#include "ipp/free_port.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
@@ -21,18 +25,47 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace test_support;
 
+// `lpoptions -l` as a map from each option's keyword to its choices, the default marked "*".
+std::map<std::string, std::string> OptionsListed(const std::string& output) {
+  std::map<std::string, std::string> options;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t colon = line.find(": ");
+    if (colon != std::string::npos) options[line.substr(0, line.find('/'))] = line.substr(colon + 2);
+  }
+  return options;
+}
+
 TEST(CupsQueueTest, LpPrintsAPdfThroughAnEverywhereQueueIntoTheFaxFolder) {
   FaxMachine machine;
   auto client = StartHeadlessClient(machine);
   PrinterApplication printer(machine.Dir());
   const fs::path cups_dir = MakeTempDir("kf-cupsd");
   {
-    PrivateCupsd cupsd(cups_dir);
+    PrivateCupsd cupsd(cups_dir, ipp::FreePort());
     if (!cupsd.Started()) GTEST_SKIP() << "cupsd did not start here: " << cupsd.Log();
     // CUPS asks the printer what it can and writes the queue's PPD from the answer.
     const ProgramResult added =
         cupsd.Run({"/usr/sbin/lpadmin", "-p", "Print-to-Fax", "-E", "-v", printer.Uri(), "-m", "everywhere"});
     ASSERT_EQ(added.status, 0) << added.err << cupsd.Log();
+
+    // Fine and standard resolution are the queue's print qualities (draft is standard); the
+    // papers are plain, the default marked. (CUPS' queues have no orientation option: lp's
+    // -o landscape and orientation-requested go to the printer as they are.) cupsd serves the
+    // queue's PPD a moment after lpadmin returns.
+    ProgramResult listed;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          listed = cupsd.RunOverTcp({"/usr/bin/lpoptions", "-p", "Print-to-Fax", "-l"});
+          return !listed.out.empty();
+        },
+        10s))
+        << listed.err;
+    std::map<std::string, std::string> options = OptionsListed(listed.out);
+    EXPECT_EQ(options["cupsPrintQuality"], "Draft *Normal High") << listed.out;
+    EXPECT_NE(options["PageSize"].find("A4"), std::string::npos) << listed.out;
+    EXPECT_NE(options["PageSize"].find("*"), std::string::npos) << listed.out;
+    EXPECT_EQ(options["PageSize"].find("Borderless"), std::string::npos) << listed.out;
 
     const ProgramResult printed = cupsd.Run({"/usr/bin/lp", "-d", "Print-to-Fax", "-t", "Sent through CUPS",
                                              PrintDocuments(machine.Dir()).Pdf()});

@@ -166,37 +166,6 @@ TEST(IppPrinterRobustnessTest, RasterPagesBeyondTheBoundsAreRefused) {
   EXPECT_EQ(printer.PrinterAttribute("printer-state"), "idle");
 }
 
-// The documents of waiting jobs are kept in a folder of the run's own, which goes with the run; a
-// run that is killed leaves its folder to the next one.
-TEST(IppPrinterRobustnessTest, SpoolFoldersOfEndedRunsAreRemoved) {
-  TempMachine machine;
-  const fs::path temporary = machine.Dir() / "tmp";
-  fs::create_directory(temporary);
-  const std::vector<std::pair<std::string, std::string>> env = {{"TMPDIR", temporary.string()}};
-  const auto folders = [&] {
-    std::vector<fs::path> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(temporary)) {
-      if (entry.path().filename().string().rfind("kelvofax-printer-", 0) == 0) found.push_back(entry.path());
-    }
-    return found;
-  };
-  const fs::path letter = machine.Dir() / "letter.txt";
-  std::ofstream(letter) << "Held.\n";
-  auto killed = std::make_unique<PrinterApplication>(machine.Dir(), "", env);
-  killed->Ipptool({"-f", letter.string()}, KF_SOURCE_DIR "/tests/ipptool/print-job-held.test");
-  killed->Stop(SIGKILL, 10);
-  const std::vector<fs::path> left = folders();
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_FALSE(fs::is_empty(left[0]));
-
-  auto next = std::make_unique<PrinterApplication>(machine.Dir(), "", env);
-  const std::vector<fs::path> now = folders();
-  ASSERT_EQ(now.size(), 1u);
-  EXPECT_NE(now[0], left[0]);
-  EXPECT_EQ(next->Stop(SIGTERM, 10), 0);
-  EXPECT_TRUE(folders().empty());
-}
-
 // Jobs that cannot end soon: one waits for a fax printer that is not installed, one waits behind
 // it, one is held.
 TEST(IppPrinterRobustnessTest, SigtermAndSigintEndItWithinSecondsWhateverItsJobsDo) {

@@ -2,6 +2,8 @@
 // fresh machine, ipptool (CUPS' IPP client) printing to it, the fax going to a client.
 #include <gtest/gtest.h>
 #include <netdb.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "tests/support/system/place_fax_driver.h"
 #include "tests/support/system/print_documents.h"
 #include "tests/support/system/printer_application.h"
+#include "tests/support/system/raw_ipp.h"
 
 namespace {
 
@@ -185,6 +188,45 @@ TEST(IppPrinterTlsTest, BeyondLoopbackItOffersIppsWithACertificateClientsCanTrus
     const ProgramResult page = RunProgram({"/usr/bin/curl", "-s", "-o", "/dev/null", "-w", "%{http_code}",
                                            "--cacert", trusted.string(), "https://" + where + "/"});
     EXPECT_EQ(page.out, "200") << trusted << " " << page.err;
+  }
+}
+
+// The test's process in a network of its own whose loopback also holds an address beyond the
+// loopback one, so that a client of that address is one from beyond the computer; the reason when
+// it cannot be made.
+std::string EnterNetworkWithAddress(const std::string& address) {
+  if (geteuid() != 0) return "a network namespace needs root";
+  if (unshare(CLONE_NEWNET) != 0) return "cannot make a network namespace";
+  const ProgramResult up = RunProgram({"/usr/sbin/ip", "link", "set", "lo", "up"});
+  const ProgramResult added = RunProgram({"/usr/sbin/ip", "addr", "add", address + "/32", "dev", "lo"});
+  return up.status == 0 && added.status == 0 ? "" : "cannot give the loopback an address: " + added.err;
+}
+
+// Beyond the loopback address it serves TLS alone: a plain IPP request from another address is
+// answered 426 and served nothing, a plain web page redirects to https; ipptool, told 426, turns
+// its connection into TLS and is served; ipps is served; the loopback address keeps plain IPP.
+TEST(IppPrinterTlsTest, BeyondLoopbackOnlyTlsIsServed) {
+  const std::string address = "10.86.31.1";
+  if (const std::string why = EnterNetworkWithAddress(address); !why.empty()) GTEST_SKIP() << why;
+  FaxMachine machine;
+  PrinterApplication printer(machine.Dir(), "", {}, {"--listen", "*"});
+  const std::string where = address + ":" + printer.Port();
+  const fs::path request = machine.Dir() / "request.ipp";
+  std::ofstream(request, std::ios::binary) << IppRequest(0x000B, "ipp://" + where + "/ipp/print");
+  const ProgramResult plain =
+      RunProgram({"/usr/bin/curl", "-s", "-w", "%{http_code}", "-H", "Content-Type: application/ipp",
+                  "--data-binary", "@" + request.string(), "http://" + where + "/ipp/print"});
+  EXPECT_EQ(plain.out, "Beyond the computer itself this printer serves TLS alone: use ipps://" + where +
+                           "/ipp/print or https://" + where + "/\n426");
+  const ProgramResult page = RunProgram({"/usr/bin/curl", "-s", "-o", "/dev/null", "-w",
+                                         "%{http_code} %{redirect_url}", "http://" + where + "/"});
+  EXPECT_EQ(page.out, "301 https://" + where + "/");
+  for (const std::string& uri : {"ipp://" + where + "/ipp/print", "ipps://" + where + "/ipp/print",
+                                 "ipp://localhost:" + printer.Port() + "/ipp/print"}) {
+    const ProgramResult attributes =
+        RunProgram({"/usr/bin/ipptool", "-tv", "-T", "20", uri, "get-printer-attributes.test"});
+    EXPECT_EQ(attributes.status, 0) << uri << "\n" << attributes.out;
+    EXPECT_EQ(IpptoolValue(attributes.out, "printer-name"), "Print to Fax") << uri;
   }
 }
 
@@ -471,9 +513,10 @@ TEST_F(NoFaxPrinterTest, ThePrinterShowsAnErrorAndItsJobsWaitForTheFaxPrinter) {
 TEST(KelvofaxPrinterCommandTest, PortZeroTakesAPortTheKernelSaysIsFree) {
   int low = 0, high = 0;
   std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
-  FaxMachine machine;
+  // Two machines: one printer application serves a machine.
+  FaxMachine machine, other;
   PrinterApplication first(machine.Dir());
-  PrinterApplication second(machine.Dir());
+  PrinterApplication second(other.Dir());
   EXPECT_NE(first.Port(), second.Port());
   for (const PrinterApplication* printer : {&first, &second}) {
     const int port = std::stoi(printer->Port());

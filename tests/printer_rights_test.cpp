@@ -85,6 +85,16 @@ class PrinterRightsTest : public ::testing::Test {
         "job-id");
     return id.empty() ? 0 : std::stoi(id);
   }
+  // curl's answer to a web page, as the user (anonymous for ""), with curl's other arguments: its
+  // body, then its HTTP status on a line of its own.
+  std::string Get(const std::string& page, const std::string& user,
+                  const std::vector<std::string>& args = {}) const {
+    std::vector<std::string> argv = {"/usr/bin/curl", "-s", "-w", "\n%{http_code}"};
+    if (!user.empty()) argv.insert(argv.end(), {"-u", user + ":" + kPassword});
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(printer_->WebUri() + page);
+    return RunProgram(argv).out;
+  }
   static std::string JobName(const std::string& user) {
     return "Salaries of " + (user.empty() ? "all" : user);
   }
@@ -167,26 +177,72 @@ TEST_F(PrinterRightsTest, AJobIsItsOwnersAndTheAdministrators) {
   EXPECT_EQ(Status("", "Cancel-Job", anonymous), "successful-ok");
 }
 
-TEST_F(PrinterRightsTest, TheWebPagesThatShowJobsOrChangeSettingsAreTheAdministrators) {
+TEST_F(PrinterRightsTest, TheWebPagesThatChangeSettingsAreTheAdministrators) {
   ASSERT_EQ(Status(admin_, "Pause-Printer"), "successful-ok");
   ASSERT_GT(Print(owner_), 0);
-  const std::string web = printer_->WebUri();
-  auto get = [&](const std::string& page, const std::vector<std::string>& login) {
-    std::vector<std::string> argv = {"/usr/bin/curl", "-s", "-w", "\n%{http_code}"};
-    argv.insert(argv.end(), login.begin(), login.end());
-    argv.push_back(web + page);
-    return RunProgram(argv).out;
-  };
-  const std::string home = get("", {});
-  EXPECT_NE(home.find("Stopped, 1 active job"), std::string::npos) << home;
+  const std::string home = Get("", "");
+  EXPECT_NE(home.find("Stopped: 1 waiting."), std::string::npos) << home;
   EXPECT_EQ(home.find("Salaries"), std::string::npos) << home;
   EXPECT_EQ(home.find("session"), std::string::npos) << home;  // no form, no form token
-  for (const char* page : {"jobs", "media", "printing", "config"}) {
-    EXPECT_TRUE(get(page, {}).ends_with("\n401")) << page;
-    EXPECT_TRUE(get(page, {"-u", owner_ + ":" + kPassword}).ends_with("\n403")) << page;
-    EXPECT_TRUE(get(page, {"-u", admin_ + ":" + kPassword}).ends_with("\n200")) << page;
+  for (const char* page : {"media", "printing", "config"}) {
+    EXPECT_TRUE(Get(page, "").ends_with("\n401")) << page;
+    EXPECT_TRUE(Get(page, owner_).ends_with("\n403")) << page;
+    EXPECT_TRUE(Get(page, admin_).ends_with("\n200")) << page;
   }
-  EXPECT_NE(get("jobs", {"-u", admin_ + ":" + kPassword}).find(JobName(owner_)), std::string::npos);
+}
+
+// The list of jobs shows a user their own jobs, each linking to its page, an administrator
+// every job; an anonymous client is asked to log in.
+TEST_F(PrinterRightsTest, TheJobListShowsAUserTheirOwnJobs) {
+  ASSERT_EQ(Status(admin_, "Pause-Printer"), "successful-ok");
+  const int owned = Print(owner_);
+  const int anonymous = Print("");
+  ASSERT_GT(owned, 0);
+  ASSERT_GT(anonymous, 0);
+  const std::string link = "<a href=\"/job?" + std::to_string(owned) + "\">";
+  EXPECT_TRUE(Get("jobs", "").ends_with("\n401"));
+  const std::string to_owner = Get("jobs", owner_);
+  EXPECT_TRUE(to_owner.ends_with("\n200"));
+  EXPECT_NE(to_owner.find(link), std::string::npos) << to_owner;
+  EXPECT_NE(to_owner.find(JobName(owner_)), std::string::npos) << to_owner;
+  EXPECT_EQ(to_owner.find(JobName("")), std::string::npos) << to_owner;
+  const std::string to_other = Get("jobs", other_);
+  EXPECT_NE(to_other.find("No jobs of yours."), std::string::npos) << to_other;
+  EXPECT_EQ(to_other.find("Salaries"), std::string::npos) << to_other;
+  const std::string to_admin = Get("jobs", admin_);
+  EXPECT_NE(to_admin.find(link), std::string::npos) << to_admin;
+  EXPECT_NE(to_admin.find(JobName("")), std::string::npos) << to_admin;
+}
+
+// A job's page holds the buttons that release and cancel it, which work for its owner (with the
+// page's form token) and for nobody else.
+TEST_F(PrinterRightsTest, AJobsPageReleasesAndCancelsItForItsOwner) {
+  const std::string id = IpptoolValue(
+      Ipptool({"-f", text_.string(), "-d", "filetype=text/plain", "-d", "job-hold-until=indefinite"},
+              UriFor(owner_), "print-job-as-user.test")
+          .out,
+      "job-id");
+  ASSERT_FALSE(id.empty());
+  const int job = std::stoi(id);
+  const std::string page = Get("job?" + id, owner_);
+  EXPECT_NE(page.find("value=\"Release Job\""), std::string::npos) << page;
+  EXPECT_NE(page.find("value=\"Cancel Job\""), std::string::npos) << page;
+  const std::string token_field = "name=\"session\" value=\"";
+  const size_t token_at = page.find(token_field);
+  ASSERT_NE(token_at, std::string::npos) << page;
+  const size_t token_start = token_at + token_field.size();
+  const std::string token = page.substr(token_start, page.find('"', token_start) - token_start);
+  const auto post = [&](const std::string& user, const std::string& form) {
+    return Get("job?" + id, user, {"-d", form});
+  };
+  EXPECT_TRUE(post(other_, "session=" + token + "&action=release-job").ends_with("\n403"));
+  EXPECT_TRUE(post(owner_, "session=forged&action=release-job").ends_with("\n400"));
+  EXPECT_EQ(printer_->Job(job).state, "pending-held");
+  EXPECT_TRUE(post(owner_, "session=" + token + "&action=release-job").ends_with("\n303"));
+  EXPECT_NE(printer_->Job(job).state, "pending-held");
+  printer_->WaitForJob(job);  // no client: aborted
+  EXPECT_TRUE(post(owner_, "session=" + token + "&action=cancel-job").ends_with("\n400"));  // it ended
+  EXPECT_EQ(printer_->Job(job).state, "aborted");
 }
 
 // A web form's token posts the form for the administrator who was shown it, in that run of the

@@ -11,6 +11,7 @@
 
 #include "cli/program_help.h"
 #include "ipp/job_lookahead.h"
+#include "ipp/kept_state.h"
 #include "ipp/printer_application.h"
 #include "ipp/spool_folder.h"
 #include "ipp/stop_signals.h"
@@ -35,9 +36,13 @@ const cli::ProgramHelp kHelp{
     "Ghostscript; PBM images, JPEG and PNG pictures, TIFF, BMP, PCX and DCX images are printed as "
     "ovxprint prints them, PWG "
     "and Apple raster as the printer application takes them; a document of no format of these is "
-    "refused. Its web pages, with the printer's state and jobs, are at http://localhost:8631/.\n\n"
-    "It runs until SIGINT or SIGTERM, which cancel every job; it first prints the printer's "
-    "address, and logs on standard error. While the machine has no fax printer installed, the printer is offline and its jobs "
+    "refused. Its web pages, with the printer's status and each user's jobs, are at "
+    "http://localhost:8631/.\n\n"
+    "It runs until SIGINT or SIGTERM; it first prints the printer's address, and logs on standard "
+    "error. The jobs waiting or held when it stops, or is killed, are there again at its next start "
+    "on the machine, under their numbers (their documents are kept in the machine folder's "
+    "kelvofax-printer-spool/); the job printing at that moment ends aborted, and leaves no fax. One "
+    "kelvofax-printer serves a machine at a time. While the machine has no fax printer installed, the printer is offline and its jobs "
     "wait.\n\n"
     "Anyone prints. A job is cancelled, held or released by its owner or an administrator; the "
     "printer is paused, disabled, set up, deleted or shut down, over IPP or on the web pages, by "
@@ -49,7 +54,10 @@ const cli::ProgramHelp kHelp{
     "Listening beyond the loopback address, it offers TLS on the same port (ipps://, https://) "
     "with the certificate and key given, else a self-signed certificate made for its host name "
     "on the first run and kept in the machine folder (printer-tls/); it prints the certificate's "
-    "path, which clients are to trust.",
+    "path, which clients are to trust. Clients beyond the computer are served over TLS alone: a "
+    "plain request from there is answered 426 Upgrade Required (a web page: a redirect to "
+    "https://) unless it turns its connection into TLS, as CUPS' clients do; the loopback "
+    "address and the --socket keep plain IPP and HTTP.",
     {},
     {{"--machine DIR", "the machine folder (else $KELVOFAX_MACHINE, else the per-user machine)"},
      {"--port N", "the port to listen on (else 8631; 0 takes a free one)"},
@@ -113,14 +121,10 @@ int main(int argc, char** argv) {
   std::string error;
   if (!win::OpenMachine(options.machine, &error)) return Fail(error);
   options.address.tls.folder = (std::filesystem::path(win::CurrentMachine().Dir()) / "printer-tls").string();
-  const std::string spool_folder = ipp::MakeSpoolFolder();
-  if (spool_folder.empty()) return Fail("cannot make a spool folder in the temporary folder");
+  const std::string spool_folder = ipp::SpoolFolderOf(win::CurrentMachine()).string();
   pappl_system_t* system =
       ipp::CreatePrinterApplication(options.address, options.access, spool_folder, &error);
-  if (!system) {
-    ipp::RemoveSpoolFolder(spool_folder);
-    return Fail(error);
-  }
+  if (!system) return Fail(error);
   ipp::StopOnSignals(system);
   std::printf("kelvofax-printer: Print to Fax at %s\n", ipp::PrinterUri(system).c_str());
   if (ipp::IsBeyondLoopback(options.address)) {
@@ -132,7 +136,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   papplSystemRun(system);
   ipp::StopLookahead();
+  ipp::StopKeepingState();
   papplSystemDelete(system);
-  ipp::RemoveSpoolFolder(spool_folder);
   return 0;
 }

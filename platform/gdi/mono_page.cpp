@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/kernel/fresh_memory.h"
+
 MonoPage::MonoPage(int width, int height)
-    : width_(width),
-      height_(height),
-      bytes_per_line_((width + 15) / 16 * 2),
-      bits_(static_cast<size_t>(bytes_per_line_) * height, 0xFF) {}
+    : width_(width), height_(height), bytes_per_line_((width + 15) / 16 * 2) {
+  const size_t bytes = static_cast<size_t>(bytes_per_line_) * height;
+  bits_.reserve(bytes);
+  win::MapForWriting(bits_.data(), bytes);
+  bits_.assign(bytes, 0xFF);
+}
 
 void MonoPage::Clear() { std::fill(bits_.begin(), bits_.end(), 0xFF); }
 

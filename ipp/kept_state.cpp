@@ -1,0 +1,119 @@
+#include "ipp/kept_state.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace ipp {
+
+namespace {
+
+struct Keeper {
+  Keeper(pappl_system_t* system, std::string file) : system(system), file(std::move(file)) {}
+
+  pappl_system_t* system;
+  std::string file;
+  std::mutex saving;  // one save at a time: they share the file beside
+  std::mutex mutex;
+  std::condition_variable changed;
+  unsigned long changes = 0;  // of jobs, counted as they come
+  unsigned long saved = 0;    // the changes that the last save holds
+  bool stopping = false;
+  std::thread saver;
+};
+
+Keeper* the_keeper = nullptr;
+
+constexpr auto kRetryAfter = std::chrono::seconds(1);
+
+bool Save(Keeper* keeper) {
+  std::lock_guard<std::mutex> lock(keeper->saving);
+  unsigned long changes;
+  {
+    std::lock_guard<std::mutex> counting(keeper->mutex);
+    changes = keeper->changes;
+  }
+  const std::string beside = keeper->file + ".new";
+  // Made for this user alone first: it names every job and its owner. PAPPL's own writing keeps
+  // the mode of the file it finds.
+  const int made = open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (made < 0) return false;
+  close(made);
+  if (!papplSystemSaveState(keeper->system, beside.c_str()) ||
+      std::rename(beside.c_str(), keeper->file.c_str()) != 0)
+    return false;
+  std::lock_guard<std::mutex> counting(keeper->mutex);
+  keeper->saved = changes;
+  return true;
+}
+
+bool Unsaved(Keeper* keeper) {
+  std::lock_guard<std::mutex> lock(keeper->mutex);
+  return keeper->changes != keeper->saved;
+}
+
+bool SaveCallback(pappl_system_t*, void* keeper) { return Save(static_cast<Keeper*>(keeper)); }
+
+void SaveChanges(Keeper* keeper) {
+  std::unique_lock<std::mutex> lock(keeper->mutex);
+  for (;;) {
+    keeper->changed.wait(lock, [&] { return keeper->changes != keeper->saved || keeper->stopping; });
+    if (keeper->stopping) return;
+    lock.unlock();
+    const bool saved = Save(keeper);
+    lock.lock();
+    // A disk that is full is not asked again at once.
+    if (!saved) keeper->changed.wait_for(lock, kRetryAfter, [&] { return keeper->stopping; });
+  }
+}
+
+}  // namespace
+
+void KeepState(pappl_system_t* system, const std::string& state_file) {
+  // For the whole process: PAPPL keeps the callback's data.
+  the_keeper = new Keeper(system, state_file);
+  papplSystemSetSaveCallback(system, SaveCallback, the_keeper);
+  the_keeper->saver = std::thread(SaveChanges, the_keeper);
+}
+
+void JobChanged() {
+  Keeper* keeper = the_keeper;
+  if (!keeper) return;
+  {
+    std::lock_guard<std::mutex> lock(keeper->mutex);
+    ++keeper->changes;
+  }
+  keeper->changed.notify_one();
+}
+
+bool SaveJobChanges() { return the_keeper && (!Unsaved(the_keeper) || Save(the_keeper)); }
+
+void StopKeepingState() {
+  Keeper* keeper = the_keeper;
+  if (!keeper) return;
+  {
+    std::lock_guard<std::mutex> lock(keeper->mutex);
+    keeper->stopping = true;
+  }
+  keeper->changed.notify_one();
+  keeper->saver.join();
+}
+
+}  // namespace ipp
+
+// PAPPL's function that queues a job whose document has arrived, before the client is answered:
+// the job is saved with its document there and then (the program exports it, see CMakeLists.txt).
+extern "C" void _papplJobSubmitFile(pappl_job_t* job, const char* filename) {
+  using SubmitFile = void (*)(pappl_job_t*, const char*);
+  static const SubmitFile pappls = reinterpret_cast<SubmitFile>(dlsym(RTLD_NEXT, "_papplJobSubmitFile"));
+  pappls(job, filename);
+  ipp::JobChanged();
+  ipp::SaveJobChanges();
+}

@@ -1,0 +1,26 @@
+// The printer application's state file (its settings, defaults, job history and next job number,
+// and with each waiting job the name of its document), kept so that neither a restart nor a
+// killed run loses a job or gives a job's number again. PAPPL writes the file over in place and
+// saves only when its loop comes round; here every save goes to a file beside it, readable by
+// this user alone, which then replaces it (a save cut short leaves the one before whole), a job
+// that changes is saved at once by a thread of its own, and a job whose document has arrived is
+// saved before its client hears that it was taken.
+#pragma once
+
+#include <pappl/pappl.h>
+
+#include <string>
+
+namespace ipp {
+
+// Saves the system's state into the file from now on (PAPPL's save callback too); once, after
+// the state was loaded, before the system runs.
+void KeepState(pappl_system_t* system, const std::string& state_file);
+// A job was made, held, released, started, cancelled or ended: its state is saved soon.
+void JobChanged();
+// Saves the state now if a job changed since the last save; false when it cannot be written.
+bool SaveJobChanges();
+// No more saves on changes: once the system has stopped running, before it is deleted.
+void StopKeepingState();
+
+}  // namespace ipp
