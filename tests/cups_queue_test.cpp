@@ -1,6 +1,6 @@
 // The printer application behind a real CUPS scheduler, as a desktop prints to it: a private
 // cupsd of the test's own, the queue added with `lpadmin -m everywhere`, its options as
-// `lpoptions -l` lists them, a PDF printed with `lp`.
+// `lpoptions -l` lists them, a PDF printed with `lp` at fine and at standard resolution.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ipp/free_port.h"
+#include "ovx/ovx_format.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
@@ -74,7 +75,21 @@ TEST(CupsQueueTest, LpPrintsAPdfThroughAnEverywhereQueueIntoTheFaxFolder) {
     EXPECT_EQ(job.state, "completed") << job.message << cupsd.Log();
     EXPECT_TRUE(
         WaitUntil([&] { return ParseOvx(ReadFileBytes(machine.Host("D:\\Default.ovx"))).valid; }, 10s));
-    EXPECT_EQ(ParseOvx(ReadFileBytes(machine.Host("D:\\Default.ovx"))).pageCount, 1);
+    const OvxFile fine = ParseOvx(ReadFileBytes(machine.Host("D:\\Default.ovx")));
+    ASSERT_EQ(fine.pageCount, 1);
+    EXPECT_TRUE(fine.pages[0].flags & pfFine);
+
+    // The queue's draft quality is the fax's standard resolution.
+    ASSERT_EQ(cupsd
+                  .Run({"/usr/bin/lp", "-d", "Print-to-Fax", "-t", "standard", "-o", "cupsPrintQuality=Draft",
+                        PrintDocuments(machine.Dir()).Pdf()})
+                  .status,
+              0);
+    EXPECT_EQ(printer.WaitForJob(2).state, "completed");
+    const OvxFile standard =
+        ParseOvx(ReadFileBytes(machine.Dir() / "kelvofax-printer-faxes" / "2-standard.ovx"));
+    ASSERT_EQ(standard.pageCount, 1);
+    EXPECT_FALSE(standard.pages[0].flags & pfFine);
   }
   fs::remove_all(cups_dir);
 }

@@ -217,14 +217,17 @@ TEST_F(PrinterRightsTest, TheJobListShowsAUserTheirOwnJobs) {
 // A job's page holds the buttons that release and cancel it, which work for its owner (with the
 // page's form token) and for nobody else.
 TEST_F(PrinterRightsTest, AJobsPageReleasesAndCancelsItForItsOwner) {
-  const std::string id = IpptoolValue(
-      Ipptool({"-f", text_.string(), "-d", "filetype=text/plain", "-d", "job-hold-until=indefinite"},
-              UriFor(owner_), "print-job-as-user.test")
-          .out,
-      "job-id");
-  ASSERT_FALSE(id.empty());
-  const int job = std::stoi(id);
-  const std::string page = Get("job?" + id, owner_);
+  const auto held_job = [&] {
+    return IpptoolValue(
+        Ipptool({"-f", text_.string(), "-d", "filetype=text/plain", "-d", "job-hold-until=indefinite"},
+                UriFor(owner_), "print-job-as-user.test")
+            .out,
+        "job-id");
+  };
+  const std::string released = held_job(), cancelled = held_job();
+  ASSERT_FALSE(released.empty());
+  ASSERT_FALSE(cancelled.empty());
+  const std::string page = Get("job?" + released, owner_);
   EXPECT_NE(page.find("value=\"Release Job\""), std::string::npos) << page;
   EXPECT_NE(page.find("value=\"Cancel Job\""), std::string::npos) << page;
   const std::string token_field = "name=\"session\" value=\"";
@@ -232,17 +235,23 @@ TEST_F(PrinterRightsTest, AJobsPageReleasesAndCancelsItForItsOwner) {
   ASSERT_NE(token_at, std::string::npos) << page;
   const size_t token_start = token_at + token_field.size();
   const std::string token = page.substr(token_start, page.find('"', token_start) - token_start);
-  const auto post = [&](const std::string& user, const std::string& form) {
+  const auto post = [&](const std::string& user, const std::string& id, const std::string& form) {
     return Get("job?" + id, user, {"-d", form});
   };
-  EXPECT_TRUE(post(other_, "session=" + token + "&action=release-job").ends_with("\n403"));
-  EXPECT_TRUE(post(owner_, "session=forged&action=release-job").ends_with("\n400"));
-  EXPECT_EQ(printer_->Job(job).state, "pending-held");
-  EXPECT_TRUE(post(owner_, "session=" + token + "&action=release-job").ends_with("\n303"));
-  EXPECT_NE(printer_->Job(job).state, "pending-held");
-  printer_->WaitForJob(job);  // no client: aborted
-  EXPECT_TRUE(post(owner_, "session=" + token + "&action=cancel-job").ends_with("\n400"));  // it ended
-  EXPECT_EQ(printer_->Job(job).state, "aborted");
+  const std::string release = "session=" + token + "&action=release-job";
+  const std::string cancel = "session=" + token + "&action=cancel-job";
+  EXPECT_TRUE(post(other_, released, release).ends_with("\n403"));
+  EXPECT_TRUE(post(other_, cancelled, cancel).ends_with("\n403"));
+  EXPECT_TRUE(post(owner_, released, "session=forged&action=release-job").ends_with("\n400"));
+  EXPECT_EQ(printer_->Job(std::stoi(released)).state, "pending-held");
+  EXPECT_EQ(printer_->Job(std::stoi(cancelled)).state, "pending-held");
+
+  EXPECT_TRUE(post(owner_, cancelled, cancel).ends_with("\n303"));
+  EXPECT_EQ(printer_->Job(std::stoi(cancelled)).state, "canceled");
+  EXPECT_TRUE(post(owner_, released, release).ends_with("\n303"));
+  EXPECT_EQ(printer_->WaitForJob(std::stoi(released)).state, "aborted");  // no client
+  EXPECT_TRUE(post(owner_, released, cancel).ends_with("\n400"));         // it ended
+  EXPECT_EQ(printer_->Job(std::stoi(released)).state, "aborted");
 }
 
 // A web form's token posts the form for the administrator who was shown it, in that run of the
