@@ -2,6 +2,9 @@
 
 #include <sys/statvfs.h>
 
+#include <iterator>
+
+#include "ipp/job_overrides.h"
 #include "platform/win/files/win_path.h"
 
 namespace ipp {
@@ -9,9 +12,8 @@ namespace ipp {
 ipp_t* FaxPrinterAttributes() {
   ipp_t* attributes = ippNew();
   ippAddBoolean(attributes, IPP_TAG_PRINTER, "preferred-attributes-supported", 0);
-  static const char* const kOverrides[] = {"document-number", "pages"};
-  ippAddStrings(attributes, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD), "overrides-supported", 2,
-                nullptr, kOverrides);
+  ippAddStrings(attributes, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD), "overrides-supported",
+                static_cast<int>(std::size(kOverrideSelectors)), nullptr, kOverrideSelectors);
   ippAddString(attributes, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD), "print-rendering-intent-default",
                nullptr, "auto");
   ippAddString(attributes, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD),

@@ -1,7 +1,8 @@
 // What the fax printer says of itself beyond PAPPL's attributes, as IPP Everywhere asks every
-// printer to: no preferred-attributes, page overrides, rendering intent "auto" (there is no colour
-// to render), the back of a PWG raster sheet as the front (one-sided), and its one supply: the
-// room for faxes on the machine's drive C:, where the driver writes each fax.
+// printer to: no preferred-attributes, overrides that select pages and documents and override
+// nothing (ipp/job_overrides.h), rendering intent "auto" (there is no colour to render), the back
+// of a PWG raster sheet as the front (one-sided), and its one supply: the room for faxes on the
+// machine's drive C:, where the driver writes each fax.
 #pragma once
 
 #include <pappl/pappl.h>

@@ -32,12 +32,16 @@ struct Keeper {
 Keeper* the_keeper = nullptr;
 
 constexpr auto kRetryAfter = std::chrono::seconds(1);
+constexpr auto kGatherFor = std::chrono::milliseconds(20);
 
-bool Save(Keeper* keeper) {
+// Saves the state unless a save begun after the change numbered `change` holds it already, so
+// that jobs arriving together share one save.
+bool SaveThrough(Keeper* keeper, unsigned long change) {
   std::lock_guard<std::mutex> lock(keeper->saving);
   unsigned long changes;
   {
     std::lock_guard<std::mutex> counting(keeper->mutex);
+    if (keeper->saved >= change) return true;
     changes = keeper->changes;
   }
   const std::string beside = keeper->file + ".new";
@@ -54,20 +58,33 @@ bool Save(Keeper* keeper) {
   return true;
 }
 
-bool Unsaved(Keeper* keeper) {
-  std::lock_guard<std::mutex> lock(keeper->mutex);
-  return keeper->changes != keeper->saved;
+// Counts a change; its number.
+unsigned long CountChange(Keeper* keeper) {
+  unsigned long change;
+  {
+    std::lock_guard<std::mutex> lock(keeper->mutex);
+    change = ++keeper->changes;
+  }
+  keeper->changed.notify_one();
+  return change;
 }
 
-bool SaveCallback(pappl_system_t*, void* keeper) { return Save(static_cast<Keeper*>(keeper)); }
+// PAPPL's settings changed.
+bool SaveCallback(pappl_system_t*, void* data) {
+  auto* keeper = static_cast<Keeper*>(data);
+  return SaveThrough(keeper, CountChange(keeper));
+}
 
 void SaveChanges(Keeper* keeper) {
   std::unique_lock<std::mutex> lock(keeper->mutex);
   for (;;) {
     keeper->changed.wait(lock, [&] { return keeper->changes != keeper->saved || keeper->stopping; });
     if (keeper->stopping) return;
+    // Changes that come together (a burst of jobs) share a save: each save writes every job.
+    keeper->changed.wait_for(lock, kGatherFor, [&] { return keeper->stopping; });
+    const unsigned long change = keeper->changes;
     lock.unlock();
-    const bool saved = Save(keeper);
+    const bool saved = SaveThrough(keeper, change);
     lock.lock();
     // A disk that is full is not asked again at once.
     if (!saved) keeper->changed.wait_for(lock, kRetryAfter, [&] { return keeper->stopping; });
@@ -84,16 +101,19 @@ void KeepState(pappl_system_t* system, const std::string& state_file) {
 }
 
 void JobChanged() {
-  Keeper* keeper = the_keeper;
-  if (!keeper) return;
-  {
-    std::lock_guard<std::mutex> lock(keeper->mutex);
-    ++keeper->changes;
-  }
-  keeper->changed.notify_one();
+  if (the_keeper) CountChange(the_keeper);
 }
 
-bool SaveJobChanges() { return the_keeper && (!Unsaved(the_keeper) || Save(the_keeper)); }
+bool SaveJobChanges() {
+  Keeper* keeper = the_keeper;
+  if (!keeper) return false;
+  unsigned long change;
+  {
+    std::lock_guard<std::mutex> lock(keeper->mutex);
+    change = keeper->changes;
+  }
+  return SaveThrough(keeper, change);
+}
 
 void StopKeepingState() {
   Keeper* keeper = the_keeper;

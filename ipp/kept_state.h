@@ -2,9 +2,10 @@
 // and with each waiting job the name of its document), kept so that neither a restart nor a
 // killed run loses a job or gives a job's number again. PAPPL writes the file over in place and
 // saves only when its loop comes round; here every save goes to a file beside it, readable by
-// this user alone, which then replaces it (a save cut short leaves the one before whole), a job
-// that changes is saved at once by a thread of its own, and a job whose document has arrived is
-// saved before its client hears that it was taken.
+// this user alone, which then replaces it (a save cut short leaves the one before whole), jobs
+// that change are saved within moments by a thread of its own (changes that come together share
+// a save), and a job whose document has arrived is
+// saved before its client hears that it was taken (jobs that arrive together share that too).
 #pragma once
 
 #include <pappl/pappl.h>

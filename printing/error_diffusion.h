@@ -17,8 +17,12 @@ class ErrorDiffusion {
   void Row(const uint8_t* grey, uint8_t* bits);
 
  private:
+  void Diffused(const uint8_t* grey, uint8_t* bits);
+
   int width_;
   bool right_to_left_ = false;
+  // Whether any error is carried into this row (a page of black and white carries none).
+  bool carrying_ = false;
   // The errors carried into this row and the next, in sixteenths, one pixel of room each side.
   std::vector<int> this_row_;
   std::vector<int> next_row_;

@@ -10,6 +10,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "platform/win/files/program_files.h"
 
 namespace printing {
 
@@ -22,12 +26,14 @@ constexpr size_t kMessageBytes = 64 * 1024;
 // A page of fine Legal paper fits, so Ghostscript renders the next page while this one is read.
 constexpr int kPipeBytes = 1 << 20;
 constexpr int kNotInstalled = 127;
+constexpr char kPagesProgram[] = "ghostscript_pages";
 // Its address space: a program that allocates without end meets a VMerror here. Rendering a
 // fax page takes a few tens of megabytes.
 constexpr rlim_t kMemoryBytes = rlim_t{512} << 20;
 
 // In the child between fork and exec: only calls that are safe there.
-[[noreturn]] void RunChild(char** argv, int input, int output, int messages, pid_t parent) {
+[[noreturn]] void RunChild(const char* program, char** argv, int input, int output, int messages,
+                           pid_t parent) {
   setpgid(0, 0);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(1);  // the parent died before the line above
@@ -36,7 +42,7 @@ constexpr rlim_t kMemoryBytes = rlim_t{512} << 20;
   if (input < 0) input = open("/dev/null", O_RDONLY);
   if (dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(messages, 2) < 0) _exit(1);
   close_range(3, ~0U, 0);
-  execvp(argv[0], argv);
+  execv(program, argv);
   _exit(kNotInstalled);
 }
 
@@ -53,11 +59,23 @@ std::string EndOf(int status) {
   return "exit status " + std::to_string(WEXITSTATUS(status));
 }
 
+// The program that renders with Ghostscript's library; empty with a reason when it is missing.
+std::string PagesProgram(std::string* error) {
+  const std::optional<win::ProgramFiles> files = win::FindProgramFiles(error);
+  if (!files) return "";
+  const std::filesystem::path program = files->helpers / kPagesProgram;
+  if (access(program.c_str(), X_OK) == 0) return program.string();
+  *error = "cannot run Ghostscript: " + program.string() + " is missing";
+  return "";
+}
+
 }  // namespace
 
 std::unique_ptr<Ghostscript> Ghostscript::Start(Job job, std::string* error) {
+  const std::string program = PagesProgram(error);
+  if (program.empty()) return nullptr;
   std::vector<std::string> arguments = job.arguments;
-  arguments.insert(arguments.begin(), "gs");
+  arguments.insert(arguments.begin(), kPagesProgram);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -75,7 +93,7 @@ std::unique_ptr<Ghostscript> Ghostscript::Start(Job job, std::string* error) {
   fcntl(output[1], F_SETPIPE_SZ, kPipeBytes);  // a smaller pipe only costs speed
   const pid_t parent = getpid();
   const pid_t pid = fork();
-  if (pid == 0) RunChild(argv.data(), job.input, output[1], messages[1], parent);
+  if (pid == 0) RunChild(program.c_str(), argv.data(), job.input, output[1], messages[1], parent);
   close(output[1]);
   close(messages[1]);
   if (pid < 0) {

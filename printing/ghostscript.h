@@ -1,6 +1,7 @@
-// Ghostscript in a process of its own, its pages read from its output as they come. It dies with
-// this process (and with the thread that started it), is killed when the run is dropped or runs
-// out of time, has a bounded memory, and its messages are kept to say why it failed.
+// Ghostscript in a process of its own (the ghostscript_pages program beside this one), its pages
+// read as black-and-white PBM images from its output as they come. It dies with this process
+// (and with the thread that started it), is killed when the run is dropped or runs out of time,
+// has a bounded memory, and its messages are kept to say why it failed.
 #pragma once
 
 #include <sys/types.h>
@@ -18,7 +19,7 @@ namespace printing {
 class Ghostscript {
  public:
   struct Job {
-    std::vector<std::string> arguments;  // after "gs": device, input and the rest
+    std::vector<std::string> arguments;  // Ghostscript's, but for the device and the output
     int input = -1;                      // its standard input; -1 for none
     // The longest the rendering may take, from `start` (its file's rendering began) to its
     // end, less what LeaveOutOfTime leaves out.

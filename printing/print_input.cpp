@@ -111,12 +111,17 @@ int TextProgram(const std::string& path, const PageGeometry& page, const std::st
 
 std::vector<std::string> GhostscriptArguments(const std::string& path, InputKind kind,
                                               const PageGeometry& page) {
+  // Colours become their luminance, as in pictures (colour management would give their
+  // lightness, which makes red a middle grey).
   std::vector<std::string> arguments = {
-      "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFIXEDMEDIA", "-sDEVICE=pbmraw",
+      "-q",
+      "-dSAFER",
+      "-dBATCH",
+      "-dNOPAUSE",
+      "-dFIXEDMEDIA",
+      "-dUseFastColor",
       "-r" + std::to_string(page.xDpi) + "x" + std::to_string(page.yDpi),
-      "-g" + std::to_string(page.width) + "x" + std::to_string(page.height),
-      // Pages go to the standard output, whatever the program prints to its messages.
-      "-sstdout=%stderr", "-sOutputFile=-"};
+      "-g" + std::to_string(page.width) + "x" + std::to_string(page.height)};
   if (kind == InputKind::kPdf) arguments.push_back("-dPDFFitPage");
   if (kind == InputKind::kText) {
     arguments.push_back("-");  // the program on the standard input

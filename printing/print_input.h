@@ -56,8 +56,10 @@ struct RenderOptions {
 };
 
 // Hands every page of the file to `sink`: a PBM's images as they are, cut to the page; text, PDF
-// and PostScript rendered by Ghostscript at the page's resolution and size while the page before
-// is taken; a JPEG or PNG picture as one page, placed as the options say. False with a one-line
+// and PostScript rendered by Ghostscript in grey at the page's resolution and size while the page
+// before is taken, grey and colour made black and white by luminance with error diffusion (black
+// and white exactly as Ghostscript renders them); a JPEG or PNG picture as one page, placed as
+// the options say. False with a one-line
 // reason on failure (the sink's own reason as it gave it).
 bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page,
                  const RenderOptions& options, PageSink& sink, std::string* error);

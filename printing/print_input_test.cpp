@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/platform/run_program.h"
 #include "tests/support/platform/temp_machine.h"
+#include "tests/support/system/pbm_files.h"
 
 namespace printing {
 
@@ -23,6 +26,7 @@ class RecordingSink : public PageSink {
   bool Take(const PrintPage& page, std::string* error) override {
     sizes.emplace_back(page.image.width, page.image.height);
     made_for_device = page.madeForDevice;
+    last = page.image;
     if (static_cast<int>(sizes.size()) == refuse_at) {
       *error = "no room";
       return false;
@@ -34,6 +38,7 @@ class RecordingSink : public PageSink {
 
   std::vector<std::pair<int, int>> sizes;
   std::vector<std::string> warnings;
+  PbmImage last;
   bool made_for_device = false;
   int refuse_at = -1;
   int cancel_at = 1 << 30;
@@ -145,6 +150,73 @@ TEST_F(PrintInputTest, TextBecomesPagesOfSixtyLines) {
   ASSERT_TRUE(Render(File("letter.txt", text), InputKind::kText, &sink, &error)) << error;
   EXPECT_EQ(sink.sizes.size(), 3u);
   EXPECT_TRUE(sink.warnings.empty());
+}
+
+// Swatches of grey and colour, 60 points square and 68 apart, under a line of black text on a
+// Letter page.
+constexpr char kSwatches[] = R"(%!PS
+<< /PageSize [612 792] >> setpagedevice
+/Helvetica findfont 24 scalefont setfont 72 720 moveto (Black text stays crisp) show
+/swatch { 68 mul 36 add exch 60 60 rectfill } def
+/colours [[1 0 0] [1 1 0] [1 0 1] [0 1 0] [0 0 1] [0 1 1] [0.2 0.2 0.6] [0.8 0.8 0.8]] def
+0 1 7 { /i exch def colours i get aload pop setrgbcolor 400 i swatch } for
+/greys [1 0.875 0.75 0.625 0.5 0.375 0.25 0.125] def
+0 1 7 { /i exch def greys i get setgray 250 i swatch } for
+showpage
+)";
+
+// The share of black dots in the middle half of a square.
+double BlackShare(const PbmImage& page, int left, int top, int width, int height) {
+  int black = 0, all = 0;
+  for (int y = top + height / 4; y < top + height * 3 / 4; ++y) {
+    for (int x = left + width / 4; x < left + width * 3 / 4; ++x, ++all) black += page.IsBlack(x, y);
+  }
+  return static_cast<double>(black) / all;
+}
+
+TEST_F(PrintInputTest, GreyAndColourAreDiffusedByLuminanceAndBlackStaysExact) {
+  const std::string ps = File("swatches.ps", kSwatches), pdf = (dir_ / "swatches.pdf").string();
+  const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE ";
+  ASSERT_EQ(test_support::RunCommand(gs + "-sDEVICE=pdfwrite -sOutputFile=" + pdf + " " + ps), 0);
+  ASSERT_EQ(test_support::RunCommand(gs +
+                                     "-dFIXEDMEDIA -dPDFFitPage -r204x196 -g1728x2156 -sDEVICE=pbmraw "
+                                     "-sOutputFile=" +
+                                     (dir_ / "halftone.pbm").string() + " " + pdf),
+            0);
+  std::vector<PbmImage> halftone;
+  std::string error;
+  ASSERT_TRUE(test_support::ReadPbmFile((dir_ / "halftone.pbm").string(), &halftone, &error)) << error;
+  RecordingSink sink;
+  ASSERT_TRUE(Render(pdf, InputKind::kPdf, &sink, &error)) << error;
+  const PbmImage& page = sink.last;
+  ASSERT_EQ(page.width, 1728);
+
+  // The text's rows: Ghostscript's black, all of it and nothing else.
+  ASSERT_EQ(halftone.at(0).bits.size(), page.bits.size());
+  const auto text_end = page.bits.begin() + page.RowBytes() * 400;
+  EXPECT_NE(std::count(page.bits.begin(), text_end, 0), text_end - page.bits.begin());
+  EXPECT_TRUE(std::equal(page.bits.begin(), text_end, halftone[0].bits.begin()));
+  // Each swatch its luminance's share of black; a point is 1728 / 612 dots across and 2156 / 792
+  // lines down.
+  const double dots = 1728 / 612.0, lines = 2156 / 792.0;
+  const struct {
+    double red, green, blue;
+    int bottom;
+  } swatches[] = {
+      {1, 0, 0, 400},    {1, 1, 0, 400},          {1, 0, 1, 400},       {0, 1, 0, 400},
+      {0, 0, 1, 400},    {0, 1, 1, 400},          {0.2, 0.2, 0.6, 400}, {0.8, 0.8, 0.8, 400},
+      {1, 1, 1, 250},    {.875, .875, .875, 250}, {.75, .75, .75, 250}, {.625, .625, .625, 250},
+      {.5, .5, .5, 250}, {.375, .375, .375, 250}, {.25, .25, .25, 250}, {.125, .125, .125, 250},
+  };
+  for (int i = 0; i < 16; ++i) {
+    const auto& swatch = swatches[i];
+    SCOPED_TRACE(i);
+    const double luminance = 0.299 * swatch.red + 0.587 * swatch.green + 0.114 * swatch.blue;
+    const double share = BlackShare(page, static_cast<int>((36 + 68 * (i % 8)) * dots),
+                                    static_cast<int>((792 - swatch.bottom - 60) * lines),
+                                    static_cast<int>(60 * dots), static_cast<int>(60 * lines));
+    EXPECT_NEAR(share, 1 - luminance, 0.03);
+  }
 }
 
 TEST_F(PrintInputTest, PbmImagesAreCutToWhatAStandardPageShows) {

@@ -476,6 +476,20 @@ TEST_F(IppPrinterTest, ABrokenPdfAbortsOnlyItsOwnJob) {
   EXPECT_TRUE(Fax().valid);
 }
 
+// Overrides of pages' or documents' attributes are refused in the response, with them returned
+// as unsupported, never printed as if they were not there (tests/ipptool/overrides.test says
+// what each request gets); overrides that only select pages print the job as it is.
+TEST_F(IppPrinterTest, OverridesOfAttributesAreRefused) {
+  auto client = StartHeadlessClient(machine_);
+  const ProgramResult result =
+      printer_.Ipptool({"-f", documents_.Text().string()}, KF_SOURCE_DIR "/tests/ipptool/overrides.test");
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  const std::string job = IpptoolValue(result.out, "job-id");
+  ASSERT_NE(job, "") << result.out;
+  ExpectCompleted(std::stoi(job), "2 pages printed to the fax printer");
+  EXPECT_EQ(printer_.PrinterAttribute("overrides-supported"), "document-number,pages");
+}
+
 // A machine whose fax printer is not installed yet.
 class NoFaxPrinterTest : public ::testing::Test {
  protected:

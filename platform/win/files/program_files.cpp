@@ -20,7 +20,8 @@ std::optional<ProgramFiles> FindProgramFiles(std::string* error) {
   const ProgramFiles layouts[] = {
       {(bin / KF_HELPERS_FROM_BIN).lexically_normal(), (bin / KF_PROGRAM_FOLDER_FROM_BIN).lexically_normal(),
        (bin / KF_MODULES_FROM_BIN).lexically_normal()},
-      {bin, (bin / ".." / "dist").lexically_normal(), (bin / ".." / "modules").lexically_normal()},
+      {(bin / ".." / "bin").lexically_normal(), (bin / ".." / "dist").lexically_normal(),
+       (bin / ".." / "modules").lexically_normal()},
   };
   for (const ProgramFiles& layout : layouts) {
     std::error_code ec;
