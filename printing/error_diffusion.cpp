@@ -1,7 +1,7 @@
 #include "printing/error_diffusion.h"
 
-#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace printing {
 
@@ -69,24 +69,33 @@ void ErrorDiffusion::Row(const uint8_t* grey, uint8_t* bits) {
 
 void ErrorDiffusion::Diffused(const uint8_t* grey, uint8_t* bits) {
   std::memset(bits, 0, (width_ + 7) / 8);
-  std::fill(next_row_.begin(), next_row_.end(), 0);
-  const int step = right_to_left_ ? -1 : 1;
-  bool carried = false;
-  for (int i = 0; i < width_; ++i) {
-    const int x = right_to_left_ ? width_ - 1 - i : i;
-    const int at = x + 1;  // in the error rows
-    const int shade = grey[x] + this_row_[at] / 16;
+  carrying_ = right_to_left_ ? Diffuse<-1>(grey, bits) : Diffuse<1>(grey, bits);
+  std::swap(this_row_, next_row_);
+}
+
+template <int kStep>
+bool ErrorDiffusion::Diffuse(const uint8_t* grey, uint8_t* bits) {
+  const int* carried = this_row_.data() + 1;  // at the row's pixels
+  int* next = next_row_.data() + 1;
+  // The error carried on to the pixel next in line, and the next row's sums so far at the pixel
+  // behind this one and at this one (each sum is whole once the pixel after has added to it).
+  int ahead = 0, behind = 0, here = 0;
+  bool any = false;
+  int x = kStep > 0 ? 0 : width_ - 1;
+  for (int i = 0; i < width_; ++i, x += kStep) {
+    const int shade = grey[x] + (carried[x] + ahead) / 16;
     const bool black = shade < 128;
     if (black) bits[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     const int error = shade - (black ? 0 : 255);
-    carried |= error != 0;
-    this_row_[at + step] += error * 7;
-    next_row_[at - step] += error * 3;
-    next_row_[at] += error * 5;
-    next_row_[at + step] += error;
+    any |= error != 0;
+    ahead = error * 7;
+    next[x - kStep] = behind + error * 3;
+    behind = here + error * 5;
+    here = error;
   }
-  std::swap(this_row_, next_row_);
-  carrying_ = carried;
+  next[x - kStep] = behind;
+  next[x] = here;
+  return any;
 }
 
 }  // namespace printing

@@ -18,6 +18,9 @@ class ErrorDiffusion {
 
  private:
   void Diffused(const uint8_t* grey, uint8_t* bits);
+  // Diffuses the row in the direction of kStep into the next row's errors; whether any was made.
+  template <int kStep>
+  bool Diffuse(const uint8_t* grey, uint8_t* bits);
 
   int width_;
   bool right_to_left_ = false;
