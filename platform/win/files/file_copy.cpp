@@ -1,7 +1,6 @@
 #include "platform/win/files/file_copy.h"
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "platform/win/base/last_error.h"
@@ -23,9 +22,7 @@ DWORD CopyHostFile(const char* from, const char* to, bool fail_if_exists) {
   if (fs::is_directory(source.host, ec) || fs::is_directory(target.host, ec)) return ERROR_ACCESS_DENIED;
   if (target.exists && fail_if_exists) return ERROR_FILE_EXISTS;
   if (target.exists && win::HostFileInUse(target.host)) return ERROR_SHARING_VIOLATION;
-  std::optional<std::string> bytes = win::ReadHostFile(source.host);
-  if (!bytes) return ERROR_ACCESS_DENIED;
-  return win::ReplaceHostFile(target.host, *bytes);
+  return win::ReplaceHostFileWithCopy(target.host, source.host);
 }
 
 }  // namespace

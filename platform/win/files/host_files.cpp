@@ -21,6 +21,9 @@ void LockRetrying(int fd, int operation) {
   }
 }
 
+// A write that took nothing without saying why ran out of room.
+DWORD WriteError() { return errno == 0 ? ERROR_DISK_FULL : Win32ErrorFromErrno(errno); }
+
 }  // namespace
 
 // Written over from the start and then cut to its length: a file first cut to nothing makes
@@ -108,7 +111,52 @@ bool HostFileReplacement::Commit() {
 DWORD ReplaceHostFile(const fs::path& target, const std::string& bytes) {
   HostFileReplacement file(target);
   if (file.Error() != 0) return Win32ErrorFromErrno(file.Error());
-  if (!WriteWholeFile(file.Fd(), bytes)) return errno == 0 ? ERROR_DISK_FULL : Win32ErrorFromErrno(errno);
+  if (!WriteWholeFile(file.Fd(), bytes)) return WriteError();
+  return file.Commit() ? ERROR_SUCCESS : Win32ErrorFromErrno(file.Error());
+}
+
+namespace {
+
+enum class KernelCopy { kDone, kFailed, kUnsupported };
+
+// Copies all the source holds into the fresh file with copy_file_range. kUnsupported, with
+// nothing written, where the kernel cannot copy between these two files (other file systems).
+KernelCopy CopyInKernel(int source, int target) {
+  for (bool started = false;; started = true) {
+    const ssize_t copied = ::copy_file_range(source, nullptr, target, nullptr, 1 << 30, 0);
+    if (copied == 0) return KernelCopy::kDone;
+    if (copied > 0) continue;
+    if (errno == EINTR) continue;
+    const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+    if (!started && unsupported) return KernelCopy::kUnsupported;
+    return KernelCopy::kFailed;
+  }
+}
+
+}  // namespace
+
+DWORD ReplaceHostFileWithCopy(const fs::path& target, const fs::path& source) {
+  const int source_fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source_fd < 0) return ERROR_ACCESS_DENIED;
+  HostFileReplacement file(target);
+  if (file.Error() != 0) {
+    ::close(source_fd);
+    return Win32ErrorFromErrno(file.Error());
+  }
+  errno = 0;
+  const KernelCopy copy = CopyInKernel(source_fd, file.Fd());
+  const int copy_errno = errno;
+  std::optional<std::string> bytes;
+  if (copy == KernelCopy::kUnsupported) bytes = ReadHostFile(source);
+  ::close(source_fd);
+  if (copy == KernelCopy::kFailed) {
+    errno = copy_errno;
+    return WriteError();
+  }
+  if (copy == KernelCopy::kUnsupported) {
+    if (!bytes) return ERROR_ACCESS_DENIED;
+    if (!WriteWholeFile(file.Fd(), *bytes)) return WriteError();
+  }
   return file.Commit() ? ERROR_SUCCESS : Win32ErrorFromErrno(file.Error());
 }
 

@@ -49,6 +49,11 @@ class HostFileReplacement {
 // platform's error number.
 DWORD ReplaceHostFile(const std::filesystem::path& target, const std::string& bytes);
 
+// Replaces the target's content with the source file's through a HostFileReplacement, copied
+// by the kernel where it can (no trip through the process's memory). 0, or the platform's error
+// number (ERROR_ACCESS_DENIED when the source cannot be read).
+DWORD ReplaceHostFileWithCopy(const std::filesystem::path& target, const std::filesystem::path& source);
+
 // Removes the fresh files that replacements of the target began and never renamed (their
 // process ended first); one still being written is left alone.
 void RemoveUnfinishedReplacements(const std::filesystem::path& target);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/win/base/last_error.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,6 +27,29 @@ TEST(WriteWholeFile, TheFileHoldsExactlyTheLastBytesWritten) {
   }
   ::close(fd);
   fs::remove(name);
+}
+
+// The kernel's copy (the same file system) and the copy through memory (from /proc, which the
+// kernel does not copy from) both give the source's bytes in the target's place, with its mode.
+TEST(ReplaceHostFileWithCopy, TheTargetHoldsTheSourcesBytes) {
+  const fs::path dir = fs::temp_directory_path() / ("kf-copy-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string pages(300000, '\0');
+  for (size_t i = 0; i < pages.size(); ++i) pages[i] = static_cast<char>(i * 7 + i / 4096);
+  ASSERT_EQ(win::ReplaceHostFile(dir / "source", pages), 0u);
+  ASSERT_EQ(win::ReplaceHostFile(dir / "target", "an older, other fax"), 0u);
+  fs::permissions(dir / "target", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  for (const fs::path& source : {dir / "source", fs::path("/proc/version")}) {
+    SCOPED_TRACE(source.string());
+    ASSERT_EQ(win::ReplaceHostFileWithCopy(dir / "target", source), 0u);
+    EXPECT_EQ(win::ReadHostFile(dir / "target"), win::ReadHostFile(source));
+    EXPECT_EQ(fs::status(dir / "target").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
+  EXPECT_EQ(win::ReplaceHostFileWithCopy(dir / "target", dir / "missing"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(win::ReadHostFile(dir / "target"), win::ReadHostFile("/proc/version"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  fs::remove_all(dir);
 }
 
 }  // namespace

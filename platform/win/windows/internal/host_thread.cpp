@@ -1,9 +1,11 @@
 #include "platform/win/windows/internal/host_thread.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace win {
@@ -15,21 +17,40 @@ struct TaskState {
   uint64_t start_time = 0;
 };
 
+// The task's stat line, empty when it does not exist. Read with plain calls: window lookups
+// read it for every message, and a stream's set-up costs more than the read.
+std::string ReadStatLine(int pid, int tid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/task/%d/stat", pid, tid);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  char buffer[1024];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+  }
+  close(fd);
+  return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : "";
+}
+
 // Reads the state and start time from /proc; state 0 when the task does not exist.
 TaskState ReadTask(int pid, int tid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return {};
+  const std::string line = ReadStatLine(pid, tid);
   // The command name in parentheses may hold blanks and parentheses: fields follow the last ')'.
   size_t close = line.rfind(')');
-  if (close == std::string::npos) return {};
-  std::istringstream fields(line.substr(close + 1));
+  if (close == std::string::npos || close + 2 >= line.size()) return {};
   TaskState task;
-  std::string skipped;
-  fields >> task.state;
-  for (int field = 4; field < 22 && fields; ++field) fields >> skipped;
-  fields >> task.start_time;
-  if (!fields) return {};
+  task.state = line[close + 2];
+  // After the state come fields 4 to 21, then the start time (field 22).
+  const char* field = line.c_str() + close + 3;
+  for (int skipped = 4; skipped < 22; ++skipped) {
+    char* end = nullptr;
+    std::strtoull(field, &end, 10);
+    if (end == field) return {};
+    field = end;
+  }
+  char* end = nullptr;
+  task.start_time = std::strtoull(field, &end, 10);
+  if (end == field) return {};
   return task;
 }
 
