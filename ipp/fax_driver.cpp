@@ -8,6 +8,7 @@
 #include "ipp/fax_printer_icons.h"
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_recipient.h"
+#include "ipp/job_message.h"
 
 namespace ipp {
 
@@ -61,7 +62,7 @@ void SetMedia(pappl_pr_driver_data_t* data) {
 
 // A job of the driver's own format would be sent to the device as it is: there is none.
 bool RefuseRawJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
-  papplJobSetMessage(job, "the document is of no format the printer prints");
+  SetJobMessage(job, "the document is of no format the printer prints");
   return false;
 }
 

@@ -7,6 +7,7 @@
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_recipient.h"
 #include "ipp/job_faxes.h"
+#include "ipp/job_message.h"
 #include "ipp/printer_pause.h"
 #include "ipp/stopped_jobs.h"
 #include "platform/win/files/code_page.h"
@@ -56,7 +57,7 @@ bool FaxJob::WaitForFaxPrinter() {
   std::string reason;
   while (!UnpausedFor(job_, &reason) || !UpdateFaxPrinterState(printer, &reason)) {
     if (Ends()) return false;
-    papplJobSetMessage(job_, "waiting: %s", reason.c_str());
+    SetJobMessage(job_, "waiting: " + reason);
     std::this_thread::sleep_for(std::chrono::seconds(1));
   }
   return true;
@@ -114,10 +115,11 @@ bool FaxJob::Finish() {
   printing_job = nullptr;
   place_.Leave();
   if (!failure_.empty()) {
-    papplJobSetMessage(job_, "%s", failure_.c_str());
+    SetJobMessage(job_, failure_);
   } else if (!papplJobIsCanceled(job_)) {
-    papplJobSetMessage(job_, "%d page%s printed to the fax printer%s", pages_, pages_ == 1 ? "" : "s",
-                       server_job.empty() ? "" : (", sent as fax server job " + server_job).c_str());
+    SetJobMessage(job_, std::to_string(pages_) + (pages_ == 1 ? " page" : " pages") +
+                            " printed to the fax printer" +
+                            (server_job.empty() ? "" : ", sent as fax server job " + server_job));
   }
   return failure_.empty();
 }

@@ -8,6 +8,7 @@
 #include "export/fax_export.h"
 #include "ipp/client_rights.h"
 #include "ipp/job_faxes.h"
+#include "ipp/job_message.h"
 #include "ipp/job_table.h"
 
 namespace ipp {
@@ -103,9 +104,9 @@ bool ShowJobPage(pappl_client_t* client, pappl_printer_t* printer, pappl_job_t* 
       client, "<div class=\"row\"><div class=\"col-12\"><h1 class=\"title\">Job %d: ", papplJobGetID(job));
   Escaped(client, papplJobGetName(job));
   papplClientHTMLPrintf(client, "</h1>\n<p>%s", JobStateText(papplJobGetState(job)));
-  if (const char* message = papplJobGetMessage(job); message && *message) {
+  if (const std::string message = JobMessage(job); !message.empty()) {
     papplClientHTMLPuts(client, ": ");
-    Escaped(client, message);
+    Escaped(client, message.c_str());
   }
   papplClientHTMLPuts(client, "</p>\n");
   const ipp_jstate_t state = papplJobGetState(job);

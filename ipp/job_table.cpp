@@ -1,5 +1,7 @@
 #include "ipp/job_table.h"
 
+#include "ipp/job_message.h"
+
 namespace ipp {
 
 namespace {
@@ -9,7 +11,7 @@ std::string TextOf(const char* text) { return text ? text : ""; }
 void ReadRow(pappl_job_t* job, void* data) {
   static_cast<std::vector<JobRow>*>(data)->push_back(
       JobRow{papplJobGetID(job), TextOf(papplJobGetName(job)), TextOf(papplJobGetUsername(job)),
-             papplJobGetState(job), TextOf(papplJobGetMessage(job)), papplJobGetImpressionsCompleted(job)});
+             papplJobGetState(job), JobMessage(job), papplJobGetImpressionsCompleted(job)});
 }
 
 bool Prints(ipp_jstate_t state) { return state == IPP_JSTATE_PROCESSING || state == IPP_JSTATE_STOPPED; }

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <vector>
 
+#include "ipp/job_message.h"
+
 // PAPPL's own: a job it did not run has no other way to end aborted.
 extern "C" void _papplJobSetState(pappl_job_t* job, ipp_jstate_t state);
 
@@ -31,7 +33,7 @@ void AbortInterruptedJobs(pappl_printer_t* printer) {
     _papplJobSetState(job, IPP_JSTATE_PENDING);
     papplJobCancel(job);
     _papplJobSetState(job, IPP_JSTATE_ABORTED);
-    papplJobSetMessage(job, "%s", kStoppedWhilePrinting);
+    SetJobMessage(job, kStoppedWhilePrinting);
   }
 }
 
