@@ -25,6 +25,14 @@ BOOL AbortProc(HDC, int) {
   return job && (papplJobIsCanceled(job) || PrintingStops()) ? FALSE : TRUE;
 }
 
+// A paused printer sends no fax: its jobs wait, rendered ahead as far as they may be, until it
+// resumes (a job already printing ends first, as PAPPL's own do).
+bool PrinterRunning(pappl_printer_t* printer, std::string* reason) {
+  if (papplPrinterGetState(printer) != IPP_PSTATE_STOPPED) return true;
+  *reason = "the printer is paused";
+  return false;
+}
+
 }  // namespace
 
 FaxJob::~FaxJob() {
@@ -43,8 +51,9 @@ bool FaxJob::Ends() {
 }
 
 bool FaxJob::WaitForFaxPrinter() {
+  pappl_printer_t* printer = papplJobGetPrinter(job_);
   std::string reason;
-  while (!UpdateFaxPrinterState(papplJobGetPrinter(job_), &reason)) {
+  while (!PrinterRunning(printer, &reason) || !UpdateFaxPrinterState(printer, &reason)) {
     if (Ends()) return false;
     papplJobSetMessage(job_, "waiting: %s", reason.c_str());
     std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -22,9 +22,9 @@ class FaxJob {
   FaxJob(const FaxJob&) = delete;
   FaxJob& operator=(const FaxJob&) = delete;
 
-  // Waits for the job's turn and while the machine has no fax printer (the printer shows it
-  // meanwhile), takes the fax printer and opens the document for the settings (once: again, it
-  // only tells). False when the job fails or is cancelled.
+  // Waits for the job's turn, while the printer is paused and while the machine has no fax
+  // printer (the printer shows it meanwhile), takes the fax printer and opens the document for the settings
+  // (once: again, it only tells). False when the job fails or is cancelled.
   bool Open(const printing::DocumentSettings& settings);
   // The job's name, as its document is called.
   std::string Name() const;

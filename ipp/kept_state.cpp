@@ -16,9 +16,11 @@ namespace ipp {
 namespace {
 
 struct Keeper {
-  Keeper(pappl_system_t* system, std::string file) : system(system), file(std::move(file)) {}
+  Keeper(pappl_system_t* system, pappl_printer_t* printer, std::string file)
+      : system(system), printer(printer), file(std::move(file)) {}
 
   pappl_system_t* system;
+  pappl_printer_t* printer;
   std::string file;
   std::mutex saving;  // one save at a time: they share the file beside
   std::mutex mutex;
@@ -33,6 +35,31 @@ Keeper* the_keeper = nullptr;
 
 constexpr auto kRetryAfter = std::chrono::seconds(1);
 constexpr auto kGatherFor = std::chrono::milliseconds(20);
+
+struct SaveCall {
+  Keeper* keeper;
+  const std::string& file;
+  bool called = false;
+  bool saved = false;
+};
+
+void SaveOnce(pappl_job_t*, void* data) {
+  SaveCall* call = static_cast<SaveCall*>(data);
+  if (call->called) return;
+  call->called = true;
+  call->saved = papplSystemSaveState(call->keeper->system, call->file.c_str());
+}
+
+// PAPPL's save takes the system's lock and then the printer's, but its abort of a job whose
+// document broke off holds the printer's and waits for the system's: either would wait for the
+// other for ever. Saved while the printer's lock is held already (PAPPL holds it while it walks
+// the printer's jobs), the save finds the locks in the abort's order. Without any job there is
+// no abort to meet.
+bool SaveHoldingPrinter(Keeper* keeper, const std::string& file) {
+  SaveCall call{keeper, file};
+  papplPrinterIterateAllJobs(keeper->printer, SaveOnce, &call, 1, 1);
+  return call.called ? call.saved : papplSystemSaveState(keeper->system, file.c_str());
+}
 
 // Saves the state unless a save begun after the change numbered `change` holds it already, so
 // that jobs arriving together share one save.
@@ -50,8 +77,7 @@ bool SaveThrough(Keeper* keeper, unsigned long change) {
   const int made = open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (made < 0) return false;
   close(made);
-  if (!papplSystemSaveState(keeper->system, beside.c_str()) ||
-      std::rename(beside.c_str(), keeper->file.c_str()) != 0)
+  if (!SaveHoldingPrinter(keeper, beside) || std::rename(beside.c_str(), keeper->file.c_str()) != 0)
     return false;
   std::lock_guard<std::mutex> counting(keeper->mutex);
   keeper->saved = changes;
@@ -93,9 +119,9 @@ void SaveChanges(Keeper* keeper) {
 
 }  // namespace
 
-void KeepState(pappl_system_t* system, const std::string& state_file) {
+void KeepState(pappl_system_t* system, pappl_printer_t* printer, const std::string& state_file) {
   // For the whole process: PAPPL keeps the callback's data.
-  the_keeper = new Keeper(system, state_file);
+  the_keeper = new Keeper(system, printer, state_file);
   papplSystemSetSaveCallback(system, SaveCallback, the_keeper);
   the_keeper->saver = std::thread(SaveChanges, the_keeper);
 }

@@ -14,9 +14,9 @@
 
 namespace ipp {
 
-// Saves the system's state into the file from now on (PAPPL's save callback too); once, after
-// the state was loaded, before the system runs.
-void KeepState(pappl_system_t* system, const std::string& state_file);
+// Saves the state of the system and its one printer into the file from now on (PAPPL's save
+// callback too); once, after the state was loaded, before the system runs.
+void KeepState(pappl_system_t* system, pappl_printer_t* printer, const std::string& state_file);
 // A job was made, held, released, started, cancelled or ended: its state is saved soon.
 void JobChanged();
 // Saves the state now if a job changed since the last save; false when it cannot be written.

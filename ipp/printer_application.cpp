@@ -159,7 +159,7 @@ pappl_system_t* CreatePrinterApplication(const ListenAddress& address, const Acc
   }
   AbortInterruptedJobs(printer);
   RemoveFilesOfEndedJobs(printer, spool_folder);
-  KeepState(system, StateFileOf(win::CurrentMachine()));
+  KeepState(system, printer, StateFileOf(win::CurrentMachine()));
   StartLookahead(printer, DocumentPrintOf);
   papplSystemSetEventCallback(system, OnEvent, nullptr);
   papplSystemAddTimerCallback(system, 0, 0, StartQueuedJobs, printer);

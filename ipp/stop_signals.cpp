@@ -18,6 +18,7 @@ namespace {
 // How long the printing job has to end once it gives up.
 constexpr auto kJobsEndWithin = std::chrono::seconds(5);
 constexpr auto kJobsLook = std::chrono::milliseconds(50);
+constexpr auto kSaveWithin = std::chrono::seconds(1);
 
 // The handler tells the stopper through a pipe: all that a handler may do.
 int stop_pipe[2] = {-1, -1};
@@ -45,6 +46,12 @@ bool Printing(pappl_system_t* system) {
 // Ends the process once the printing job has ended (or the time is up) and the queue is saved;
 // PAPPL's own shutdown would wait for the queued jobs to print.
 void Stop(pappl_system_t* system) {
+  // Whatever PAPPL's locks do meanwhile, the process ends.
+  std::thread([] {
+    std::this_thread::sleep_for(kJobsEndWithin + kSaveWithin);
+    std::fprintf(stderr, "kelvofax-printer: stopping took too long; stopped without saving\n");
+    _exit(0);
+  }).detach();
   // No job starts from now on; the one printing gives up.
   papplSystemIteratePrinters(
       system, [](pappl_printer_t* printer, void*) { papplPrinterPause(printer); }, nullptr);

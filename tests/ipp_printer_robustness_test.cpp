@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -164,6 +165,28 @@ TEST(IppPrinterRobustnessTest, RasterPagesBeyondTheBoundsAreRefused) {
         << out;
   }
   EXPECT_EQ(printer.PrinterAttribute("printer-state"), "idle");
+}
+
+// Documents that break off among others that arrive whole, from clients at once, hang nothing
+// (saving the queue while PAPPL aborted such a job once did): it answers on and stops on SIGTERM.
+TEST(IppPrinterRobustnessTest, DocumentsThatBreakOffAmongOthersHangNothing) {
+  TempMachine machine;
+  PrinterApplication printer(machine.Dir());
+  std::string text;
+  for (int line = 0; line < 2000; ++line) text += "Broken off.\n";
+  const std::string body = PrintJob(printer.Uri(), "text/plain") + text;
+  std::vector<std::thread> clients;
+  for (int client = 0; client < 8; ++client) {
+    clients.emplace_back([&] {
+      for (int post = 0; post < 25; ++post) {
+        PostIpp(printer.Port(), body, 5000, PostEnd::kDropped, body.size() / 2);
+        if (PostIpp(printer.Port(), body, 5000).empty()) return;  // no answer: it hangs
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(printer.PrinterAttribute("printer-name"), "Print to Fax");
+  EXPECT_EQ(printer.Stop(SIGTERM, 10), 0);
 }
 
 // Jobs that cannot end soon: one waits for a fax printer that is not installed, one waits behind

@@ -60,6 +60,16 @@ int DifferingPixels(const PbmImage& a, const PbmImage& b) {
   return differing;
 }
 
+// The documents a fax_receiver's report shows started, in their order ("start Fax 1").
+std::vector<std::string> StartedDocuments(const fs::path& report) {
+  std::istringstream seen(ReadFileBytes(report));
+  std::vector<std::string> starts;
+  for (std::string line; std::getline(seen, line);) {
+    if (line.rfind("start ", 0) == 0) starts.push_back(line);
+  }
+  return starts;
+}
+
 // The printer application serving a machine with the fax printer. A job completes once a client
 // has taken its fax: the tests that print start one.
 class IppPrinterTest : public ::testing::Test {
@@ -433,13 +443,37 @@ TEST_F(IppPrinterTest, QueuedJobsPrintOldestFirst) {
   ExpectCompleted(jobs[0], "3 pages printed to the fax printer");
   for (int i = 1; i <= 5; ++i) ExpectCompleted(jobs[i]);
   EXPECT_EQ(receiver.Wait(30), 0);
-  std::istringstream seen(ReadFileBytes(report));
-  std::vector<std::string> starts;
-  for (std::string line; std::getline(seen, line);) {
-    if (line.rfind("start ", 0) == 0) starts.push_back(line);
-  }
-  EXPECT_EQ(starts, (std::vector<std::string>{"start slow", "start Fax 1", "start Fax 2", "start Fax 3",
-                                              "start Fax 4", "start Fax 5"}));
+  EXPECT_EQ(StartedDocuments(report),
+            (std::vector<std::string>{"start slow", "start Fax 1", "start Fax 2", "start Fax 3",
+                                      "start Fax 4", "start Fax 5"}));
+}
+
+// A paused printer sends no fax: its jobs wait, pending, until it resumes, then print in their
+// order. Pausing is the administrators': root over their socket.
+TEST_F(IppPrinterTest, APausedPrinterSendsNoFaxUntilItResumes) {
+  const fs::path report = machine_.Dir() / "report.txt";
+  BackgroundProgram receiver(
+      {ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "2"},
+      {{win::kMachineVariable, machine_.Dir().string()}});
+  ASSERT_NE(receiver.ReadLine(), "");
+  const auto printer_operation = [&](const std::string& operation) {
+    printer_.Ipptool({"-d", "operation=" + operation}, KF_SOURCE_DIR "/tests/ipptool/operation.test",
+                     socket_.PrinterUri());
+  };
+  printer_operation("Pause-Printer");
+  ASSERT_EQ(printer_.PrinterAttribute("printer-state"), "stopped");
+  const int first = printer_.Print(documents_.Text("First.\n"), {"job-name=First"});
+  const int second = printer_.Print(documents_.Text("Second.\n"), {"job-name=Second"});
+  EXPECT_FALSE(WaitUntil([&] { return fs::exists(FaxFile()); }, 3s));
+  EXPECT_EQ(printer_.Job(first).state, "pending");
+  EXPECT_EQ(printer_.Job(first).message, "waiting: the printer is paused");
+  EXPECT_EQ(printer_.Job(second).state, "pending");
+
+  printer_operation("Resume-Printer");
+  ExpectCompleted(first);
+  ExpectCompleted(second);
+  EXPECT_EQ(receiver.Wait(30), 0);
+  EXPECT_EQ(StartedDocuments(report), (std::vector<std::string>{"start First", "start Second"}));
 }
 
 TEST_F(IppPrinterTest, ACancelledJobLeavesNoFaxAndTheNextOneIsPrinted) {
