@@ -26,6 +26,9 @@ void FuzzPbm(const uint8_t* data, size_t size);
 // A JPEG or PNG picture as ovxprint and the printer application read it (libpng, libjpeg), laid
 // turned and fitted on a small page.
 void FuzzPicture(const uint8_t* data, size_t size);
+// A spooled PWG or Apple raster document read page by page as the printer application reads it
+// (CUPS' raster reader, every page header checked against the bounds), each page scaled.
+void FuzzRaster(const uint8_t* data, size_t size);
 // An image file through the fax converter's reader of its kind, every page fitted and drawn as
 // a conversion draws it: TIFF (libtiff), BMP, PCX, and DCX pages of PCX.
 void FuzzTiff(const uint8_t* data, size_t size);

@@ -27,7 +27,7 @@ const Target kTargets[] = {
     {"pbm", FuzzPbm},           {"tiff", FuzzTiff},
     {"bmp", FuzzBmp},           {"pcx", FuzzPcx},
     {"dcx", FuzzDcx},           {"export", FuzzExport},
-    {"picture", FuzzPicture},
+    {"picture", FuzzPicture},   {"raster", FuzzRaster},
 };
 
 class FuzzInputsTest : public ::testing::TestWithParam<Target> {};

@@ -1,6 +1,5 @@
 #include "ipp/document_job.h"
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,38 +84,36 @@ using RenderDocument =
 
 // Renders the job's document and prints its pages on the fax document, each copy after the
 // other: a copy is rendered again, so that one page at a time is in memory.
-void RenderAndPrint(FaxJob* fax, pappl_job_t* job, const RenderDocument& render,
+void RenderAndPrint(FaxJob* fax, const JobDocument& document, const RenderDocument& render,
                     const pappl_pr_options_t& options, const printing::DocumentSettings& settings) {
-  // A job cancelled as it starts may have lost its document already.
-  const char* file = papplJobGetFilename(job);
-  if (!file) return fax->Fail("the job has no document");
   // Rendered before the job's turn when the page is known; else the turn tells it.
   printing::PageGeometry page;
   if (!GeometryBeforeTurn(settings, &page)) {
     if (!fax->Open(settings)) return;
     page = fax->Geometry();
   }
-  JobPages pages(fax, job, options, settings);
+  JobPages pages(fax, document.job, options, settings);
   std::string error;
   for (int copy = 0; copy < options.copies; ++copy) {
     pages.StartCopy();
-    if (!render(file, page, RenderOptionsOfJob(options, papplJobGetFormat(job), CharsetOfJob(job), page),
-                pages, &error)) {
-      return fax->Fail(WithDocumentName(error, file, fax->Name()));
+    const printing::RenderOptions render_options =
+        RenderOptionsOfJob(options, document.format.c_str(), document.charset, page);
+    if (!render(document.file, page, render_options, pages, &error)) {
+      return fax->Fail(WithDocumentName(error, document.file, fax->Name()));
     }
     // Page ranges past the document's end select nothing: a fax of no page is no fax.
     if (pages.Printed() == 0) return fax->Fail(NoPageInRanges(options, pages.Pages()));
-    if (copy == 0) papplJobSetImpressions(job, pages.Printed() * options.copies);
+    if (copy == 0) papplJobSetImpressions(document.job, pages.Printed() * options.copies);
   }
 }
 
-bool PrintDocument(pappl_job_t* job, const RenderDocument& render) {
-  PrintOptions options(papplJobCreatePrintOptions(job, 0, false), papplJobDeletePrintOptions);
-  FaxJob fax(job);
+bool PrintDocument(const JobDocument& document, const RenderDocument& render) {
+  PrintOptions options(papplJobCreatePrintOptions(document.job, 0, false), papplJobDeletePrintOptions);
+  FaxJob fax(document.job);
   printing::DocumentSettings settings;
   std::string error;
-  if (SettingsOfJob(*options, papplJobGetFormat(job), &settings, &error)) {
-    RenderAndPrint(&fax, job, render, *options, settings);
+  if (SettingsOfJob(*options, document.format.c_str(), &settings, &error)) {
+    RenderAndPrint(&fax, document, render, *options, settings);
   } else {
     fax.Fail(error);
   }
@@ -150,34 +147,34 @@ void AddSpooledRasterFilter(pappl_system_t* system) {
   papplSystemAddMIMEFilter(system, kSpooledRasterFormat, kFaxDriverFormat, PrintDocumentJob, nullptr);
 }
 
-JobPrint DocumentPrintOf(const char* format) {
-  if (!format) return {};
+JobPrint DocumentPrintOf(const std::string& format) {
   for (const RenderedFormat& rendered : RenderedFormats()) {
     const printing::InputKind kind = rendered.kind;
-    if (std::strcmp(format, rendered.type) == 0) {
-      return [kind](pappl_job_t* job) {
-        return PrintDocument(job, [kind](const std::string& file, const printing::PageGeometry& page,
-                                         const printing::RenderOptions& options, printing::PageSink& sink,
-                                         std::string* error) {
+    if (format == rendered.type) {
+      return [kind](const JobDocument& document) {
+        return PrintDocument(document, [kind](const std::string& file, const printing::PageGeometry& page,
+                                              const printing::RenderOptions& options,
+                                              printing::PageSink& sink, std::string* error) {
           return printing::RenderInput(file, kind, page, options, sink, error);
         });
       };
     }
   }
-  if (std::strcmp(format, kSpooledRasterFormat) == 0) {
-    return [](pappl_job_t* job) {
-      return PrintDocument(job, [](const std::string& file, const printing::PageGeometry& page,
-                                   const printing::RenderOptions&, printing::PageSink& sink,
-                                   std::string* error) { return RenderRasterFile(file, page, sink, error); });
+  if (format == kSpooledRasterFormat) {
+    return [](const JobDocument& document) {
+      return PrintDocument(document,
+                           [](const std::string& file, const printing::PageGeometry& page,
+                              const printing::RenderOptions&, printing::PageSink& sink,
+                              std::string* error) { return RenderRasterFile(file, page, sink, error); });
     };
   }
   for (const char* type : ConvertedImageFormats()) {
-    if (std::strcmp(format, type) == 0) {
-      return [](pappl_job_t* job) {
+    if (format == type) {
+      return [](const JobDocument& document) {
         return PrintDocument(
-            job, [](const std::string& file, const printing::PageGeometry& page,
-                    const printing::RenderOptions&, printing::PageSink& sink,
-                    std::string* error) { return converter::RenderImageFile(file, page, sink, error); });
+            document, [](const std::string& file, const printing::PageGeometry& page,
+                         const printing::RenderOptions&, printing::PageSink& sink,
+                         std::string* error) { return converter::RenderImageFile(file, page, sink, error); });
       };
     }
   }

@@ -5,6 +5,8 @@
 
 #include <pappl/pappl.h>
 
+#include <string>
+
 #include "ipp/job_runs.h"
 
 namespace ipp {
@@ -15,6 +17,6 @@ void AddDocumentFilters(pappl_system_t* system);
 // is made, so that PAPPL lists its format not among those clients may send.
 void AddSpooledRasterFilter(pappl_system_t* system);
 // What prints a job of the format when it is one of these, for the lookahead; else empty.
-JobPrint DocumentPrintOf(const char* format);
+JobPrint DocumentPrintOf(const std::string& format);
 
 }  // namespace ipp

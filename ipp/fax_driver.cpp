@@ -8,7 +8,6 @@
 #include "ipp/fax_printer_icons.h"
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_recipient.h"
-#include "ipp/raster_job.h"
 
 namespace ipp {
 
@@ -66,16 +65,27 @@ bool RefuseRawJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
   return false;
 }
 
+// PAPPL takes no driver without raster callbacks, yet hands lines over only for formats this
+// printer renames (raster is spooled and read by its own filter): a job that reached them would
+// have a format the printer does not print.
+bool RefuseRasterJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device) {
+  return RefuseRawJob(job, options, device);
+}
+bool NoRasterPage(pappl_job_t*, pappl_pr_options_t*, pappl_device_t*, unsigned) { return false; }
+bool NoRasterLine(pappl_job_t*, pappl_pr_options_t*, pappl_device_t*, unsigned, const unsigned char*) {
+  return false;
+}
+
 }  // namespace
 
 bool FaxDriver(pappl_system_t*, const char*, const char*, const char*, pappl_pr_driver_data_t* data,
                ipp_t** attributes, void*) {
   *attributes = FaxPrinterAttributes();
-  data->rstartjob_cb = StartRasterJob;
-  data->rstartpage_cb = StartRasterPage;
-  data->rwriteline_cb = WriteRasterLine;
-  data->rendpage_cb = EndRasterPage;
-  data->rendjob_cb = EndRasterJob;
+  data->rstartjob_cb = RefuseRasterJob;
+  data->rstartpage_cb = NoRasterPage;
+  data->rwriteline_cb = NoRasterLine;
+  data->rendpage_cb = NoRasterPage;
+  data->rendjob_cb = RefuseRasterJob;
   data->status_cb = FaxPrinterStatus;
   data->identify_cb = IdentifyFaxPrinter;
   data->identify_supported = PAPPL_IDENTIFY_ACTIONS_DISPLAY;

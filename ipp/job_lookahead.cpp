@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "ipp/job_settings.h"
+
 namespace ipp {
 
 namespace {
@@ -48,32 +50,35 @@ bool Stopping(Lookahead* lookahead) {
 Lookahead* the_lookahead = nullptr;
 
 struct Seen {
-  std::vector<pappl_job_t*> ready;  // pending or given their turn, with their document
-  bool arriving = false;            // a job whose document is still coming
+  std::vector<JobDocument> ready;  // pending or given their turn, with their document
+  bool arriving = false;           // a job whose document is still coming
 };
 
+// Called with the printer's lock held, so the job's strings are copied while they are whole.
 void Look(pappl_job_t* job, void* data) {
   Seen* seen = static_cast<Seen*>(data);
   const ipp_jstate_t state = papplJobGetState(job);
-  const bool has_document = papplJobGetFilename(job) != nullptr;
-  if ((state == IPP_JSTATE_PENDING || state == IPP_JSTATE_PROCESSING) && has_document)
-    seen->ready.push_back(job);
-  if (state == IPP_JSTATE_HELD && !has_document) seen->arriving = true;
+  const char* file = papplJobGetFilename(job);
+  const char* format = papplJobGetFormat(job);
+  if ((state == IPP_JSTATE_PENDING || state == IPP_JSTATE_PROCESSING) && file && format)
+    seen->ready.push_back({job, file, format, CharsetOfJob(job)});
+  if (state == IPP_JSTATE_HELD && !file) seen->arriving = true;
 }
 
 // Starts the runs of the ready jobs, oldest first, as far as there is room.
-void StartReady(Lookahead* lookahead, std::vector<pappl_job_t*> ready) {
-  std::sort(ready.begin(), ready.end(),
-            [](pappl_job_t* a, pappl_job_t* b) { return papplJobGetID(a) < papplJobGetID(b); });
-  for (pappl_job_t* job : ready) {
-    JobPrint print = lookahead->print_of(papplJobGetFormat(job));
+void StartReady(Lookahead* lookahead, std::vector<JobDocument> ready) {
+  std::sort(ready.begin(), ready.end(), [](const JobDocument& a, const JobDocument& b) {
+    return papplJobGetID(a.job) < papplJobGetID(b.job);
+  });
+  for (JobDocument& document : ready) {
+    JobPrint print = lookahead->print_of(document.format);
     if (!print) continue;
     {
       std::lock_guard<std::mutex> lock(lookahead->mutex);
       if (lookahead->stopping || lookahead->runs >= lookahead->most_runs) return;
       ++lookahead->runs;
     }
-    const bool started = StartRun(job, std::move(print), [lookahead] {
+    const bool started = StartRun(std::move(document), std::move(print), [lookahead] {
       {
         std::lock_guard<std::mutex> lock(lookahead->mutex);
         --lookahead->runs;

@@ -8,13 +8,14 @@
 #include <pappl/pappl.h>
 
 #include <functional>
+#include <string>
 
 #include "ipp/job_runs.h"
 
 namespace ipp {
 
 // What prints a job's document, for a format that is rendered ahead; empty for the others.
-using JobPrintOf = std::function<JobPrint(const char* format)>;
+using JobPrintOf = std::function<JobPrint(const std::string& format)>;
 
 // Watches the printer's jobs from now on; one printer's.
 void StartLookahead(pappl_printer_t* printer, JobPrintOf print_of);

@@ -42,15 +42,16 @@ std::shared_ptr<Run> NewRun(Runs& runs, int job_id) {
 
 }  // namespace
 
-bool StartRun(pappl_job_t* job, JobPrint print, std::function<void()> ended) {
+bool StartRun(JobDocument document, JobPrint print, std::function<void()> ended) {
   Runs& runs = TheRuns();
   std::shared_ptr<Run> run;
   {
     std::lock_guard<std::mutex> lock(runs.mutex);
-    if (!(run = NewRun(runs, papplJobGetID(job)))) return false;
+    if (!(run = NewRun(runs, papplJobGetID(document.job)))) return false;
   }
-  std::thread([&runs, run, job, print = std::move(print), ended = std::move(ended)] {
-    const bool result = print(job);
+  std::thread([&runs, run, document = std::move(document), print = std::move(print),
+               ended = std::move(ended)] {
+    const bool result = print(document);
     {
       std::lock_guard<std::mutex> lock(runs.mutex);
       run->result = result;

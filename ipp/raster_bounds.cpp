@@ -37,6 +37,13 @@ std::string RasterPageFault(const cups_page_header2_t& header) {
   if (x_dpi == 0 || y_dpi == 0) return "the raster page has no resolution";
   if (header.cupsWidth > kMaxRasterInches * x_dpi) return Inches("wide", header.cupsWidth, x_dpi);
   if (header.cupsHeight > kMaxRasterInches * y_dpi) return Inches("long", header.cupsHeight, y_dpi);
+  // CUPS checks a line's length against none of the pixels it is said to hold.
+  const uint64_t line_bytes = (static_cast<uint64_t>(header.cupsWidth) * header.cupsBitsPerPixel + 7) / 8;
+  if (header.cupsBytesPerLine < line_bytes) {
+    return "the raster page's lines of " + std::to_string(header.cupsBytesPerLine) +
+           " bytes cannot hold its " + std::to_string(header.cupsWidth) + " pixels of " +
+           std::to_string(header.cupsBitsPerPixel) + " bits";
+  }
   const unsigned pages = header.cupsInteger[CUPS_RASTER_PWG_TotalPageCount];
   if (pages > kOvxPageLimit) {
     return "the raster document has " + std::to_string(pages) + " pages, more than the " +

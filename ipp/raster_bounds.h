@@ -15,8 +15,8 @@ namespace ipp {
 // longest paper is 17 in).
 inline constexpr unsigned kMaxRasterInches = 17;
 
-// Why a raster page of this header cannot be printed (beyond the bounds, of no resolution, in a
-// document of more pages than a fax holds); empty when it can.
+// Why a raster page of this header cannot be printed (beyond the bounds, of no resolution, of
+// lines too short for its width, in a document of more pages than a fax holds); empty when it can.
 std::string RasterPageFault(const cups_page_header2_t& header);
 // Why a raster document that starts with these bytes cannot be printed (a page beyond the
 // bounds or of no resolution, more pages than a fax holds); empty when it can, or when the start

@@ -44,24 +44,35 @@ std::string TypeOfFile(int fd) {
   return FormatOfStart(head, size > 0 ? static_cast<size_t>(size) : 0);
 }
 
-bool IsRgb(cups_cspace_t space) {
+// A header's enumerations hold whatever the file says, which C++ may not load as the enumerations
+// themselves: they are read as the numbers they are.
+template <typename Enumeration>
+unsigned NumberOf(const Enumeration& field) {
+  static_assert(sizeof(Enumeration) == sizeof(unsigned));
+  unsigned number;
+  std::memcpy(&number, &field, sizeof number);
+  return number;
+}
+
+bool IsRgb(unsigned space) {
   return space == CUPS_CSPACE_RGB || space == CUPS_CSPACE_SRGB || space == CUPS_CSPACE_ADOBERGB;
 }
-bool IsWhiteUp(cups_cspace_t space) { return space == CUPS_CSPACE_W || space == CUPS_CSPACE_SW; }
+bool IsWhiteUp(unsigned space) { return space == CUPS_CSPACE_W || space == CUPS_CSPACE_SW; }
 
 // Whether a line of the page can be read as grey: 1 or 8 bit black or white, 8 bit RGB.
 bool ReadableColour(const cups_page_header2_t& header) {
-  const cups_cspace_t space = header.cupsColorSpace;
+  const unsigned space = NumberOf(header.cupsColorSpace);
   if (header.cupsBitsPerPixel == 1 || header.cupsBitsPerPixel == 8) {
     return header.cupsBitsPerColor == header.cupsBitsPerPixel && (IsWhiteUp(space) || space == CUPS_CSPACE_K);
   }
   return header.cupsBitsPerPixel == 24 && header.cupsBitsPerColor == 8 && IsRgb(space) &&
-         header.cupsColorOrder == CUPS_ORDER_CHUNKED;
+         NumberOf(header.cupsColorOrder) == CUPS_ORDER_CHUNKED;
 }
 
 // One line of the page as shades from 0 (black) to 255 (white).
 void GreyOfLine(const cups_page_header2_t& header, const uint8_t* line, uint8_t* grey) {
-  const bool white_up = IsWhiteUp(header.cupsColorSpace);
+  const unsigned space = NumberOf(header.cupsColorSpace);
+  const bool white_up = IsWhiteUp(space);
   for (unsigned x = 0; x < header.cupsWidth; ++x) {
     uint8_t shade;
     if (header.cupsBitsPerPixel == 1) {
@@ -72,7 +83,7 @@ void GreyOfLine(const cups_page_header2_t& header, const uint8_t* line, uint8_t*
       const uint8_t* rgb = line + 3 * x;
       shade = static_cast<uint8_t>((299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2]) / 1000);
     }
-    grey[x] = white_up || IsRgb(header.cupsColorSpace) ? shade : static_cast<uint8_t>(255 - shade);
+    grey[x] = white_up || IsRgb(space) ? shade : static_cast<uint8_t>(255 - shade);
   }
 }
 

@@ -79,7 +79,8 @@ bool ReadBoundedRequest(const ReadExactly& read, std::string* request, std::stri
 
 namespace {
 
-// The document of the request this thread serves, as it is read.
+// The document of the request this thread serves, as it is read; once cut, the rest of it is
+// not read either.
 struct Document {
   long long bytes = 0;
   bool cut = false;
@@ -143,12 +144,13 @@ extern "C" ssize_t httpRead2(http_t* http, char* buffer, size_t length) {
   const bool dropped = got == 0 && (httpError(http) != 0 || httpGetRemaining(http) > 0);
   if (got < 0 || dropped || document.bytes > kMaxDocumentBytes) {
     document.cut = true;
+    // Nothing more of it is taken: CUPS closes the connection, and ends a gzip document's
+    // inflater, which closing the connection alone would leave allocated.
+    httpFlush(http);
     return -1;
   }
   return got;
 }
-
-bool DocumentCutShort() { return document.cut; }
 
 // PAPPL answers with its spool folder's free space as the bound of a document (job-k-octets-
 // supported, and the formats' own after it); the printer's answers say kMaxDocumentBytes.

@@ -32,12 +32,4 @@ using ReadExactly = std::function<bool(uint8_t* buffer, size_t size)>;
 // cut, larger than kMaxRequestBytes or nested deeper than kMaxCollectionDepth.
 bool ReadBoundedRequest(const ReadExactly& read, std::string* request, std::string* error);
 
-// Whether the document of the request this thread reads came short of its end (its connection
-// dropped or stalled, or it grew past kMaxDocumentBytes): PAPPL hands a raster document over
-// line by line on the thread that reads it, and takes an early end for the document's end.
-bool DocumentCutShort();
-// Why such a document is not printed.
-inline constexpr char kDocumentCutShort[] =
-    "the document did not arrive whole (its connection dropped or stalled, or it is larger than 512 MB)";
-
 }  // namespace ipp

@@ -128,7 +128,8 @@ TEST(IppPrinterStateTest, ASecondPrinterApplicationOnTheMachineIsRefused) {
   TempMachine machine;
   PrinterApplication first(machine.Dir());
   const ProgramResult second =
-      RunProgram({ProgramPath("kelvofax-printer"), "--machine", machine.Dir().string(), "--port", "0"});
+      RunProgram({ProgramPath("kelvofax-printer"), "--machine", machine.Dir().string(), "--port", "0"},
+                 PrinterApplicationEnvironment());
   EXPECT_EQ(second.status, 1);
   EXPECT_NE(second.err.find("another kelvofax-printer serves the machine"), std::string::npos) << second.err;
   EXPECT_EQ(first.PrinterAttribute("printer-state"), "idle");

@@ -41,6 +41,11 @@ class PrinterRightsTest : public ::testing::Test {
     owner_ = users_.Add("owner", kPassword);
     other_ = users_.Add("other", kPassword);
     admin_ = users_.Add("admin", kPassword, true);
+    StartPrinter();
+  }
+  // Starts the printer application, stopping the one before.
+  void StartPrinter() {
+    printer_.reset();
     printer_ = std::make_unique<PrinterApplication>(
         machine_.Dir(), "", std::vector<std::pair<std::string, std::string>>{},
         std::vector<std::string>{"--admin-group", users_.Group(), "--socket", socket_.Path()});
@@ -247,6 +252,42 @@ TEST_F(PrinterRightsTest, AJobsPageReleasesAndCancelsItForItsOwner) {
   EXPECT_EQ(printer_->WaitForJob(std::stoi(released)).state, "aborted");  // no client
   EXPECT_TRUE(post(owner_, released, cancel).ends_with("\n400"));         // it ended
   EXPECT_EQ(printer_->Job(std::stoi(released)).state, "aborted");
+}
+
+// A web form's token posts the form for the administrator who was shown it, in that run of the
+// printer application: another administrator's token, or one of a run before, changes nothing.
+TEST_F(PrinterRightsTest, AFormTokenPostsOnlyForItsAdministratorInItsRun) {
+  const std::string second_admin = users_.Add("admin2", kPassword, true);
+  auto curl = [&](const std::string& user, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"/usr/bin/curl", "-s", "-u", user + ":" + kPassword};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(printer_->WebUri() + "printing");
+    return RunProgram(argv).out;
+  };
+  auto token_shown_to = [&](const std::string& user) {
+    const std::string page = curl(user, {});
+    const std::string field = "name=\"session\" value=\"";
+    const size_t at = page.find(field);
+    return at == std::string::npos
+               ? ""
+               : page.substr(at + field.size(), page.find('"', at + field.size()) - at - field.size());
+  };
+  auto post = [&](const std::string& user, const std::string& token) {
+    return curl(user, {"-d", "session=" + token, "-d", "print-quality=draft"});
+  };
+  constexpr char kRefused[] = "Invalid form submission.";
+  const std::string token = token_shown_to(admin_);
+  ASSERT_EQ(token.size(), 64u) << token;
+  EXPECT_NE(token_shown_to(second_admin), token);
+
+  EXPECT_NE(post(second_admin, token).find(kRefused), std::string::npos);
+  EXPECT_EQ(printer_->PrinterAttribute("print-quality-default"), "normal");
+  EXPECT_NE(post(admin_, token).find("Changes saved."), std::string::npos);
+  EXPECT_EQ(printer_->PrinterAttribute("print-quality-default"), "draft");
+
+  StartPrinter();
+  const std::string page = post(admin_, token);
+  EXPECT_NE(page.find(kRefused), std::string::npos) << page;
 }
 
 TEST_F(PrinterRightsTest, TheSocketIsOpenToTheAdministratorsAlone) {

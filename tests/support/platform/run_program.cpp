@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/support/platform/wait_until.h"
@@ -47,7 +49,18 @@ std::string ReadAll(int fd) {
 
 int StatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
+// The first lines of the sanitizers' reports.
+constexpr const char* kSanitizerReports[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                                             "AddressSanitizer:DEADLYSIGNAL", ": runtime error: "};
+
 }  // namespace
+
+bool HasSanitizerReport(const std::string& err) {
+  for (const char* report : kSanitizerReports) {
+    if (err.find(report) != std::string::npos) return true;
+  }
+  return false;
+}
 
 ::testing::AssertionResult NoClientReceived(const ProgramResult& printed) {
   static const char kReport[] = "ovxprint: no client is receiving; the fax is in C:\\DEFAULT.OVX\n";
@@ -78,6 +91,7 @@ ProgramResult RunProgram(const std::vector<std::string>& argv,
   close(err);
   unlink(out_name);
   unlink(err_name);
+  EXPECT_FALSE(HasSanitizerReport(result.err)) << argv[0] << ":\n" << result.err;
   return result;
 }
 
@@ -101,9 +115,11 @@ ProgramResult RunOnTerminal(const std::vector<std::string>& argv,
 
 BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,
                                      const std::vector<std::pair<std::string, std::string>>& env) {
+  program_ = argv.at(0);
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return;
-  pid_ = Spawn(argv, env, pipe_fds[1], -1);
+  err_ = memfd_create("error-output", MFD_CLOEXEC);
+  pid_ = Spawn(argv, env, pipe_fds[1], err_);
   close(pipe_fds[1]);
   out_ = pipe_fds[0];
 }
@@ -111,6 +127,17 @@ BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,
 BackgroundProgram::~BackgroundProgram() {
   if (pid_ > 0) Wait(0);
   if (out_ >= 0) close(out_);
+  if (err_ >= 0) close(err_);
+}
+
+void BackgroundProgram::CheckErrorOutput() {
+  if (err_ < 0) return;
+  lseek(err_, 0, SEEK_SET);
+  const std::string err = ReadAll(err_);
+  fputs(err.c_str(), stderr);
+  EXPECT_FALSE(HasSanitizerReport(err)) << program_ << " reported a sanitizer error, see its output above";
+  close(err_);
+  err_ = -1;
 }
 
 std::string BackgroundProgram::ReadLine(int timeout_ms) {
@@ -141,6 +168,7 @@ int BackgroundProgram::Wait(double seconds) {
     waitpid(pid_, &status, 0);
   }
   pid_ = -1;
+  CheckErrorOutput();
   return ended ? StatusOf(status) : -1;
 }
 

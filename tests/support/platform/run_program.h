@@ -33,7 +33,13 @@ ProgramResult RunOnTerminal(const std::vector<std::string>& argv,
 // saying that the fax stays in C:\DEFAULT.OVX.
 ::testing::AssertionResult NoClientReceived(const ProgramResult& printed);
 
-// A program running in the background; its first output line is read back by ReadLine.
+// Whether a program's error output holds a report of the address, leak or undefined-behaviour
+// sanitizer (a program of the sanitizer build may report one and still end as if it had not).
+bool HasSanitizerReport(const std::string& err);
+
+// A program running in the background; its first output line is read back by ReadLine. Its error
+// output goes on to the test's once it has ended, and the test fails if it holds a sanitizer's
+// report.
 class BackgroundProgram {
  public:
   BackgroundProgram(const std::vector<std::string>& argv,
@@ -52,8 +58,13 @@ class BackgroundProgram {
   void Kill();
 
  private:
+  // Passes the ended program's error output on, failing the test on a sanitizer's report.
+  void CheckErrorOutput();
+
+  std::string program_;
   pid_t pid_ = -1;
   int out_ = -1;
+  int err_ = -1;        // a file with no name, which the program writes its error output to
   std::string buffer_;  // output read but not yet taken as lines
 };
 

@@ -40,6 +40,10 @@ std::string IpptoolValue(const std::string& output, const std::string& name) {
   return "";
 }
 
+std::vector<std::pair<std::string, std::string>> PrinterApplicationEnvironment() {
+  return {{"LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/ipp/pappl_leaks.supp"}};
+}
+
 AdminSocket::AdminSocket() : folder_(MakeTempDir("kf-socket")) {
   std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
 }
@@ -59,8 +63,8 @@ PrinterApplication::PrinterApplication(const std::filesystem::path& machine, con
   std::vector<std::string> argv = {program.empty() ? ProgramPath("kelvofax-printer") : program, "--machine",
                                    machine.string(), "--port", "0"};
   argv.insert(argv.end(), options.begin(), options.end());
-  std::vector<std::pair<std::string, std::string>> environment = env;
-  environment.emplace_back("LSAN_OPTIONS", "suppressions=" KF_SOURCE_DIR "/ipp/pappl_leaks.supp");
+  std::vector<std::pair<std::string, std::string>> environment = PrinterApplicationEnvironment();
+  environment.insert(environment.end(), env.begin(), env.end());
   program_ = std::make_unique<BackgroundProgram>(argv, environment);
   const std::string line = program_->ReadLine();
   EXPECT_EQ(line.rfind(kUriPrefix, 0), 0u) << line;

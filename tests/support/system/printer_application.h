@@ -33,6 +33,10 @@ class AdminSocket {
   std::filesystem::path folder_;
 };
 
+// What the printer application's environment gets under the tests: PAPPL's own leaks are not
+// reported by the sanitizer build.
+std::vector<std::pair<std::string, std::string>> PrinterApplicationEnvironment();
+
 class PrinterApplication {
  public:
   // Starts kelvofax-printer (the build's, unless another program is named) on the machine, with
