@@ -7,6 +7,7 @@
 #include "ipp/fax_printer_status.h"
 #include "ipp/fax_recipient.h"
 #include "ipp/job_faxes.h"
+#include "ipp/printer_pause.h"
 #include "ipp/stopped_jobs.h"
 #include "platform/win/files/code_page.h"
 
@@ -26,9 +27,9 @@ BOOL AbortProc(HDC, int) {
 }
 
 // A paused printer sends no fax: its jobs wait, rendered ahead as far as they may be, until it
-// resumes (a job already printing ends first, as PAPPL's own do).
-bool PrinterRunning(pappl_printer_t* printer, std::string* reason) {
-  if (papplPrinterGetState(printer) != IPP_PSTATE_STOPPED) return true;
+// resumes.
+bool UnpausedFor(pappl_job_t* job, std::string* reason) {
+  if (!PausedFor(job)) return true;
   *reason = "the printer is paused";
   return false;
 }
@@ -53,7 +54,7 @@ bool FaxJob::Ends() {
 bool FaxJob::WaitForFaxPrinter() {
   pappl_printer_t* printer = papplJobGetPrinter(job_);
   std::string reason;
-  while (!PrinterRunning(printer, &reason) || !UpdateFaxPrinterState(printer, &reason)) {
+  while (!UnpausedFor(job_, &reason) || !UpdateFaxPrinterState(printer, &reason)) {
     if (Ends()) return false;
     papplJobSetMessage(job_, "waiting: %s", reason.c_str());
     std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -15,6 +15,7 @@
 #include "ipp/job_lookahead.h"
 #include "ipp/kept_state.h"
 #include "ipp/printer_home_page.h"
+#include "ipp/printer_pause.h"
 #include "ipp/reachable_host.h"
 #include "ipp/spool_folder.h"
 #include "ipp/stopped_jobs.h"
@@ -62,6 +63,7 @@ pappl_printer_t* FaxPrinterOf(pappl_system_t* system, const std::string& state_f
 }
 
 void OnEvent(pappl_system_t*, pappl_printer_t*, pappl_job_t*, pappl_event_t event, void*) {
+  NotePrinterEvent(event);
   if (event & (PAPPL_EVENT_JOB_CREATED | PAPPL_EVENT_JOB_STATE_CHANGED)) LookAheadNow();
   if (event & PAPPL_EVENT_JOB_STATE_ALL) JobChanged();
 }

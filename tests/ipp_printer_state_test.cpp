@@ -119,7 +119,8 @@ TEST(IppPrinterStateTest, QueuedJobsOutlastAStopOrAKillAndPrintInTheirTurn) {
     EXPECT_EQ(printer->WaitForJob(held).state, "completed");
     EXPECT_EQ(printer->Print(text), held + 1);
     EXPECT_EQ(printer->WaitForJob(held + 1).state, "completed");
-    EXPECT_TRUE(fs::is_empty(spool));
+    // PAPPL removes a job's document just after the job has ended.
+    EXPECT_TRUE(WaitUntil([&] { return fs::is_empty(spool); }, 5s));
   }
 }
 

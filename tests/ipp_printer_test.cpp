@@ -89,6 +89,17 @@ class IppPrinterTest : public ::testing::Test {
         },
         10s);
   }
+  // Three pages that take a few seconds to render.
+  fs::path SlowDocument() const {
+    return documents_.PostScript(
+        "slow.ps",
+        "%!PS\n1 1 3 { pop 0 1 100000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
+  }
+  // Pause-Printer, Resume-Printer: the administrators', root over their socket.
+  void PrinterOperation(const std::string& operation) const {
+    printer_.Ipptool({"-d", "operation=" + operation}, KF_SOURCE_DIR "/tests/ipptool/operation.test",
+                     socket_.PrinterUri());
+  }
   void ExpectCompleted(int job, const std::string& message = "1 page printed to the fax printer") const {
     const JobState state = printer_.WaitForJob(job);
     EXPECT_EQ(state.state, "completed") << state.message;
@@ -433,10 +444,7 @@ TEST_F(IppPrinterTest, QueuedJobsPrintOldestFirst) {
       {ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "6"},
       {{win::kMachineVariable, machine_.Dir().string()}});
   ASSERT_NE(receiver.ReadLine(), "");
-  const fs::path slow = documents_.PostScript(
-      "slow.ps",
-      "%!PS\n1 1 3 { pop 0 1 100000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
-  std::vector<int> jobs = {printer_.Print(slow, {"job-name=slow"})};
+  std::vector<int> jobs = {printer_.Print(SlowDocument(), {"job-name=slow"})};
   ASSERT_TRUE(WaitUntil([&] { return printer_.Job(jobs[0]).state == "processing"; }, 10s));
   const fs::path text = documents_.Text("One of five.\n");
   for (int i = 1; i <= 5; ++i) jobs.push_back(printer_.Print(text, {"job-name=Fax " + std::to_string(i)}));
@@ -449,18 +457,14 @@ TEST_F(IppPrinterTest, QueuedJobsPrintOldestFirst) {
 }
 
 // A paused printer sends no fax: its jobs wait, pending, until it resumes, then print in their
-// order. Pausing is the administrators': root over their socket.
+// order.
 TEST_F(IppPrinterTest, APausedPrinterSendsNoFaxUntilItResumes) {
   const fs::path report = machine_.Dir() / "report.txt";
   BackgroundProgram receiver(
       {ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "2"},
       {{win::kMachineVariable, machine_.Dir().string()}});
   ASSERT_NE(receiver.ReadLine(), "");
-  const auto printer_operation = [&](const std::string& operation) {
-    printer_.Ipptool({"-d", "operation=" + operation}, KF_SOURCE_DIR "/tests/ipptool/operation.test",
-                     socket_.PrinterUri());
-  };
-  printer_operation("Pause-Printer");
+  PrinterOperation("Pause-Printer");
   ASSERT_EQ(printer_.PrinterAttribute("printer-state"), "stopped");
   const int first = printer_.Print(documents_.Text("First.\n"), {"job-name=First"});
   const int second = printer_.Print(documents_.Text("Second.\n"), {"job-name=Second"});
@@ -469,11 +473,34 @@ TEST_F(IppPrinterTest, APausedPrinterSendsNoFaxUntilItResumes) {
   EXPECT_EQ(printer_.Job(first).message, "waiting: the printer is paused");
   EXPECT_EQ(printer_.Job(second).state, "pending");
 
-  printer_operation("Resume-Printer");
+  PrinterOperation("Resume-Printer");
   ExpectCompleted(first);
   ExpectCompleted(second);
   EXPECT_EQ(receiver.Wait(30), 0);
   EXPECT_EQ(StartedDocuments(report), (std::vector<std::string>{"start First", "start Second"}));
+}
+
+// Paused while a job prints, the printer ends that job and sends no other fax until it resumes
+// (the next job was rendered meanwhile and waited only for the fax printer).
+TEST_F(IppPrinterTest, PausedWhileAJobPrintsThePrinterEndsItAndSendsNoOther) {
+  const fs::path report = machine_.Dir() / "report.txt";
+  BackgroundProgram receiver(
+      {ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "2"},
+      {{win::kMachineVariable, machine_.Dir().string()}});
+  ASSERT_NE(receiver.ReadLine(), "");
+  const int slow = printer_.Print(SlowDocument(), {"job-name=slow"});
+  ASSERT_TRUE(WaitUntil([&] { return printer_.Job(slow).state == "processing"; }, 10s));
+  const int next = printer_.Print(documents_.Text("Next.\n"), {"job-name=Next"});
+  PrinterOperation("Pause-Printer");
+  ExpectCompleted(slow, "3 pages printed to the fax printer");
+  EXPECT_FALSE(WaitUntil([&] { return printer_.Job(next).state != "pending"; }, 3s));
+  EXPECT_EQ(printer_.PrinterAttribute("printer-state"), "stopped");
+  EXPECT_EQ(StartedDocuments(report), std::vector<std::string>{"start slow"});
+
+  PrinterOperation("Resume-Printer");
+  ExpectCompleted(next);
+  EXPECT_EQ(receiver.Wait(30), 0);
+  EXPECT_EQ(StartedDocuments(report), (std::vector<std::string>{"start slow", "start Next"}));
 }
 
 TEST_F(IppPrinterTest, ACancelledJobLeavesNoFaxAndTheNextOneIsPrinted) {
