@@ -90,11 +90,7 @@ class IppPrinterTest : public ::testing::Test {
         10s);
   }
   // Three pages that take a few seconds to render.
-  fs::path SlowDocument() const {
-    return documents_.PostScript(
-        "slow.ps",
-        "%!PS\n1 1 3 { pop 0 1 100000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
-  }
+  fs::path SlowDocument() const { return documents_.SpeckledPostScript("slow.ps", 3, 100000); }
   // Pause-Printer, Resume-Printer: the administrators', root over their socket.
   void PrinterOperation(const std::string& operation) const {
     printer_.Ipptool({"-d", "operation=" + operation}, KF_SOURCE_DIR "/tests/ipptool/operation.test",
@@ -505,9 +501,7 @@ TEST_F(IppPrinterTest, PausedWhileAJobPrintsThePrinterEndsItAndSendsNoOther) {
 
 TEST_F(IppPrinterTest, ACancelledJobLeavesNoFaxAndTheNextOneIsPrinted) {
   auto client = StartHeadlessClient(machine_);
-  const fs::path noise = documents_.PostScript(
-      "noise.ps",
-      "%!PS\n1 1 120 { pop 0 1 20000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
+  const fs::path noise = documents_.SpeckledPostScript("noise.ps", 120, 20000);
   const int job = printer_.Print(noise);
   ASSERT_TRUE(
       WaitUntil([&] { return fs::exists(FaxFile()) && fs::file_size(FaxFile()) > 200000; }, 60s, 5ms));

@@ -98,9 +98,7 @@ TEST_F(IppRasterTest, APageBeyondTheBoundsOrDamagedAbortsItsJobWithTheReason) {
 // printer and answered server-error-busy) and print after it, oldest first.
 TEST_F(IppRasterTest, RasterJobsWaitInTheQueueWhileAnotherPrints) {
   auto client = StartHeadlessClient(machine_);
-  const fs::path slow = documents_.PostScript(
-      "slow.ps",
-      "%!PS\n1 1 2 { pop 0 1 100000 { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
+  const fs::path slow = documents_.SpeckledPostScript("slow.ps", 2, 100000);
   const int first = printer_.Print(slow);
   ASSERT_TRUE(WaitUntil([&] { return printer_.Job(first).state == "processing"; }, 10s));
   const int pwg = printer_.Print(documents_.PwgRaster());

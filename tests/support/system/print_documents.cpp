@@ -54,6 +54,11 @@ fs::path PrintDocuments::PostScript(const std::string& name, const std::string& 
   return dir_ / name;
 }
 
+fs::path PrintDocuments::SpeckledPostScript(const std::string& name, int pages, int dots) const {
+  return PostScript(name, "%!PS\n1 1 " + std::to_string(pages) + " { pop 0 1 " + std::to_string(dots) +
+                              " { pop rand 612 mod rand 792 mod 1.5 1.5 rectfill } for showpage } for\n");
+}
+
 fs::path PrintDocuments::Jpeg() const {
   const fs::path file = dir_ / "square.jpg";
   const ProgramResult made = RunProgram({"/usr/bin/python3", "-c", kSquareJpeg, file.string()});

@@ -29,6 +29,8 @@ class PrintDocuments {
   // The sample cover sheet as PDF.
   std::filesystem::path Pdf() const;
   std::filesystem::path PostScript(const std::string& name, const std::string& program) const;
+  // `pages` pages, each of `dots` small squares at random places: slow to render in proportion.
+  std::filesystem::path SpeckledPostScript(const std::string& name, int pages, int dots) const;
   // A white picture with a black square in its middle.
   std::filesystem::path Jpeg() const;
   // A chart of colour and grey swatches side by side, each 100 x 300 pixels, as PNG or JPEG
