@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ipp/job_settings.h"
+#include "ipp/next_job.h"
 
 namespace ipp {
 
@@ -96,7 +97,11 @@ void StartReady(Lookahead* lookahead, std::vector<JobDocument> ready) {
 void Watch(Lookahead* lookahead) {
   while (!Stopping(lookahead)) {
     Seen seen;
-    papplPrinterIterateActiveJobs(lookahead->printer, Look, &seen, 1, 0);
+    {
+      // Not while PAPPL chooses its next job: the newer ones are held for that moment.
+      std::lock_guard<std::mutex> choice(NextJobChoice());
+      papplPrinterIterateActiveJobs(lookahead->printer, Look, &seen, 1, 0);
+    }
     StartReady(lookahead, std::move(seen.ready));  // a run that ends wakes the next look
     std::unique_lock<std::mutex> lock(lookahead->mutex);
     const auto woken = [&] { return lookahead->woken || lookahead->stopping; };

@@ -1,6 +1,6 @@
 // Each job's document is printed by one run, which the lookahead starts (ipp/job_lookahead.h);
-// PAPPL's turn of the job waits for the run's result. PAPPL may start one job on two threads when
-// jobs arrive at the same moment: both wait for the one run.
+// PAPPL's turn of the job waits for the run's result. Should PAPPL start one job on two threads
+// (its start outlasting the wait of ipp/next_job.h), both wait for the one run.
 #pragma once
 
 #include <pappl/pappl.h>

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -95,6 +98,24 @@ class IppPrinterTest : public ::testing::Test {
   void PrinterOperation(const std::string& operation) const {
     printer_.Ipptool({"-d", "operation=" + operation}, KF_SOURCE_DIR "/tests/ipptool/operation.test",
                      socket_.PrinterUri());
+  }
+  // The jobs not ended, as Get-Jobs shows them: their states by job id.
+  std::map<int, std::string> ActiveJobs() const {
+    const std::string shown =
+        printer_
+            .Ipptool({"-d", "operation=Get-Jobs"}, KF_SOURCE_DIR "/tests/ipptool/operation.test",
+                     socket_.PrinterUri())
+            .out;
+    std::map<int, std::string> active;
+    std::istringstream lines(shown);
+    int job = 0;  // a job's id comes before its state
+    for (std::string line; std::getline(lines, line);) {
+      const std::string value = IpptoolValue(line, "job-id");
+      if (!value.empty()) job = std::stoi(value);
+      const std::string state = IpptoolValue(line, "job-state");
+      if (!state.empty() && job > 0) active[job] = state;
+    }
+    return active;
   }
   void ExpectCompleted(int job, const std::string& message = "1 page printed to the fax printer") const {
     const JobState state = printer_.WaitForJob(job);
@@ -433,7 +454,8 @@ TEST_F(IppPrinterTest, TenJobsSentAtOnceAllCompleteOneAfterTheOther) {
   EXPECT_EQ(documents, expected);
 }
 
-// Jobs that arrive while another prints wait in the queue and print oldest first.
+// Jobs that arrive while another prints wait in the queue and print oldest first; the queue shows
+// it as it goes: the job whose fax is made is the one processing, and jobs end in their order.
 TEST_F(IppPrinterTest, QueuedJobsPrintOldestFirst) {
   const fs::path report = machine_.Dir() / "report.txt";
   BackgroundProgram receiver(
@@ -442,10 +464,36 @@ TEST_F(IppPrinterTest, QueuedJobsPrintOldestFirst) {
   ASSERT_NE(receiver.ReadLine(), "");
   std::vector<int> jobs = {printer_.Print(SlowDocument(), {"job-name=slow"})};
   ASSERT_TRUE(WaitUntil([&] { return printer_.Job(jobs[0]).state == "processing"; }, 10s));
-  const fs::path text = documents_.Text("One of five.\n");
-  for (int i = 1; i <= 5; ++i) jobs.push_back(printer_.Print(text, {"job-name=Fax " + std::to_string(i)}));
+  // Each holds the fax printer a while: its second page is rendered in its turn.
+  const fs::path queued = documents_.SpeckledPostScript("queued.ps", 2, 200000);
+  for (int i = 1; i <= 5; ++i) jobs.push_back(printer_.Print(queued, {"job-name=Fax " + std::to_string(i)}));
+
+  std::atomic<bool> ended = false;
+  std::set<std::string> faults;
+  bool queued_job_processing = false;
+  std::thread watcher([&] {
+    while (!ended) {
+      const std::map<int, std::string> active = ActiveJobs();
+      if (active.empty()) continue;
+      const int oldest_active = active.begin()->first;
+      for (const auto& [job, state] : active) {
+        if (state != "processing") continue;
+        if (job != oldest_active)
+          faults.insert("job " + std::to_string(job) + " processing before " + std::to_string(oldest_active));
+        if (job != jobs[0]) queued_job_processing = true;
+      }
+      for (int job : jobs) {
+        if (!active.count(job) && job > oldest_active)
+          faults.insert("job " + std::to_string(job) + " ended before " + std::to_string(oldest_active));
+      }
+    }
+  });
   ExpectCompleted(jobs[0], "3 pages printed to the fax printer");
-  for (int i = 1; i <= 5; ++i) ExpectCompleted(jobs[i]);
+  for (int i = 1; i <= 5; ++i) ExpectCompleted(jobs[i], "2 pages printed to the fax printer");
+  ended = true;
+  watcher.join();
+  EXPECT_EQ(faults, std::set<std::string>{});
+  EXPECT_TRUE(queued_job_processing);
   EXPECT_EQ(receiver.Wait(30), 0);
   EXPECT_EQ(StartedDocuments(report),
             (std::vector<std::string>{"start slow", "start Fax 1", "start Fax 2", "start Fax 3",
