@@ -27,30 +27,30 @@ Right RightNeeded(ipp_op_t operation) {
     case IPP_OP_GET_SYSTEM_SUPPORTED_VALUES:
     case IPP_OP_GET_PRINTERS:
     case IPP_OP_IDENTIFY_PRINTER:
-    case IPP_OP_CANCEL_MY_JOBS:  // the requester's own jobs only
-    case IPP_OP_CREATE_PRINTER_SUBSCRIPTIONS:
-    case IPP_OP_CREATE_JOB_SUBSCRIPTIONS:
-    case IPP_OP_GET_SUBSCRIPTION_ATTRIBUTES:
-    case IPP_OP_GET_SUBSCRIPTIONS:
-    case IPP_OP_GET_NOTIFICATIONS:
+    case IPP_OP_GET_SUBSCRIPTIONS:  // the requester's own subscriptions only
       return Right::kAnyone;
     case IPP_OP_SEND_DOCUMENT:
     case IPP_OP_CANCEL_JOB:
     case IPP_OP_HOLD_JOB:
     case IPP_OP_RELEASE_JOB:
     case IPP_OP_CLOSE_JOB:
-      return Right::kJobOwner;
+    case IPP_OP_CREATE_JOB_SUBSCRIPTIONS:
+    case IPP_OP_GET_SUBSCRIPTION_ATTRIBUTES:
+    case IPP_OP_GET_NOTIFICATIONS:
+      return Right::kOwner;
+    // Also Create-Printer-Subscriptions (its events name every job and its owner) and
+    // Cancel-My-Jobs (PAPPL cancels every job of the printer for it, as for Cancel-Jobs).
     default:
       return Right::kAdministrator;
   }
 }
 
-Verdict Decide(Right right, const Requester& requester, const std::string& job_owner) {
+Verdict Decide(Right right, const Requester& requester, const std::string& owner) {
   switch (right) {
     case Right::kAnyone:
       return Verdict::kAllowed;
-    case Right::kJobOwner:
-      return OwnsOrAdministers(requester, job_owner) ? Verdict::kAllowed : Refusal(requester);
+    case Right::kOwner:
+      return OwnsOrAdministers(requester, owner) ? Verdict::kAllowed : Refusal(requester);
     case Right::kAdministrator:
       break;
   }

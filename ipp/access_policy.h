@@ -1,8 +1,9 @@
 // Who may do what on the printer application: anyone prints and asks about the printer and the
-// jobs; a job's owner or an administrator cancels, holds, releases it or adds to it; everything
-// else (pausing, disabling, settings, defaults, deleting the printer, shutting down, the web
-// pages that change anything) only an administrator. Operations not named here need an
-// administrator, so that one PAPPL adds later is not open to everyone.
+// jobs; a job's owner or an administrator cancels, holds, releases it, adds to it or subscribes
+// to its events, and a subscription's owner reads its events; everything else (pausing,
+// disabling, settings, defaults, deleting the printer, shutting down, the web pages that change
+// anything, cancelling or subscribing to every job) only an administrator. Operations not named
+// here need an administrator, so that one PAPPL adds later is not open to everyone.
 #pragma once
 
 #include <cups/ipp.h>
@@ -11,7 +12,8 @@
 
 namespace ipp {
 
-enum class Right { kAnyone, kJobOwner, kAdministrator };
+// kOwner: of the job or the subscriptions the request is about.
+enum class Right { kAnyone, kOwner, kAdministrator };
 
 // The right an IPP operation needs.
 Right RightNeeded(ipp_op_t operation);
@@ -27,8 +29,8 @@ struct Requester {
 // kNotAuthorized: the client may ask again with credentials; kForbidden: this user may not.
 enum class Verdict { kAllowed, kNotAuthorized, kForbidden };
 
-// Whether the requester has the right; job_owner is the owner of the job the request is about.
-Verdict Decide(Right right, const Requester& requester, const std::string& job_owner);
+// Whether the requester has the right; owner is the owner of what the request is about.
+Verdict Decide(Right right, const Requester& requester, const std::string& owner);
 // Whether the requester may see the job's name and owner (Get-Jobs lists a user's own jobs only).
 bool MaySeePrivateValues(const Requester& requester, const std::string& job_owner);
 

@@ -18,10 +18,12 @@ TEST(AccessPolicyTest, EachOperationNeedsItsRight) {
   const Case cases[] = {
       {IPP_OP_PRINT_JOB, Right::kAnyone},
       {IPP_OP_GET_JOBS, Right::kAnyone},
-      {IPP_OP_CANCEL_MY_JOBS, Right::kAnyone},
-      {IPP_OP_CANCEL_JOB, Right::kJobOwner},
-      {IPP_OP_SEND_DOCUMENT, Right::kJobOwner},
-      {IPP_OP_RELEASE_JOB, Right::kJobOwner},
+      {IPP_OP_CANCEL_MY_JOBS, Right::kAdministrator},  // PAPPL cancels every job for it
+      {IPP_OP_CANCEL_JOB, Right::kOwner},
+      {IPP_OP_SEND_DOCUMENT, Right::kOwner},
+      {IPP_OP_RELEASE_JOB, Right::kOwner},
+      {IPP_OP_GET_NOTIFICATIONS, Right::kOwner},
+      {IPP_OP_CREATE_PRINTER_SUBSCRIPTIONS, Right::kAdministrator},  // every job's events
       {IPP_OP_PAUSE_PRINTER, Right::kAdministrator},
       {IPP_OP_CANCEL_JOBS, Right::kAdministrator},
       {IPP_OP_SET_PRINTER_ATTRIBUTES, Right::kAdministrator},
@@ -41,12 +43,12 @@ TEST(AccessPolicyTest, OwnersAndAdministratorsAreAllowedTheOthersToldWhy) {
   };
   const Case cases[] = {
       {Right::kAnyone, kAnonymous, "", Verdict::kAllowed},
-      {Right::kJobOwner, kAlice, "alice", Verdict::kAllowed},
-      {Right::kJobOwner, kAdmin, "alice", Verdict::kAllowed},
-      {Right::kJobOwner, kAlice, "bob", Verdict::kForbidden},
-      {Right::kJobOwner, kAnonymous, "alice", Verdict::kNotAuthorized},  // may log in
-      {Right::kJobOwner, kAnonymous, "anonymous", Verdict::kAllowed},
-      {Right::kJobOwner, kAlice, "", Verdict::kForbidden},  // no such job: refused as another's
+      {Right::kOwner, kAlice, "alice", Verdict::kAllowed},
+      {Right::kOwner, kAdmin, "alice", Verdict::kAllowed},
+      {Right::kOwner, kAlice, "bob", Verdict::kForbidden},
+      {Right::kOwner, kAnonymous, "alice", Verdict::kNotAuthorized},  // may log in
+      {Right::kOwner, kAnonymous, "anonymous", Verdict::kAllowed},
+      {Right::kOwner, kAlice, "", Verdict::kForbidden},  // no such job: refused as another's
       {Right::kAdministrator, kAdmin, "", Verdict::kAllowed},
       {Right::kAdministrator, kAlice, "", Verdict::kForbidden},
       {Right::kAdministrator, kAnonymous, "", Verdict::kNotAuthorized},

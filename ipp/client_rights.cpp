@@ -3,12 +3,16 @@
 #include <sys/socket.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ipp/access_policy.h"
 #include "ipp/administrators.h"
 #include "ipp/basic_credentials.h"
 #include "ipp/pam_login.h"
 #include "ipp/private_job_values.h"
+#include "ipp/request_attributes.h"
+#include "ipp/request_subject.h"
 
 namespace ipp {
 
@@ -39,22 +43,9 @@ bool Identify(pappl_client_t* client, const Guard& guard, Requester* requester) 
   return true;
 }
 
-// The job the request names, before PAPPL has looked it up.
-pappl_job_t* JobOfRequest(pappl_client_t* client, ipp_t* request) {
-  if (pappl_job_t* job = papplClientGetJob(client)) return job;
-  pappl_printer_t* printer = papplClientGetPrinter(client);
-  ipp_attribute_t* id = ippFindAttribute(request, "job-id", IPP_TAG_INTEGER);
-  return printer && id ? papplPrinterFindJob(printer, ippGetInteger(id, 0)) : nullptr;
-}
-
-std::string OwnerOf(pappl_job_t* job) {
-  const char* owner = job ? papplJobGetUsername(job) : nullptr;
-  return owner ? owner : "";
-}
-
 // PAPPL takes the name a request gives for its user in places (my-jobs): the user it is.
 void NameTheUser(ipp_t* request, const std::string& user) {
-  ippDeleteAttribute(request, ippFindAttribute(request, "requesting-user-name", IPP_TAG_ZERO));
+  RemoveAttributes(request, "requesting-user-name");
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user.c_str());
 }
 
@@ -64,14 +55,18 @@ Verdict CheckRequest(pappl_client_t* client, const Requester& requester) {
   if (!request) return Decide(Right::kAdministrator, requester, "");
   NameTheUser(request, requester.user);
   const ipp_op_t operation = papplClientGetOperation(client);
-  pappl_job_t* job = JobOfRequest(client, request);
-  const Verdict verdict = Decide(RightNeeded(operation), requester, OwnerOf(job));
-  if (verdict == Verdict::kAllowed && !requester.administrator) {
+  const std::vector<std::string> owners = OwnersOfSubject(client, request);
+  for (const std::string& owner : owners) {
+    const Verdict verdict = Decide(RightNeeded(operation), requester, owner);
+    if (verdict != Verdict::kAllowed) return verdict;
+  }
+  if (!requester.administrator) {
     if (operation == IPP_OP_GET_JOBS) ListOwnJobsOnly(request);
-    if (operation == IPP_OP_GET_JOB_ATTRIBUTES && !MaySeePrivateValues(requester, OwnerOf(job)))
+    if (operation == IPP_OP_GET_SUBSCRIPTIONS) ListOwnSubscriptionsOnly(request);
+    if (operation == IPP_OP_GET_JOB_ATTRIBUTES && !MaySeePrivateValues(requester, owners.front()))
       HidePrivateJobValues(request);
   }
-  return verdict;
+  return Verdict::kAllowed;
 }
 
 http_status_t CheckClient(pappl_client_t* client, const char*, gid_t, void* data) {
@@ -111,7 +106,7 @@ Verdict CheckJobReader(pappl_client_t* client, pappl_job_t* job) {
   Requester requester;
   if (!IdentifyWebClient(client, &requester)) return Verdict::kNotAuthorized;
   papplClientSetUsername(client, requester.user.c_str());
-  return Decide(Right::kJobOwner, requester, OwnerOf(job));
+  return Decide(Right::kOwner, requester, JobOwner(job));
 }
 
 }  // namespace ipp

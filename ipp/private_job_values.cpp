@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ipp/request_attributes.h"
+
 namespace ipp {
 
 namespace {
@@ -63,13 +65,21 @@ bool IsGroup(const std::string& name) {
   return name == "all" || name == "job-description" || name == "job-template";
 }
 
-// What the request asks for, "all" when it names nothing.
+// What the request asks for, in every requested-attributes it has; "all" when it names nothing.
 std::vector<std::string> Requested(ipp_t* request) {
-  ipp_attribute_t* requested = ippFindAttribute(request, "requested-attributes", IPP_TAG_KEYWORD);
-  if (!requested) return {"all"};
   std::vector<std::string> names;
-  for (int i = 0; i < ippGetCount(requested); ++i) names.push_back(ippGetString(requested, i, nullptr));
+  for (ipp_attribute_t* requested = ippFindAttribute(request, "requested-attributes", IPP_TAG_KEYWORD);
+       requested; requested = ippFindNextAttribute(request, "requested-attributes", IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < ippGetCount(requested); ++i) names.push_back(ippGetString(requested, i, nullptr));
+  }
+  if (names.empty()) names.push_back("all");
   return names;
+}
+
+// Sets a boolean operation attribute of the request, in place of every one of its name.
+void SetBoolean(ipp_t* request, const char* name, bool value) {
+  RemoveAttributes(request, name);
+  ippAddBoolean(request, IPP_TAG_OPERATION, name, value);
 }
 
 }  // namespace
@@ -86,14 +96,13 @@ void HidePrivateJobValues(ipp_t* request) {
   }
   // Nothing but private values asked: the job's id alone, not all of it.
   if (names.empty()) names.push_back("job-id");
-  ippDeleteAttribute(request, ippFindAttribute(request, "requested-attributes", IPP_TAG_ZERO));
+  RemoveAttributes(request, "requested-attributes");
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(names.size()), nullptr, names.data());
 }
 
-void ListOwnJobsOnly(ipp_t* request) {
-  ippDeleteAttribute(request, ippFindAttribute(request, "my-jobs", IPP_TAG_ZERO));
-  ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-}
+void ListOwnJobsOnly(ipp_t* request) { SetBoolean(request, "my-jobs", true); }
+
+void ListOwnSubscriptionsOnly(ipp_t* request) { SetBoolean(request, "my-subscriptions", true); }
 
 }  // namespace ipp

@@ -177,6 +177,59 @@ TEST_F(PrinterRightsTest, AJobIsItsOwnersAndTheAdministrators) {
   EXPECT_EQ(Status("", "Cancel-Job", anonymous), "successful-ok");
 }
 
+// A request naming its user, or its choice of jobs, twice gets no user at another's jobs (PAPPL
+// reads the first attribute of a name); Cancel-My-Jobs, for which PAPPL cancels every job, is
+// the administrators'.
+TEST_F(PrinterRightsTest, NoRepeatedAttributeGetsAtAnotherUsersJobs) {
+  ASSERT_EQ(Status(admin_, "Pause-Printer"), "successful-ok");
+  const int owned = Print(owner_);
+  ASSERT_GT(owned, 0);
+  for (const std::string& user : {other_, std::string()}) {
+    const std::string out = Ipptool({"-d", "victim=" + owner_}, UriFor(user), "repeated-attributes.test").out;
+    EXPECT_EQ(out.find("Salaries"), std::string::npos) << user << out;
+    EXPECT_EQ(printer_->Job(owned).state, "pending") << user;
+  }
+  EXPECT_EQ(Status(owner_, "Cancel-My-Jobs"), "client-error-forbidden");
+  EXPECT_EQ(Status(admin_, "Cancel-My-Jobs"), "successful-ok");
+  EXPECT_EQ(printer_->Job(owned).state, "canceled");
+}
+
+// Events name jobs and their owners: a subscription to the printer's (every job's) is the
+// administrators', one to a job's its owner's, and a subscription is read by its owner alone.
+TEST_F(PrinterRightsTest, SubscriptionsAreTheirOwnersAndTheAdministrators) {
+  ASSERT_EQ(Status(admin_, "Pause-Printer"), "successful-ok");
+  const int owned = Print(owner_);
+  ASSERT_GT(owned, 0);
+  const std::string job = "job-id=" + std::to_string(owned);
+  auto subscribe = [&](const std::string& user, const std::vector<std::string>& args) {
+    return Ipptool(args, UriFor(user), "subscribe.test").out;
+  };
+  EXPECT_EQ(LastStatus(subscribe("", {})), "client-error-not-authenticated");
+  EXPECT_EQ(LastStatus(subscribe(owner_, {})), "client-error-forbidden");
+  EXPECT_EQ(LastStatus(subscribe(admin_, {})), "successful-ok");
+  EXPECT_EQ(LastStatus(subscribe(other_, {"-d", job})), "client-error-forbidden");
+  const std::string subscribed = subscribe(owner_, {"-d", job});
+  ASSERT_EQ(LastStatus(subscribed), "successful-ok") << subscribed;
+  const std::string subscription = "subscription-id=" + IpptoolValue(subscribed, "notify-subscription-id");
+
+  auto read = [&](const std::string& user, const std::string& operation) {
+    return Ipptool({"-d", "operation=" + operation, "-d", subscription, "-d", job}, UriFor(user),
+                   "subscription.test")
+        .out;
+  };
+  for (const char* operation : {"Get-Notifications", "Get-Subscription-Attributes"}) {
+    EXPECT_EQ(LastStatus(read("", operation)), "client-error-not-authenticated") << operation;
+    EXPECT_EQ(LastStatus(read(other_, operation)), "client-error-forbidden") << operation;
+    EXPECT_EQ(LastStatus(read(owner_, operation)), "successful-ok") << operation;
+  }
+  const std::string listed_to_other = read(other_, "Get-Subscriptions");
+  EXPECT_EQ(LastStatus(listed_to_other), "successful-ok");
+  EXPECT_EQ(listed_to_other.find("notify-subscriber-user-name"), std::string::npos) << listed_to_other;
+  EXPECT_NE(
+      read(admin_, "Get-Subscriptions").find("notify-subscriber-user-name (nameWithoutLanguage) = " + owner_),
+      std::string::npos);
+}
+
 TEST_F(PrinterRightsTest, TheWebPagesThatChangeSettingsAreTheAdministrators) {
   ASSERT_EQ(Status(admin_, "Pause-Printer"), "successful-ok");
   ASSERT_GT(Print(owner_), 0);
