@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "converter/image_files.h"
@@ -34,15 +33,7 @@ class DevicePage : public LineSink {
 
 }  // namespace
 
-bool IsImageFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::string start(8, '\0');
-  in.read(start.data(), static_cast<std::streamsize>(start.size()));
-  start.resize(static_cast<size_t>(in.gcount()));
-  return !ImageMediaType(start).empty();
-}
+bool IsImageStart(const std::string& start) { return !ImageMediaType(start).empty(); }
 
 bool RenderImageFile(const std::string& path, const printing::PageGeometry& page, printing::PageSink& sink,
                      std::string* error) {

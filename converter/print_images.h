@@ -10,8 +10,8 @@
 
 namespace converter {
 
-// Whether the host file begins as one of the images the converter reads.
-bool IsImageFile(const std::string& path);
+// Whether a file beginning with these bytes is one of the images the converter reads.
+bool IsImageStart(const std::string& start);
 
 // Hands every page of the image file (a host path) to `sink`, made for the device's page; false
 // with a one-line reason naming the file on failure (the sink's own reason as it gave it).

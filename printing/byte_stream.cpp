@@ -9,7 +9,7 @@ ByteStream::ByteStream(std::string_view data)
     : at_(reinterpret_cast<const uint8_t*>(data.data())), end_(at_ + data.size()), ended_(true) {}
 
 ByteStream::ByteStream(Refill refill, size_t buffer_size)
-    : refill_(std::move(refill)), buffer_(buffer_size) {}
+    : refill_(std::move(refill)), buffer_size_(buffer_size) {}
 
 int ByteStream::Peek() { return at_ < end_ || Fill() ? *at_ : -1; }
 
@@ -18,9 +18,9 @@ int ByteStream::Get() { return at_ < end_ || Fill() ? *at_++ : -1; }
 size_t ByteStream::Read(uint8_t* out, size_t n) {
   size_t done = 0;
   while (done < n) {
-    if (at_ == end_ && n - done >= buffer_.size() && !ended_) {
+    if (at_ == end_ && n - done >= buffer_size_ && !ended_ && out) {
       // Large reads go straight to their destination.
-      std::ptrdiff_t got = Ask(out ? out + done : buffer_.data(), out ? n - done : buffer_.size());
+      std::ptrdiff_t got = Ask(out + done, n - done);
       if (got <= 0) break;
       done += static_cast<size_t>(got);
       continue;
@@ -35,9 +35,11 @@ size_t ByteStream::Read(uint8_t* out, size_t n) {
 }
 
 bool ByteStream::Fill() {
-  std::ptrdiff_t got = ended_ ? 0 : Ask(buffer_.data(), buffer_.size());
+  if (ended_) return false;
+  if (!buffer_) buffer_.reset(new uint8_t[buffer_size_]);
+  std::ptrdiff_t got = Ask(buffer_.get(), buffer_size_);
   if (got <= 0) return false;
-  at_ = buffer_.data();
+  at_ = buffer_.get();
   end_ = at_ + got;
   return true;
 }

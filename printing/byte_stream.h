@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace printing {
 
@@ -36,7 +36,10 @@ class ByteStream {
   std::ptrdiff_t Ask(uint8_t* buffer, size_t size);
 
   Refill refill_;
-  std::vector<uint8_t> buffer_;
+  // Made at the first refill and never cleared: a stream read only in large pieces, or hardly
+  // at all, costs no buffer.
+  size_t buffer_size_ = 0;
+  std::unique_ptr<uint8_t[]> buffer_;
   const uint8_t* at_ = nullptr;
   const uint8_t* end_ = nullptr;
   bool ended_ = false;

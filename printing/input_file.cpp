@@ -24,6 +24,10 @@ std::string OpenFailure(int error) {
   }
 }
 
+// A page of a file: what a header is parsed from. The bulk of an image goes past it straight to
+// the image's memory, and a larger buffer would only cost fresh pages to fill.
+constexpr size_t kBufferBytes = 4096;
+
 std::string NotAFile(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory, not a file";
   if (S_ISFIFO(mode)) return "a pipe, not a file";
@@ -53,7 +57,7 @@ InputFile::InputFile(int fd, long long size)
     : fd_(fd),
       left_(size),
       size_(size),
-      bytes_([this](uint8_t* buffer, size_t n) { return ReadSome(buffer, n); }) {}
+      bytes_([this](uint8_t* buffer, size_t n) { return ReadSome(buffer, n); }, kBufferBytes) {}
 
 InputFile::~InputFile() { close(fd_); }
 

@@ -243,24 +243,30 @@ std::optional<InputKind> KindOfStart(const uint8_t* head, size_t size) {
   return std::nullopt;
 }
 
-bool DetectInput(const std::string& path, InputKind* kind, std::string* error) {
+bool ReadInputStart(const std::string& path, std::string* start, std::string* error) {
   std::unique_ptr<InputFile> file = OpenInput(path, error);
   if (!file) return false;
-  uint8_t head[kProbeBytes];
-  const size_t size = file->Bytes().Read(head, sizeof head);
-  std::string reason;
-  if (file->Bytes().Failed()) {
-    reason = "cannot be read";
-  } else if (size == 0) {
-    reason = "the file is empty";
-  } else if (const std::optional<InputKind> found = KindOfStart(head, size)) {
-    *kind = *found;
-  } else {
-    reason = "not a PDF, PostScript, PBM, JPEG, PNG or text file";
-  }
-  if (reason.empty()) return true;
-  *error = path + ": " + reason;
+  start->resize(kProbeBytes);
+  start->resize(file->Bytes().Read(reinterpret_cast<uint8_t*>(start->data()), kProbeBytes));
+  if (!file->Bytes().Failed() && !start->empty()) return true;
+  *error = path + ": " + (file->Bytes().Failed() ? "cannot be read" : "the file is empty");
   return false;
+}
+
+bool DetectInput(const std::string& path, const std::string& start, InputKind* kind, std::string* error) {
+  const std::optional<InputKind> found =
+      KindOfStart(reinterpret_cast<const uint8_t*>(start.data()), start.size());
+  if (found) {
+    *kind = *found;
+    return true;
+  }
+  *error = path + ": not a PDF, PostScript, PBM, JPEG, PNG or text file";
+  return false;
+}
+
+bool DetectInput(const std::string& path, InputKind* kind, std::string* error) {
+  std::string start;
+  return ReadInputStart(path, &start, error) && DetectInput(path, start, kind, error);
 }
 
 bool RenderInput(const std::string& path, InputKind kind, const PageGeometry& page,

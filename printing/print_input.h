@@ -18,6 +18,11 @@ enum class InputKind { kPbm, kText, kPdf, kPostScript, kJpeg, kPng };
 // What a file is, from its first bytes; false with a one-line reason naming the file when it is
 // none of these or cannot be read.
 bool DetectInput(const std::string& path, InputKind* kind, std::string* error);
+// The first few kilobytes of a file, read once for all who tell kinds of files apart; false with
+// a one-line reason naming the file when it cannot be read or is empty.
+bool ReadInputStart(const std::string& path, std::string* start, std::string* error);
+// What the file whose first bytes ReadInputStart gave is, as DetectInput tells it.
+bool DetectInput(const std::string& path, const std::string& start, InputKind* kind, std::string* error);
 // What a file starting with these bytes (its first few kilobytes) is; nothing when none of these.
 std::optional<InputKind> KindOfStart(const uint8_t* head, size_t size);
 

@@ -212,9 +212,11 @@ int main(int argc, char** argv) {
   std::vector<FileKind> kinds(options.files.size());
   std::string error;
   for (size_t i = 0; i < options.files.size(); ++i) {
-    if (converter::IsImageFile(options.files[i])) continue;
+    std::string start;
+    if (!printing::ReadInputStart(options.files[i], &start, &error)) return Fail(error);
+    if (converter::IsImageStart(start)) continue;
     printing::InputKind kind;
-    if (!printing::DetectInput(options.files[i], &kind, &error)) return Fail(error);
+    if (!printing::DetectInput(options.files[i], start, &kind, &error)) return Fail(error);
     kinds[i] = kind;
   }
   if (!win::OpenMachine(options.machine, &error)) return Fail(error);

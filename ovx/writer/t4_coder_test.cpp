@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
+#include "ovx/t4_codes.h"
 #include "ovx/writer/ovx_writer.h"
 
 namespace {
@@ -36,6 +38,53 @@ TEST(CodeLine, CodesTheExampleLinesByteForByte) {
   // One coder codes the three in a row: what a line leaves in the buffer must not leak.
   for (const Case& c : cases) EXPECT_EQ(CodeBlackSpan(out.output, c.first, c.last), c.data) << c.first;
   for (const Case& c : cases) EXPECT_EQ(CodeBlackSpan(out.output, c.first, c.last), c.data) << c.first;
+}
+
+// The line coded run by run from the code tables, code by code: what CodeLine must give.
+std::vector<uint8_t> CodedRunByRun(TOvxOutput* output, const uint8_t* line, int width) {
+  const T4CodeTables& tables = ReversedCodeTables();
+  ResetCodeBuffer(output);
+  PutBits(output, tables.fillEol.code, tables.fillEol.length);
+  bool white = true;
+  for (int x = 0; x <= width;) {
+    int end = x;
+    while (end < width && ((line[end / 8] >> (7 - end % 8)) & 1) == (white ? 0 : 1)) ++end;
+    const int run = end - x;
+    const T4Code* makeup = white ? tables.whiteMakeup : tables.blackMakeup;
+    const T4Code* terminating = white ? tables.whiteTerminating : tables.blackTerminating;
+    if (run >= 64) PutBits(output, makeup[run / 64 - 1].code, makeup[run / 64 - 1].length);
+    PutBits(output, terminating[run % 64].code, terminating[run % 64].length);
+    if (end == width) break;
+    x = end;
+    white = !white;
+  }
+  const size_t bytes = output->bytePosition + 2u;  // the last byte begun and one zero byte
+  return {output->codeBuffer, output->codeBuffer + bytes};
+}
+
+TEST(CodeLine, CodesEveryRunAsItsTablesSay) {
+  Output coder, reference;
+  std::mt19937 random(7);
+  for (const int width : {kFaxLineWidth, kWideFaxLineWidth}) {
+    coder.output->lineWidth = static_cast<uint16_t>(width);
+    // From single pixels to runs longer than any make-up code of one colour, both colours.
+    for (const int longest : {1, 3, 40, 200, 1800, 2048}) {
+      for (int trial = 0; trial < 20; ++trial) {
+        std::vector<uint8_t> line(kCodeBufferBytes, 0);
+        bool black = random() % 2;
+        for (int x = 0; x < width;) {
+          const int run = 1 + static_cast<int>(random() % longest);
+          for (int end = std::min(width, x + run); x < end; ++x)
+            if (black) line[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+          black = !black;
+        }
+        CodeLine(coder.output, line.data());
+        const std::vector<uint8_t> coded(coder.output->codeBuffer,
+                                         coder.output->codeBuffer + coder.output->bytePosition);
+        ASSERT_EQ(coded, CodedRunByRun(reference.output, line.data(), width)) << width << " " << longest;
+      }
+    }
+  }
 }
 
 TEST(CodeLine, AlternatingPixelsStayFarBelowTheBufferSize) {

@@ -13,12 +13,16 @@ MonoPage::MonoPage(int width, int height)
   bits_.assign(bytes, 0xFF);
 }
 
-void MonoPage::Clear() { std::fill(bits_.begin(), bits_.end(), 0xFF); }
+void MonoPage::Clear() {
+  if (!white_) std::fill(bits_.begin(), bits_.end(), 0xFF);
+  white_ = true;
+}
 
 bool MonoPage::IsBlack(int x, int y) const { return !((Line(y)[x / 8] >> (7 - x % 8)) & 1); }
 
 void MonoPage::SetBlack(int x, int y, bool black) {
   uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
+  white_ = false;
   if (black) {
     Line(y)[x / 8] &= static_cast<uint8_t>(~mask);
   } else {

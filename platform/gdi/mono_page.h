@@ -21,7 +21,11 @@ class MonoPage {
   void Clear();
   bool IsBlack(int x, int y) const;
   void SetBlack(int x, int y, bool black);
-  uint8_t* Line(int y) { return bits_.data() + static_cast<size_t>(y) * bytes_per_line_; }
+  // A line to draw on: the page is no longer known to be white.
+  uint8_t* Line(int y) {
+    white_ = false;
+    return bits_.data() + static_cast<size_t>(y) * bytes_per_line_;
+  }
   const uint8_t* Line(int y) const { return bits_.data() + static_cast<size_t>(y) * bytes_per_line_; }
 
  private:
@@ -29,6 +33,7 @@ class MonoPage {
   int height_;
   int bytes_per_line_;
   std::vector<uint8_t> bits_;
+  bool white_ = true;  // nothing drawn since it was made or cleared: a fresh page is not cleared again
 };
 
 // Hands the lines [top, top + height) of the page to `dump` as one band in the device's band

@@ -38,12 +38,12 @@ HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
   return *this;
 }
 
+// One look at the path is enough: the held file's identity names no other file, so a file there
+// with that identity is the held one, with its size and time stamps as they are now.
 bool HeldFile::StillAt(const std::filesystem::path& host) const {
   if (fd_ < 0) return false;
-  struct stat now {
-  }, named{};
-  return ::fstat(fd_, &now) == 0 && SameStamp(now, opened_) && ::stat(host.c_str(), &named) == 0 &&
-         SameStamp(named, opened_);
+  struct stat named {};
+  return ::stat(host.c_str(), &named) == 0 && SameStamp(named, opened_);
 }
 
 }  // namespace win

@@ -47,16 +47,18 @@ std::vector<std::string> SplitComponents(const std::string& path) {
   return parts;
 }
 
-// The entry of `folder` whose name matches `name` without regard to case, an exact match first,
-// with its status (a link not followed); nullopt when there is none.
-std::optional<std::string> FindEntry(const fs::path& folder, const std::string& name, struct stat& info) {
-  if (::lstat((folder / name).c_str(), &info) == 0) return name;
+// The entry of `folder` (a host path ending in '/') whose name matches `name` without regard to
+// case, an exact match first, with its status (a link not followed); nullopt when there is none.
+// Host paths are plain strings here: a path of the file system library splits itself into its
+// components each time it is made.
+std::optional<std::string> FindEntry(const std::string& folder, const std::string& name, struct stat& info) {
+  if (::lstat((folder + name).c_str(), &info) == 0) return name;
   std::string other = FindNameNoCase(folder, name);
-  if (other.empty() || ::lstat((folder / other).c_str(), &info) != 0) return std::nullopt;
+  if (other.empty() || ::lstat((folder + other).c_str(), &info) != 0) return std::nullopt;
   return other;
 }
 
-bool IsFolder(const fs::path& path, const struct stat& info) {
+bool IsFolder(const std::string& path, const struct stat& info) {
   struct stat target {};
   return S_ISDIR(info.st_mode) ||
          (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode));
@@ -112,13 +114,15 @@ ResolvedPath ResolveWinPath(const std::string& path) {
     return result;
   }
   std::vector<std::string> parts = SplitComponents(full.substr(2));
-  fs::path host = *root;
+  fs::path root_path = *root;
+  std::string host = root_path.string();
   std::error_code ec;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string name = HostNameOf(parts[i]);
+    if (host.empty() || host.back() != '/') host += '/';
     struct stat info {};
     std::optional<std::string> entry = FindEntry(host, name, info);
-    host /= entry.value_or(name);
+    host += entry.value_or(name);
     if (i + 1 == parts.size()) {
       result.exists = entry.has_value();
     } else if (!entry || !IsFolder(host, info)) {
@@ -126,8 +130,8 @@ ResolvedPath ResolveWinPath(const std::string& path) {
       return result;
     }
   }
-  if (parts.empty()) result.exists = fs::is_directory(host, ec);
-  result.host = host;
+  if (parts.empty()) result.exists = fs::is_directory(root_path, ec);
+  result.host = parts.empty() ? root_path : fs::path(host);
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -78,12 +79,22 @@ DWORD ChangeState(const std::function<DWORD(IniText&)>& change) {
   return error != ERROR_SUCCESS ? error : written;
 }
 
-// Read once while the file stays as it was: a print asks the spooler a dozen questions.
-IniText State() {
-  static win::HeldFileValue<IniText> state;
+// The spooler's state as it was read, its printers picked out once.
+struct Spooler {
+  IniText state;
+  std::vector<win::SpoolerPrinter> printers;
+};
+
+// Read once while the file stays as it was, and shared rather than copied: a print asks the
+// spooler a dozen questions.
+std::shared_ptr<const Spooler> State() {
+  static win::HeldFileValue<std::shared_ptr<const Spooler>> spooler;
   const std::string file = win::SpoolerStateFile();
-  return state.Get(win::ResolveWinPath(win::ProfileFilePath(file)).host,
-                   [&] { return win::ReadProfile(file); });
+  return spooler.Get(win::ResolveWinPath(win::ProfileFilePath(file)).host, [&] {
+    IniText state = win::ReadProfile(file);
+    std::vector<win::SpoolerPrinter> printers = win::SpoolerPrinters(state);
+    return std::make_shared<const Spooler>(Spooler{std::move(state), std::move(printers)});
+  });
 }
 
 bool FileExists(const std::string& path) { return !path.empty() && rtl::Exists(path); }
@@ -149,7 +160,7 @@ DWORD AddPrinterTo(IniText& state, const PRINTER_INFO_2A& info) {
 BOOL EnumPortsA(const char* pName, DWORD Level, BYTE* pPorts, DWORD cbBuf, DWORD* pcbNeeded,
                 DWORD* pcReturned) {
   if (!LocalMachine(pName)) return Fail(ERROR_INVALID_NAME);
-  std::vector<win::SpoolerPort> ports = win::SpoolerPorts(State());
+  std::vector<win::SpoolerPort> ports = win::SpoolerPorts(State()->state);
   if (Level == 1) {
     return PackInfos<PORT_INFO_1A>(
         ports.size(), [&](size_t i, StringArea& strings) { return PORT_INFO_1A{strings.Put(ports[i].name)}; },
@@ -238,7 +249,8 @@ HANDLE AddPrinterA(const char* pName, DWORD Level, const BYTE* pPrinter) {
 
 BOOL OpenPrinterA(const char* pPrinterName, HANDLE* phPrinter, const PRINTER_DEFAULTSA*) {
   if (!phPrinter) return Fail(ERROR_INVALID_PARAMETER);
-  for (const win::SpoolerPrinter& printer : win::SpoolerPrinters(State())) {
+  const std::shared_ptr<const Spooler> spooler = State();
+  for (const win::SpoolerPrinter& printer : spooler->printers) {
     if (win::EqualsNoCase(printer.printerName, Text(pPrinterName))) {
       *phPrinter = OpenPrinterHandle(printer.printerName);
       return TRUE;
@@ -254,11 +266,11 @@ BOOL GetPrinterDriverA(HANDLE hPrinter, const char* pEnvironment, DWORD Level, B
   if (Level != 2) return Fail(ERROR_INVALID_LEVEL);
   std::optional<win::DriverEnvironment> environment = win::FindEnvironment(pEnvironment);
   if (!environment) return Fail(ERROR_INVALID_ENVIRONMENT);
-  IniText state = State();
+  const std::shared_ptr<const Spooler> spooler = State();
   std::optional<win::SpoolerDriver> driver;
-  for (const win::SpoolerPrinter& printer : win::SpoolerPrinters(state)) {
+  for (const win::SpoolerPrinter& printer : spooler->printers) {
     if (win::EqualsNoCase(printer.printerName, *name))
-      driver = win::FindDriver(state, environment->name, printer.driverName);
+      driver = win::FindDriver(spooler->state, environment->name, printer.driverName);
   }
   if (!driver) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
   return PackInfos<DRIVER_INFO_2A>(
@@ -280,7 +292,7 @@ BOOL EnumPrintersA(DWORD Flags, const char* Name, DWORD Level, BYTE* pPrinterEnu
                    DWORD* pcbNeeded, DWORD* pcReturned) {
   if (!LocalMachine(Name)) return Fail(ERROR_INVALID_NAME);
   std::vector<win::SpoolerPrinter> printers;
-  if (Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME)) printers = win::SpoolerPrinters(State());
+  if (Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME)) printers = State()->printers;
   auto& p = printers;
   switch (Level) {
     case 2:
