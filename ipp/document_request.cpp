@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ipp/document_format.h"
+#include "ipp/job_media_col.h"
 #include "ipp/job_overrides.h"
 #include "ipp/raster_bounds.h"
 #include "ipp/raster_file.h"
@@ -115,7 +116,8 @@ extern "C" bool _papplJobValidateDocumentAttributes(pappl_client_t* client) {
   using Validate = bool (*)(pappl_client_t*);
   static const Validate pappls =
       reinterpret_cast<Validate>(dlsym(RTLD_NEXT, "_papplJobValidateDocumentAttributes"));
-  return OverridesHonoured(client) && MakeDocumentFormatPrintable(client) && pappls(client);
+  return OverridesHonoured(client) && MediaColReadable(client) && MakeDocumentFormatPrintable(client) &&
+         pappls(client);
 }
 
 }  // namespace ipp

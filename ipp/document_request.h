@@ -4,7 +4,8 @@
 // told from the document's first bytes, as CUPS does; parameters are dropped from the format, its
 // charset kept as the request's document-charset. A raster document whose first page header is
 // beyond the bounds (ipp/raster_bounds.h) is refused with client-error-document-unprintable-error.
-// Before all that, a job's overrides are checked (ipp/job_overrides.h).
+// Before all that, a job's overrides and media-col are checked (ipp/job_overrides.h,
+// ipp/job_media_col.h).
 //
 // PAPPL checks a job's format against none of its own list and then fails on a job of a format no
 // filter takes, ending the process; so this replaces PAPPL's check of a request's document

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ipp/refused_attribute.h"
+
 namespace ipp {
 
 namespace {
@@ -43,12 +45,8 @@ bool OverridesHonoured(pappl_client_t* client) {
   if (!overrides) return true;
   const std::string overridden = OverriddenAttributes(overrides);
   if (overridden.empty()) return true;
-  papplClientRespondIPP(client, IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES,
-                        "the fax printer overrides no attributes of pages or documents (%s)",
-                        overridden.c_str());
-  ipp_t* response = papplClientGetResponse(client);
-  ipp_attribute_t* unsupported = ippCopyAttribute(response, overrides, 0);
-  ippSetGroupTag(response, &unsupported, IPP_TAG_UNSUPPORTED_GROUP);
+  RefuseAttribute(client, overrides,
+                  "the fax printer overrides no attributes of pages or documents (" + overridden + ")");
   return false;
 }
 

@@ -82,6 +82,21 @@ TEST(IppPrinterRobustnessTest, RequestsTooDeepOrTooLargeAreRefusedAndItServesOn)
   }
 }
 
+// A media-col with an integer where IPP has a keyword or name (PAPPL copied from the null it read
+// and died, and again at every start with the job in its queue): refused, and it prints on.
+TEST(IppPrinterRobustnessTest, AMediaColOfAnotherSyntaxIsRefused) {
+  FaxMachine machine;
+  auto client = StartHeadlessClient(machine);
+  PrinterApplication printer(machine.Dir());
+  PrintDocuments documents(machine.Dir());
+  const ProgramResult result = printer.Ipptool({"-f", documents.Text().string()},
+                                               KF_SOURCE_DIR "/tests/ipptool/print-job-media-col.test");
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  const std::string job = IpptoolValue(result.out, "job-id");
+  ASSERT_NE(job, "") << result.out;
+  EXPECT_EQ(printer.WaitForJob(std::stoi(job)).state, "completed");
+}
+
 // A client given up: it has sent part of its request and then nothing for half a minute.
 TEST(IppPrinterRobustnessTest, AClientThatStallsInItsRequestIsGivenUp) {
   FaxMachine machine;
