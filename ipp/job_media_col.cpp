@@ -19,8 +19,15 @@ bool AllStrings(ipp_attribute_t* attribute) {
   return true;
 }
 
-// The first member of the media-col's collections that should be a keyword or name and is not;
-// empty for none (a media-col that is no collection PAPPL refuses itself).
+// A media-size: a collection of an integer x-dimension and y-dimension.
+bool IsSize(ipp_attribute_t* size) {
+  ipp_t* collection = ippGetValueTag(size) == IPP_TAG_BEGIN_COLLECTION ? ippGetCollection(size, 0) : nullptr;
+  return collection && ippFindAttribute(collection, "x-dimension", IPP_TAG_INTEGER) &&
+         ippFindAttribute(collection, "y-dimension", IPP_TAG_INTEGER);
+}
+
+// The first member of the media-col's collections that is not of its syntax; empty for none (a
+// media-col that is no collection PAPPL refuses itself).
 std::string MemberOfAnotherSyntax(ipp_attribute_t* media_col) {
   if (ippGetValueTag(media_col) != IPP_TAG_BEGIN_COLLECTION) return "";
   for (int i = 0; i < ippGetCount(media_col); ++i) {
@@ -29,6 +36,8 @@ std::string MemberOfAnotherSyntax(ipp_attribute_t* media_col) {
       ipp_attribute_t* member = ippFindAttribute(collection, name, IPP_TAG_ZERO);
       if (member && !AllStrings(member)) return name;
     }
+    ipp_attribute_t* size = ippFindAttribute(collection, "media-size", IPP_TAG_ZERO);
+    if (size && !IsSize(size)) return "media-size";
   }
   return "";
 }
@@ -41,7 +50,7 @@ bool MediaColReadable(pappl_client_t* client) {
        media_col = ippFindNextAttribute(request, "media-col", IPP_TAG_ZERO)) {
     const std::string member = MemberOfAnotherSyntax(media_col);
     if (member.empty()) continue;
-    RefuseAttribute(client, media_col, "the media-col's " + member + " is no keyword or name");
+    RefuseAttribute(client, media_col, "the media-col's " + member + " is not of its syntax");
     return false;
   }
   return true;
