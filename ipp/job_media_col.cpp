@@ -12,11 +12,12 @@ namespace {
 const char* const kNamedMembers[] = {"media-color",  "media-key",      "media-size-name",
                                      "media-source", "media-tracking", "media-type"};
 
+// Keywords or names, at least one (a member named twice over has none).
 bool AllStrings(ipp_attribute_t* attribute) {
   for (int i = 0; i < ippGetCount(attribute); ++i) {
     if (!ippGetString(attribute, i, nullptr)) return false;
   }
-  return true;
+  return ippGetCount(attribute) > 0;
 }
 
 // A media-size: a collection of an integer x-dimension and y-dimension.

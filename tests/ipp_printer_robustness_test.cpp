@@ -37,12 +37,14 @@ constexpr int kPrintJob = 0x0002, kGetPrinterAttributes = 0x000B;
 constexpr int kBeginCollection = 0x34, kEndCollection = 0x37, kMemberName = 0x4A, kOctetString = 0x30;
 constexpr int kName = 0x42, kKeyword = 0x44, kMimeMediaType = 0x49;
 
-// A Print-Job request of the document, which follows it.
-std::string PrintJob(const std::string& uri, const std::string& format, const std::string& compression = "") {
+// A Print-Job request of the document, which follows it, with these attributes added to the
+// operation's (PAPPL takes job attributes from there too).
+std::string PrintJob(const std::string& uri, const std::string& format, const std::string& compression = "",
+                     const std::string& extra = "") {
   std::string attributes = IppAttribute(kName, "requesting-user-name", "tester") +
                            IppAttribute(kMimeMediaType, "document-format", format);
   if (!compression.empty()) attributes += IppAttribute(kKeyword, "compression", compression);
-  return IppRequest(kPrintJob, uri, attributes);
+  return IppRequest(kPrintJob, uri, attributes + extra);
 }
 
 // A collection holding a collection ... `depth` deep.
@@ -82,18 +84,26 @@ TEST(IppPrinterRobustnessTest, RequestsTooDeepOrTooLargeAreRefusedAndItServesOn)
   }
 }
 
-// A media-col with an integer where IPP has a keyword or name (PAPPL copied from the null it read
-// and died, and again at every start with the job in its queue): refused, and it prints on.
+// A media-col with an integer or nothing where IPP has a keyword or name, or a size of no value
+// (PAPPL read a null and died, and again at every start with the job in its queue): refused,
+// making no job, and it prints on.
 TEST(IppPrinterRobustnessTest, AMediaColOfAnotherSyntaxIsRefused) {
   FaxMachine machine;
   auto client = StartHeadlessClient(machine);
   PrinterApplication printer(machine.Dir());
   PrintDocuments documents(machine.Dir());
+  // A member named right after another: the first has no value.
+  const std::string unnamed_source = IppAttribute(kBeginCollection, "media-col", "") +
+                                     IppAttribute(kMemberName, "", "media-source") +
+                                     IppAttribute(kMemberName, "", "main") + IppAttribute(kKeyword, "", "x") +
+                                     IppAttribute(kEndCollection, "", "");
+  PostIpp(printer.Port(), PrintJob(printer.Uri(), "text/plain", "", unnamed_source) + "Never printed.\n");
   const ProgramResult result = printer.Ipptool({"-f", documents.Text().string()},
                                                KF_SOURCE_DIR "/tests/ipptool/print-job-media-col.test");
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   const std::string job = IpptoolValue(result.out, "job-id");
-  ASSERT_NE(job, "") << result.out;
+  EXPECT_EQ(job, "1") << result.out;
+  ASSERT_NE(job, "");
   EXPECT_EQ(printer.WaitForJob(std::stoi(job)).state, "completed");
 }
 
