@@ -1,5 +1,7 @@
 #include "ipp/job_faxes.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <system_error>
 
@@ -46,6 +48,12 @@ void KeepJobFax(pappl_job_t* job) {
   if (written.error != 0 || !written.exists) return;
   std::error_code error;
   fs::create_directories(FaxFolder(), error);
+  // A fax is its job's owner's and the administrators' (its web page asks): not other users'.
+  if (error || chmod(FaxFolder().c_str(), S_IRWXU) != 0) {
+    papplLogJob(job, PAPPL_LOGLEVEL_WARN, "The fax is not kept with the job: cannot close %s to others",
+                FaxFolder().c_str());
+    return;
+  }
   const fs::path kept =
       FaxFolder() / (std::to_string(papplJobGetID(job)) + "-" + FileNameOf(papplJobGetName(job)) + ".ovx");
   // Whole or not at all: a download never sees half a fax.

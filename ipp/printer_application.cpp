@@ -53,8 +53,8 @@ pappl_printer_t* FaxPrinterOf(pappl_system_t* system, const std::string& state_f
     papplPrinterGetDriverData(printer, &data);
     papplPrinterSetDriverDefaults(printer, &data, 0, nullptr);
   }
-  // Jobs queue up and take their turns; PAPPL would turn away all but one.
-  papplPrinterSetMaxActiveJobs(printer, 0);
+  // Jobs queue up and take their turns (by default PAPPL would turn away all but one).
+  papplPrinterSetMaxActiveJobs(printer, kMostActiveJobs);
   std::lock_guard<std::mutex> turn(FaxPrinterTurn());
   std::string reason;
   UpdateFaxPrinterState(printer, &reason);

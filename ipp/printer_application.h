@@ -16,6 +16,11 @@ namespace ipp {
 // Not CUPS' 631, so that both can run on one computer.
 inline constexpr int kDefaultPrinterPort = 8631;
 
+// The most jobs waiting or printing at once, as many as CUPS keeps by default: a client sending
+// jobs without end is answered server-error-busy before its documents fill the disk and saving
+// the queue slows every answer.
+inline constexpr int kMostActiveJobs = 500;
+
 // Listens on every address of the computer, not only one.
 inline constexpr char kEveryAddress[] = "*";
 

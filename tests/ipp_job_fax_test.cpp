@@ -39,7 +39,7 @@ class IppJobFaxTest : public ::testing::Test {
 };
 
 // Three jobs in a row: the fax folder keeps only the last, each job keeps its own, under its id
-// and its name made safe as a file name.
+// and its name made safe as a file name, in a folder closed to other users.
 TEST_F(IppJobFaxTest, EveryJobKeepsItsOwnFax) {
   auto client = StartHeadlessClient(machine_);
   const int text = printer_->Print(documents_.Text(), {"job-name=../letter one"});
@@ -54,6 +54,7 @@ TEST_F(IppJobFaxTest, EveryJobKeepsItsOwnFax) {
   const fs::path photo = KeptFax(std::to_string(image) + "-photo.ovx");
   EXPECT_EQ(ReadFileBytes(photo), ReadFileBytes(machine_.Host("C:\\DEFAULT.OVX")));
   EXPECT_EQ(std::distance(fs::directory_iterator(KeptFax("")), fs::directory_iterator()), 3);
+  EXPECT_EQ(fs::status(KeptFax("")).permissions(), fs::perms::owner_all);
 }
 
 // Without a client the job is aborted with the reason, and its fax is kept all the same.

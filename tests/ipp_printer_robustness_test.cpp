@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ipp/printer_application.h"
 #include "ipp/request_bounds.h"
 #include "tests/support/platform/temp_machine.h"
 #include "tests/support/platform/wait_until.h"
@@ -187,6 +189,28 @@ TEST(IppPrinterRobustnessTest, DocumentsThatBreakOffAmongOthersHangNothing) {
   for (std::thread& client : clients) client.join();
   EXPECT_EQ(printer.PrinterAttribute("printer-name"), "Print to Fax");
   EXPECT_EQ(printer.Stop(SIGTERM, 10), 0);
+}
+
+// A client that sends jobs without end: the queue takes as many as CUPS keeps, the next is
+// answered busy (nothing prints here: the machine has no fax printer).
+TEST(IppPrinterRobustnessTest, ASenderOfJobsWithoutEndIsAnsweredBusy) {
+  TempMachine machine;
+  PrinterApplication printer(machine.Dir());
+  const std::string body = PrintJob(printer.Uri(), "text/plain") + "One of many.\n";
+  std::atomic<int> sent = 0;
+  std::vector<std::thread> clients;
+  for (int client = 0; client < 8; ++client) {
+    clients.emplace_back([&] {
+      while (sent++ < ipp::kMostActiveJobs) PostIpp(printer.Port(), body, 60000);
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(printer.PrinterAttribute("queued-job-count"), std::to_string(ipp::kMostActiveJobs));
+  const fs::path letter = machine.Dir() / "letter.txt";
+  std::ofstream(letter) << "One too many.\n";
+  const std::string out = printer.Ipptool({"-f", letter.string()}, "print-job.test").out;
+  EXPECT_NE(out.find("status-code = server-error-busy"), std::string::npos) << out;
+  EXPECT_EQ(printer.PrinterAttribute("queued-job-count"), std::to_string(ipp::kMostActiveJobs));
 }
 
 // Jobs that cannot end soon: one waits for a fax printer that is not installed, one waits behind
