@@ -62,20 +62,48 @@ set(KF_MODULE_RUNTIME_SYMBOLS _Znwm _ZnwmRKSt9nothrow_t _ZnamRKSt9nothrow_t _Zdl
     _ZSt28__throw_bad_array_new_lengthv __cxa_begin_catch __cxa_end_catch __cxa_rethrow __cxa_guard_acquire
     __cxa_guard_release __cxa_guard_abort __gxx_personality_v0 CACHE INTERNAL "")
 
+# The driver modules' imports files (tests/module_imports.py keeps each true to its module).
+set(KF_DRIVER_MODULE_IMPORTS driver/ovxgen.imports ntside/ovxpdent.imports CACHE INTERNAL "")
+
+# kf_driver_module_exports(FILE): a linker's dynamic list of what the driver modules take from
+# the program that loads them: their imports and the C++ run time's KF_MODULE_RUNTIME_SYMBOLS.
+function(kf_driver_module_exports file)
+  set(list "{\n  extern \"C++\" {\n")
+  foreach(imports ${KF_DRIVER_MODULE_IMPORTS})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${imports})
+    file(STRINGS ${PROJECT_SOURCE_DIR}/${imports} names REGEX "^[^#]")
+    foreach(name ${names})
+      string(APPEND list "    \"${name}\";\n")
+    endforeach()
+  endforeach()
+  string(APPEND list "  };\n")
+  foreach(symbol ${KF_MODULE_RUNTIME_SYMBOLS})
+    string(APPEND list "  ${symbol};\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${list}};\n" @ONLY)
+endfunction()
+
 # kf_module_host(TARGET [STATIC_RUNTIME] [WHOLE LIBRARY ...]): a program that loads modules' code
 # (the drivers GDI loads, its own program modules). It holds the whole platform, and the WHOLE
 # libraries its program modules use, and exports them, so that a module's code, which links none
 # of them, binds to the program's one copy. STATIC_RUNTIME: a short-lived program that holds the
 # C++ run time itself rather than loading and relocating libstdc++ at every start (not in the
-# sanitizers' build, whose run time stands in for parts of it); it loads only the driver modules.
+# sanitizers' build, whose run time stands in for parts of it); it loads only the driver modules,
+# so it exports only what they take: the whole platform's dynamic symbols (about 600 KB) would be
+# read by the loader at every start.
 function(kf_module_host target)
   cmake_parse_arguments(ARG "STATIC_RUNTIME" "" "WHOLE" ${ARGN})
-  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
   if(ARG_STATIC_RUNTIME AND NOT KF_SANITIZE AND NOT KF_FUZZ)
     target_link_options(${target} PRIVATE -static-libstdc++)
     foreach(symbol ${KF_MODULE_RUNTIME_SYMBOLS})
       target_link_options(${target} PRIVATE LINKER:--undefined=${symbol})
     endforeach()
+    set(exports ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
+    kf_driver_module_exports(${exports})
+    target_link_options(${target} PRIVATE LINKER:--dynamic-list=${exports})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${exports})
+  else()
+    set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
   endif()
   set(whole)
   foreach(library ${ARG_WHOLE} ${KF_PLATFORM_LIBRARIES})

@@ -35,19 +35,24 @@ void DumpBand(const MonoPage& page, int top, int height, UniDevice* device,
   const uint32_t bytes = static_cast<uint32_t>(page.BytesPerLine());
   const int per_segment = static_cast<int>(kSegmentBytes / bytes);
   const int segments = (height + per_segment - 1) / per_segment;
-  // Every segment starts at the same offset; the offset is not 0 so that a walk that forgets
-  // to step by whole segments reads the wrong lines.
-  const uint32_t offset = 16;
-  // Kept from band to band; what lies between the segments' lines is never read.
-  thread_local std::vector<uint8_t> memory;
-  memory.resize(
-      std::max<size_t>(memory.size(), static_cast<size_t>(std::max(segments, 1)) * kSegmentBytes + offset));
-  for (int line = 0; line < height; ++line) {
-    uint8_t* at = memory.data() + offset + static_cast<size_t>(line / per_segment) * kSegmentBytes +
-                  static_cast<size_t>(line % per_segment) * bytes;
-    std::memcpy(at, page.Line(top + line), bytes);
+  if (segments <= 1) {
+    // A band of one segment is the page's own lines as they lie (a band of the universal
+    // driver's 256 lines always is): nothing to lay out, nothing to copy.
+    device->band.bits = page.Line(top);
+  } else {
+    // Every segment starts at the same offset; the offset is not 0 so that a walk that forgets
+    // to step by whole segments reads the wrong lines.
+    const uint32_t offset = 16;
+    // Kept from band to band; what lies between the segments' lines is never read.
+    thread_local std::vector<uint8_t> memory;
+    memory.resize(std::max<size_t>(memory.size(), static_cast<size_t>(segments) * kSegmentBytes + offset));
+    for (int line = 0; line < height; ++line) {
+      uint8_t* at = memory.data() + offset + static_cast<size_t>(line / per_segment) * kSegmentBytes +
+                    static_cast<size_t>(line % per_segment) * bytes;
+      std::memcpy(at, page.Line(top + line), bytes);
+    }
+    device->band.bits = memory.data() + offset;
   }
-  device->band.bits = memory.data() + offset;
   device->band.width = static_cast<uint16_t>(page.Width());
   device->band.height = static_cast<uint16_t>(height);
   device->band.bytesPerLine = static_cast<uint16_t>(bytes);

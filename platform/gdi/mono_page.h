@@ -38,7 +38,8 @@ class MonoPage {
 
 // Hands the lines [top, top + height) of the page to `dump` as one band in the device's band
 // field, laid out in memory segments as the platform lays out a large band: each segment holds
-// as many whole lines as fit in kSegmentBytes and starts at the same offset of the next segment.
+// as many whole lines as fit in kSegmentBytes and starts at the same offset of the next segment
+// (a band that fits in one is the page's own memory).
 void DumpBand(const MonoPage& page, int top, int height, UniDevice* device,
               const std::function<void(UniDevice*)>& dump);
 

@@ -13,9 +13,9 @@ class MonoPage;
 // The monochrome device bitmap of one band: 1 bits are white, the most significant bit of a byte
 // is its leftmost pixel, lines are padded to whole 16-bit words with white. A large band lies in
 // several memory segments; each holds `linesPerSegment` lines and starts `segmentStep` bytes
-// after the previous one, at the same offset within its segment.
+// after the previous one, at the same offset within its segment. The minidriver only reads it.
 struct BandBitmap {
-  uint8_t* bits = nullptr;
+  const uint8_t* bits = nullptr;
   uint16_t width = 0;
   uint16_t height = 0;
   uint16_t bytesPerLine = 0;
