@@ -92,6 +92,14 @@ class IppPrinterTest : public ::testing::Test {
         },
         10s);
   }
+  // Where Receiver() reports each document it is handed.
+  fs::path ReportFile() const { return machine_.Dir() / "report.txt"; }
+  // The client's side of the hand-over, taking `documents` faxes and reporting each in turn.
+  BackgroundProgram Receiver(int documents) const {
+    return BackgroundProgram({ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx",
+                              ReportFile().string(), std::to_string(documents)},
+                             {{win::kMachineVariable, machine_.Dir().string()}});
+  }
   // Three pages that take a few seconds to render.
   fs::path SlowDocument() const { return documents_.SpeckledPostScript("slow.ps", 3, 100000); }
   // Pause-Printer, Resume-Printer: the administrators', root over their socket.
@@ -423,10 +431,8 @@ TEST_F(IppPrinterTest, PageRangesAndCopiesChooseThePagesOfTheFax) {
 
 TEST_F(IppPrinterTest, TenJobsSentAtOnceAllCompleteOneAfterTheOther) {
   // The client's side of each hand-over, reporting every document in turn.
-  const fs::path report = machine_.Dir() / "report.txt";
-  BackgroundProgram receiver(
-      {ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "10"},
-      {{win::kMachineVariable, machine_.Dir().string()}});
+  const fs::path report = ReportFile();
+  BackgroundProgram receiver = Receiver(10);
   ASSERT_NE(receiver.ReadLine(), "");
   const fs::path text = documents_.Text("One of ten.\n");
   std::vector<int> jobs(10);
@@ -457,10 +463,8 @@ TEST_F(IppPrinterTest, TenJobsSentAtOnceAllCompleteOneAfterTheOther) {
 // Jobs that arrive while another prints wait in the queue and print oldest first; the queue shows
 // it as it goes: the job whose fax is made is the one processing, and jobs end in their order.
 TEST_F(IppPrinterTest, QueuedJobsPrintOldestFirst) {
-  const fs::path report = machine_.Dir() / "report.txt";
-  BackgroundProgram receiver(
-      {ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "6"},
-      {{win::kMachineVariable, machine_.Dir().string()}});
+  const fs::path report = ReportFile();
+  BackgroundProgram receiver = Receiver(6);
   ASSERT_NE(receiver.ReadLine(), "");
   std::vector<int> jobs = {printer_.Print(SlowDocument(), {"job-name=slow"})};
   ASSERT_TRUE(WaitUntil([&] { return printer_.Job(jobs[0]).state == "processing"; }, 10s));
@@ -503,10 +507,8 @@ TEST_F(IppPrinterTest, QueuedJobsPrintOldestFirst) {
 // A paused printer sends no fax: its jobs wait, pending, until it resumes, then print in their
 // order.
 TEST_F(IppPrinterTest, APausedPrinterSendsNoFaxUntilItResumes) {
-  const fs::path report = machine_.Dir() / "report.txt";
-  BackgroundProgram receiver(
-      {ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "2"},
-      {{win::kMachineVariable, machine_.Dir().string()}});
+  const fs::path report = ReportFile();
+  BackgroundProgram receiver = Receiver(2);
   ASSERT_NE(receiver.ReadLine(), "");
   PrinterOperation("Pause-Printer");
   ASSERT_EQ(printer_.PrinterAttribute("printer-state"), "stopped");
@@ -527,10 +529,8 @@ TEST_F(IppPrinterTest, APausedPrinterSendsNoFaxUntilItResumes) {
 // Paused while a job prints, the printer ends that job and sends no other fax until it resumes
 // (the next job was rendered meanwhile and waited only for the fax printer).
 TEST_F(IppPrinterTest, PausedWhileAJobPrintsThePrinterEndsItAndSendsNoOther) {
-  const fs::path report = machine_.Dir() / "report.txt";
-  BackgroundProgram receiver(
-      {ProgramPath("fax_receiver"), "caption", "C:\\Default.ovx", report.string(), "2"},
-      {{win::kMachineVariable, machine_.Dir().string()}});
+  const fs::path report = ReportFile();
+  BackgroundProgram receiver = Receiver(2);
   ASSERT_NE(receiver.ReadLine(), "");
   const int slow = printer_.Print(SlowDocument(), {"job-name=slow"});
   ASSERT_TRUE(WaitUntil([&] { return printer_.Job(slow).state == "processing"; }, 10s));
